@@ -1,0 +1,145 @@
+#include "dialogue/angle_input.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "dialogue/console.h"
+#include "dialogue/numeric_input.h"
+#include "dialogue/text_record.h"
+#include "kinematics/kinematics.h"
+#include "state/param.h"
+#include "state/state.h"
+
+namespace tamsor {
+
+namespace {
+
+void line(std::string_view text) {
+  Record r;
+  r.text(text);
+  screen_line(r.view());
+}
+
+// The range question of both spacing modes: lower and upper bound, defaults
+// 0 and 179.999999 degrees, a bound above 180 asks again.
+void ask_range(double& a, double& b) {
+  for (;;) {
+    line(" Enter MIN. and MAX. angle of RANGE, DEFAULT= full range: ");
+    double r1, r2;
+    int i1, i2, empty;
+    ndeflt(r1, i1, empty, r2, i2);
+    a = r1;
+    b = r2;
+    if (a <= 0) a = 0;
+    if (b <= 0) b = 179.999999;
+    if (a > 180 || b > 180) continue;
+    return;
+  }
+}
+
+void range_message(std::string_view head, double a, double b, int n) {
+  Record r;
+  r.text(head).fixed(6, 2, a).text(" to ").fixed(6, 2, b).text(" is divided into");
+  r.integer(4, n - 1).text(" portions ");
+  screen_line(r.view());
+}
+
+}  // namespace
+
+void anginp(int& cm_flag, int& selected_count, int& energy_count, double& momentum,
+            double& energy_step, double& first_energy) {
+  int n;
+  for (;;) {
+    line(" Number of angles, NEGATIVE if C.M.: ");
+    cm_flag = 0;
+    double r1, r2;
+    int empty, i2;
+    ndeflt(r1, n, empty, r2, i2);
+    if (n < 0) {
+      cm_flag = 1;
+      n = -n;
+    }
+    if (n > param::max_angles) continue;
+    break;
+  }
+  angset(n, cm_flag);
+  blank.angle_count = n;
+  if (selected_count < 1) selected_count = 1;
+  double d_ground_mass = new1.mev_per_u * blank.mass_u(4);
+  rekine(cm_flag, energy_count, momentum, energy_step, first_energy, d_ground_mass,
+         selected_count, n);
+}
+
+void angset(int& n, int& cm_flag) {
+  if (n < 1) n = 1;
+  double r1, r2;
+  int i1, i2, empty;
+  for (;;) {
+    if (n == 1) {
+      line(" INPUT of one ANGLE: ");
+    } else {
+      line(" INPUT of ANGLE values: LINE-BY-LINE   or    \"<enter>\" for other OPTIONS ");
+    }
+    ndeflt(r1, i1, empty, r2, i2);
+    if (empty != 1) {
+      indang(r1, n);
+      return;
+    }
+    if (n >= 2) break;
+  }
+  line(" Constant SPACING options: COSINE= 2, DEFAULT= degrees: ");
+  ndeflt(r1, i1, empty, r2, i2);
+  if (i1 == 2) cosang(n);
+  else degang(n);
+
+  // Low-energy-group option: an extra angle just beyond 90 degrees.
+  if (cm_flag == 1 || n > 100) return;
+  for (int i = 1; i <= n; ++i)
+    if (blank.angle(i) > 90) return;
+  line(" LOW energy group OPTION= 1: ");
+  ndeflt(r1, i1, empty, r2, i2);
+  if (i1 == 1) {
+    n = n + 1;
+    blank.angle(n) = 90.00000001;
+  }
+}
+
+void indang(double first_angle, int n) {
+  for (int i = 1; i <= n; ++i) {
+    double v = first_angle;
+    if (i >= 2) {
+      double r2;
+      int i1, i2, empty;
+      ndeflt(v, i1, empty, r2, i2);
+    }
+    blank.angle(i) = std::fabs(v);
+    while (blank.angle(i) > 180) blank.angle(i) = 360 - blank.angle(i);
+  }
+}
+
+void degang(int n) {
+  double a, b;
+  ask_range(a, b);
+  range_message(" Const. spacing OPTION: RANGE from ", a, b, n);
+  double step = (b - a) / (n - 1);
+  blank.angle(1) = a;
+  for (int i = 2; i <= n; ++i) blank.angle(i) = blank.angle(i - 1) + step;
+}
+
+void cosang(int n) {
+  double a, b;
+  ask_range(a, b);
+  range_message(" COSINE option: RANGE from ", a, b, n);
+  double c1 = std::cos(a * blank.rad_per_deg);
+  double c2 = std::cos(b * blank.rad_per_deg);
+  double dc = (c1 - c2) / (n - 1);
+  double c = c1;
+  for (int i = 1; i <= n; ++i) {
+    // Rounding in the repeated subtraction may carry c just past -1 or +1.
+    double cc = c < -1 ? -1 : (c > 1 ? 1 : c);
+    blank.angle(i) = std::acos(cc) / blank.rad_per_deg;
+    c = c - dc;
+  }
+}
+
+}  // namespace tamsor

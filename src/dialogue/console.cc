@@ -1,0 +1,91 @@
+#include "dialogue/console.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <iostream>
+
+#include "dialogue/text_record.h"
+
+namespace tamsor {
+
+Console con = {&std::cin, &std::cout, nullptr, nullptr, nullptr, false, false};
+
+bool read_line(std::istream& in, std::string& line) {
+  line.clear();
+  if (!std::getline(in, line)) {
+    // A last line without a line end is still a line.
+    return !line.empty();
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
+}
+
+void keyboard_line(std::string& line) {
+  con.screen->flush();
+  if (!read_line(*con.keyboard, line)) end_of_input();
+}
+
+char keyboard_char() {
+  std::string line;
+  keyboard_line(line);
+  return line.empty() ? ' ' : line[0];
+}
+
+[[noreturn]] void end_of_input() {
+  FreeRecord r;
+  r.text(" End of keyboard input, run ended");
+  screen_line(r.view());
+  if (con.particle_file && con.particle_file->is_open()) con.particle_file->close();
+  if (auto* f = dynamic_cast<std::ofstream*>(con.log)) f->close();
+  else if (con.log) con.log->flush();
+  if (auto* f = dynamic_cast<std::ofstream*>(con.results)) f->close();
+  else if (con.results) con.results->flush();
+  con.screen->flush();
+  std::exit(0);
+}
+
+void screen_line(std::string_view s) {
+  con.screen->write(s.data(), static_cast<std::streamsize>(s.size()));
+  con.screen->put('\n');
+}
+
+void log_line(std::string_view s) {
+  if (!con.log) return;
+  con.log->write(s.data(), static_cast<std::streamsize>(s.size()));
+  con.log->put('\n');
+}
+
+void results_line(std::string_view s) {
+  if (!con.results) return;
+  con.results->write(s.data(), static_cast<std::streamsize>(s.size()));
+  con.results->put('\n');
+}
+
+namespace {
+void flush_one(std::ostream* out, bool& failed, std::string_view name) {
+  if (!out) return;
+  out->flush();
+  if (!*out && !failed) {
+    failed = true;
+    FreeRecord r;
+    r.text(" ERROR when writing ").text(name);
+    screen_line(r.view());
+  }
+}
+}  // namespace
+
+void flush_outputs() {
+  flush_one(con.results, con.results_failed, "tamsout.txt");
+  flush_one(con.log, con.log_failed, "response.log");
+}
+
+bool readable_file(const std::string& name) {
+  struct stat st;
+  if (::stat(name.c_str(), &st) != 0) return false;
+  if (!S_ISREG(st.st_mode)) return false;
+  std::ifstream f(name);
+  return f.is_open();
+}
+
+}  // namespace tamsor

@@ -1,0 +1,60 @@
+// The seam between the program and the outside world: keyboard, screen, the
+// results file and the response log. Tests replace the streams; the run
+// driver points them at the real console and files.
+#pragma once
+
+#include <fstream>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+namespace tamsor {
+
+struct Console {
+  std::istream* keyboard;  ///< answers, line by line
+  std::ostream* screen;    ///< prompts, reports and messages
+  std::ostream* results;   ///< "tamsout.txt"
+  std::ostream* log;       ///< "response.log"
+  /// A particle file being written; closed with what it holds if the run ends early.
+  std::ofstream* particle_file;
+  bool results_failed;  ///< a write failure of the results file has been reported
+  bool log_failed;      ///< a write failure of the response log has been reported
+};
+
+/// The console of the run. Starts on std::cin / std::cout with no files.
+extern Console con;
+
+/// Reads one line of `in` into `line`, without its line end and one trailing
+/// carriage return. Returns false at the end of the input (nothing read).
+bool read_line(std::istream& in, std::string& line);
+
+/// Reads the next keyboard line, flushing the screen first so the prompt shows.
+/// At the end of the keyboard input the run ends (see end_of_input); never returns false.
+void keyboard_line(std::string& line);
+
+/// Reads a one-character answer: the first character of the next keyboard line,
+/// a blank for an empty line.
+char keyboard_char();
+
+/// True for a yes answer: "y" or "Y".
+inline bool is_yes(char c) { return c == 'y' || c == 'Y'; }
+
+/// Ends the run because the keyboard input has ended: tells the screen, closes a
+/// particle file being written, then the response log and the results file, and
+/// exits with status 0.
+[[noreturn]] void end_of_input();
+
+/// Writes one line to the screen, the response log or the results file.
+void screen_line(std::string_view s);
+void log_line(std::string_view s);
+void results_line(std::string_view s);
+
+/// Flushes the results file and the response log; reports the first write
+/// failure of each on the screen, once.
+void flush_outputs();
+
+/// True when `name` names an existing file that can be opened for reading as a
+/// regular file (a directory, say, cannot).
+bool readable_file(const std::string& name);
+
+}  // namespace tamsor

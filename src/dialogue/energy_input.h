@@ -1,0 +1,11 @@
+// Energy input: the projectile energies of one energy dialogue.
+#pragma once
+
+namespace tamsor {
+
+/// Asks for the first projectile energy and a series (step, count), then runs
+/// one angle set after another on that series until the user wants no more
+/// angles. Returns at once on an empty first answer.
+void datinp(int& cm_flag, int& selected_count);
+
+}  // namespace tamsor

@@ -1,0 +1,7 @@
+#include "dialogue/particle_entry.h"
+
+namespace tamsor {
+
+void partid() {}
+
+}  // namespace tamsor

@@ -1,0 +1,7 @@
+#include "dialogue/response_log.h"
+
+namespace tamsor {
+
+void loginp() {}
+
+}  // namespace tamsor

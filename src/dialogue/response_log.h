@@ -1,0 +1,9 @@
+// The response log: the heading of a reaction.
+#pragma once
+
+namespace tamsor {
+
+/// Writes " Log of responses: " and the first 50 characters of the title to the log.
+void loginp();
+
+}  // namespace tamsor

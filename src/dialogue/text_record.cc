@@ -1,0 +1,443 @@
+#include "dialogue/text_record.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ostream>
+
+namespace tamsor {
+
+namespace {
+
+void fill(char* out, int w, char c) {
+  for (int i = 0; i < w; ++i) out[i] = c;
+}
+
+// Right-aligns s (length n) in w characters, or asterisks when it does not fit.
+void right_align(char* out, int w, const char* s, int n) {
+  if (n > w) {
+    fill(out, w, '*');
+    return;
+  }
+  fill(out, w - n, ' ');
+  std::memcpy(out + (w - n), s, static_cast<std::size_t>(n));
+}
+
+// NaN and the infinities, in the forms that fit the field.
+void put_non_finite(char* out, int w, double v) {
+  if (std::isnan(v)) {
+    right_align(out, w, "NaN", 3);
+  } else if (v > 0) {
+    if (w >= 8) right_align(out, w, "Infinity", 8);
+    else right_align(out, w, "Inf", 3);
+  } else {
+    if (w >= 9) right_align(out, w, "-Infinity", 9);
+    else right_align(out, w, "-Inf", 4);
+  }
+}
+
+bool all_digits_zero(const char* s) {
+  for (; *s; ++s)
+    if (*s >= '1' && *s <= '9') return false;
+  return true;
+}
+
+// Removes a leading minus sign from a text whose digits are all zero.
+int drop_negative_zero(char* s, int n) {
+  if (n > 0 && s[0] == '-' && all_digits_zero(s + 1)) {
+    std::memmove(s, s + 1, static_cast<std::size_t>(n));
+    return n - 1;
+  }
+  return n;
+}
+
+}  // namespace
+
+void put_fixed(char* out, int w, int d, double v) {
+  if (!std::isfinite(v)) {
+    put_non_finite(out, w, v);
+    return;
+  }
+  char s[400];
+  int n = std::snprintf(s, sizeof s, "%.*f", d, v);
+  if (n < 0 || n >= static_cast<int>(sizeof s) - 2) {
+    fill(out, w, '*');
+    return;
+  }
+  if (d == 0) {
+    s[n++] = '.';
+    s[n] = '\0';
+  }
+  n = drop_negative_zero(s, n);
+  // The zero before the point only when the field has room for it.
+  if (n > w) {
+    if (s[0] == '0' && s[1] == '.') {
+      std::memmove(s, s + 1, static_cast<std::size_t>(n));
+      --n;
+    } else if (s[0] == '-' && s[1] == '0' && s[2] == '.') {
+      std::memmove(s + 1, s + 2, static_cast<std::size_t>(n - 1));
+      --n;
+    }
+  }
+  right_align(out, w, s, n);
+}
+
+void put_expo(char* out, int w, int d, double v) {
+  if (!std::isfinite(v)) {
+    put_non_finite(out, w, v);
+    return;
+  }
+  char s[64];
+  int n = std::snprintf(s, sizeof s, "%.*E", d, v);
+  if (n < 0 || n >= static_cast<int>(sizeof s)) {
+    fill(out, w, '*');
+    return;
+  }
+  char* e = std::strchr(s, 'E');
+  int exponent = std::atoi(e + 1);
+  *e = '\0';
+  int mantissa_len = static_cast<int>(e - s);
+  mantissa_len = drop_negative_zero(s, mantissa_len);
+  char t[80];
+  int m;
+  int mag = exponent < 0 ? -exponent : exponent;
+  char sign = exponent < 0 ? '-' : '+';
+  if (mag <= 99) {
+    m = std::snprintf(t, sizeof t, "%.*sE%c%02d", mantissa_len, s, sign, mag);
+  } else if (mag <= 999) {
+    m = std::snprintf(t, sizeof t, "%.*s%c%03d", mantissa_len, s, sign, mag);
+  } else {
+    fill(out, w, '*');
+    return;
+  }
+  right_align(out, w, t, m);
+}
+
+void put_integer(char* out, int w, long long v) {
+  char s[32];
+  int n = std::snprintf(s, sizeof s, "%lld", v);
+  right_align(out, w, s, n);
+}
+
+void put_zero_filled(char* out, int w, long long v) {
+  char s[32];
+  int n = std::snprintf(s, sizeof s, "%0*lld", w, v);
+  if (v < 0 || n > w) {
+    fill(out, w, '*');
+    return;
+  }
+  std::memcpy(out, s, static_cast<std::size_t>(w));
+}
+
+// ---- fixed-layout lines -------------------------------------------------
+
+namespace {
+// Space left in a record for a field of width w (fields never overrun).
+bool room(const Record& r, int w) { return w >= 0 && r.len + w <= max_record; }
+}  // namespace
+
+Record& Record::text(std::string_view s) {
+  int n = static_cast<int>(s.size());
+  if (!room(*this, n)) n = max_record - len;
+  std::memcpy(buf + len, s.data(), static_cast<std::size_t>(n));
+  len += n;
+  return *this;
+}
+
+Record& Record::blanks(int n) {
+  if (!room(*this, n)) n = max_record - len;
+  fill(buf + len, n, ' ');
+  len += n;
+  return *this;
+}
+
+Record& Record::fixed(int w, int d, double v) {
+  if (room(*this, w)) {
+    put_fixed(buf + len, w, d, v);
+    len += w;
+  }
+  return *this;
+}
+
+Record& Record::expo(int w, int d, double v) {
+  if (room(*this, w)) {
+    put_expo(buf + len, w, d, v);
+    len += w;
+  }
+  return *this;
+}
+
+Record& Record::integer(int w, long long v) {
+  if (room(*this, w)) {
+    put_integer(buf + len, w, v);
+    len += w;
+  }
+  return *this;
+}
+
+Record& Record::zero_filled(int w, long long v) {
+  if (room(*this, w)) {
+    put_zero_filled(buf + len, w, v);
+    len += w;
+  }
+  return *this;
+}
+
+// ---- free-form records ----------------------------------------------------
+
+FreeRecord& FreeRecord::text(std::string_view s) {
+  r.text(s);
+  after_text = true;
+  return *this;
+}
+
+FreeRecord& FreeRecord::integer(long long v) {
+  if (after_text) r.text(" ");
+  r.integer(11, v);
+  after_text = false;
+  return *this;
+}
+
+FreeRecord& FreeRecord::real(double v) {
+  if (after_text) r.text(" ");
+  after_text = false;
+  double mag = std::fabs(v);
+  if (std::isfinite(v) && mag >= 0.1 && mag < 1e16) {
+    // Sixteen significant digits in fixed-point form; the decimals follow from
+    // the decimal exponent after rounding.
+    char e[40];
+    std::snprintf(e, sizeof e, "%.15E", v);
+    int exponent = std::atoi(std::strchr(e, 'E') + 1);
+    if (exponent <= 15) {
+      int decimals = 15 - exponent;
+      char s[40];
+      int n = std::snprintf(s, sizeof s, "%.*f", decimals, v);
+      char field[23];
+      right_align(field, 19, s, n);
+      fill(field + 19, 4, ' ');
+      r.text(std::string_view(field, 23));
+      return *this;
+    }
+  }
+  char field[32];
+  if (!std::isfinite(v)) {
+    put_non_finite(field, 22, v);
+    r.text(std::string_view(field, 22));
+    return *this;
+  }
+  char s[40];
+  int n = std::snprintf(s, sizeof s, "%.15E", v);
+  n = drop_negative_zero(s, n);
+  if (n > 22) {
+    r.text(std::string_view(s, static_cast<std::size_t>(n)));
+  } else {
+    right_align(field, 22, s, n);
+    r.text(std::string_view(field, 22));
+  }
+  return *this;
+}
+
+// ---- layouts --------------------------------------------------------------
+
+namespace {
+bool is_value_field(Field::Kind k) {
+  return k == Field::Txt || k == Field::Fixed || k == Field::Expo || k == Field::Integer ||
+         k == Field::ZeroFilled;
+}
+
+void emit(std::ostream& out, const Record& r) {
+  out.write(r.buf, r.len);
+  out.put('\n');
+}
+
+void put_value(Record& r, const Field& f, const Value& v) {
+  double real = v.kind == Value::Int ? static_cast<double>(v.integer) : v.real;
+  long long whole = v.kind == Value::Real ? static_cast<long long>(v.real) : v.integer;
+  switch (f.kind) {
+    case Field::Txt: {
+      std::string_view s = v.str;
+      if (f.w > 0) {
+        char buf[max_record];
+        int w = f.w < max_record ? f.w : max_record;
+        for (int i = 0; i < w; ++i) buf[i] = i < static_cast<int>(s.size()) ? s[i] : ' ';
+        r.text(std::string_view(buf, static_cast<std::size_t>(w)));
+      } else {
+        r.text(s);
+      }
+      break;
+    }
+    case Field::Fixed: r.fixed(f.w, f.d, real); break;
+    case Field::Expo: r.expo(f.w, f.d, real); break;
+    case Field::Integer: r.integer(f.w, whole); break;
+    case Field::ZeroFilled: r.zero_filled(f.w, whole); break;
+    default: break;
+  }
+}
+}  // namespace
+
+void write_layout(std::ostream& out, const Field* layout, int fields, const Value* values,
+                  int count) {
+  Record r;
+  int next = 0;
+  for (;;) {
+    for (int k = 0; k < fields; ++k) {
+      const Field& f = layout[k];
+      for (int rep = 0; rep < f.repeat; ++rep) {
+        if (is_value_field(f.kind)) {
+          if (next >= count) {
+            emit(out, r);
+            return;
+          }
+          put_value(r, f, values[next++]);
+        } else if (f.kind == Field::Literal) {
+          r.text(f.literal);
+        } else if (f.kind == Field::Blanks) {
+          r.blanks(f.w);
+        } else if (f.kind == Field::LineBreak) {
+          emit(out, r);
+          r.len = 0;
+        }
+      }
+    }
+    emit(out, r);
+    r.len = 0;
+    if (next >= count) return;
+  }
+}
+
+// ---- input fields ---------------------------------------------------------
+
+std::string_view column_field(std::string_view line, int from, int w, char* buf) {
+  for (int i = 0; i < w; ++i) {
+    std::size_t at = static_cast<std::size_t>(from - 1 + i);
+    buf[i] = at < line.size() ? line[at] : ' ';
+  }
+  return std::string_view(buf, static_cast<std::size_t>(w));
+}
+
+namespace {
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_exponent_letter(char c) { return c == 'E' || c == 'e' || c == 'D' || c == 'd'; }
+
+// The field without its blanks, or with blanks after the first non-blank turned
+// into zeros; blanks after the last character of an exponent, and blanks directly
+// after its letter, are dropped in both cases.
+int compact(std::string_view field, bool blanks_as_zeros, char* out, int cap) {
+  int first = 0, last = static_cast<int>(field.size()) - 1;
+  while (first <= last && field[first] == ' ') ++first;
+  int letter = -1;
+  for (int i = first; i <= last; ++i)
+    if (is_exponent_letter(field[i])) {
+      letter = i;
+      break;
+    }
+  if (letter >= 0)
+    while (last > letter && field[last] == ' ') --last;
+  int n = 0;
+  for (int i = first; i <= last && n < cap; ++i) {
+    char c = field[i];
+    if (c == ' ') {
+      if (letter >= 0 && i > letter) {
+        bool directly_after_letter = true;
+        for (int j = letter + 1; j < i; ++j)
+          if (field[j] != ' ') directly_after_letter = false;
+        if (directly_after_letter) continue;
+      }
+      if (!blanks_as_zeros) continue;
+      c = '0';
+    }
+    out[n++] = c;
+  }
+  return n;
+}
+}  // namespace
+
+bool read_real_field(std::string_view field, int d, bool blanks_as_zeros, double& value) {
+  char s[128];
+  int n = compact(field, blanks_as_zeros, s, 100);
+  if (n == 0) {
+    value = 0;
+    return true;
+  }
+  // [sign] digits [. digits] [letter [sign] digits]
+  int i = 0;
+  bool negative = false;
+  if (s[i] == '+' || s[i] == '-') negative = s[i++] == '-';
+  char mant[128];
+  int m = 0, int_digits = 0, frac_digits = 0;
+  bool point = false;
+  for (; i < n && (is_digit(s[i]) || s[i] == '.'); ++i) {
+    if (s[i] == '.') {
+      if (point) return false;
+      point = true;
+    } else {
+      mant[m++] = s[i];
+      if (point) ++frac_digits;
+      else ++int_digits;
+    }
+  }
+  if (m == 0) return false;
+  long exponent = 0;
+  if (i < n) {
+    if (!is_exponent_letter(s[i])) return false;
+    ++i;
+    bool eneg = false;
+    if (i < n && (s[i] == '+' || s[i] == '-')) eneg = s[i++] == '-';
+    if (i >= n) return false;
+    for (; i < n; ++i) {
+      if (!is_digit(s[i])) return false;
+      if (exponent < 100000) exponent = exponent * 10 + (s[i] - '0');
+    }
+    if (eneg) exponent = -exponent;
+  }
+  if (!point) {
+    int_digits -= d;
+    frac_digits += d;
+  }
+  (void)int_digits;
+  // digits as an integer mantissa with a decimal exponent.
+  char text[200];
+  int t = std::snprintf(text, sizeof text, "%s%.*se%ld", negative ? "-" : "", m, mant,
+                        exponent - frac_digits);
+  if (t <= 0 || t >= static_cast<int>(sizeof text)) return false;
+  char* end = nullptr;
+  double v = std::strtod(text, &end);
+  if (!std::isfinite(v)) return false;
+  value = v;
+  return true;
+}
+
+bool read_integer_field(std::string_view field, bool blanks_as_zeros, int& value) {
+  char s[128];
+  int n = 0;
+  bool seen = false;
+  for (char c : field) {
+    if (c == ' ') {
+      if (!seen || !blanks_as_zeros) continue;
+      c = '0';
+    }
+    seen = true;
+    if (n < 120) s[n++] = c;
+  }
+  if (n == 0) {
+    value = 0;
+    return true;
+  }
+  int i = 0;
+  bool negative = false;
+  if (s[i] == '+' || s[i] == '-') negative = s[i++] == '-';
+  if (i >= n) return false;
+  long long v = 0;
+  for (; i < n; ++i) {
+    if (!is_digit(s[i])) return false;
+    v = v * 10 + (s[i] - '0');
+    if (v > 2147483648LL) return false;
+  }
+  if (negative) v = -v;
+  if (v > 2147483647LL || v < -2147483648LL) return false;
+  value = static_cast<int>(v);
+  return true;
+}
+
+}  // namespace tamsor

@@ -1,0 +1,104 @@
+// Text records: every line the program writes or reads. A fixed-layout line is
+// built from literal texts and value fields; a free-form record is a list of
+// items with fixed spacing rules. Input fields read numbers from fixed columns.
+#pragma once
+
+#include <iosfwd>
+#include <string_view>
+
+namespace tamsor {
+
+/// Writes `v` as a fixed-point field of exactly `w` characters with `d` decimals:
+/// right-aligned, correctly rounded, the leading zero only when there is room, no
+/// minus sign on an all-zero result, asterisks when it does not fit.
+void put_fixed(char* out, int w, int d, double v);
+
+/// Writes `v` in exponent form with scale factor 1 (one digit before the point,
+/// `d` after) in exactly `w` characters: "E+dd" for exponents up to 99, a sign and
+/// three digits without the letter up to 999, asterisks beyond or when too wide.
+void put_expo(char* out, int w, int d, double v);
+
+/// Writes the integer `v` right-aligned in `w` characters, asterisks when too wide.
+void put_integer(char* out, int w, long long v);
+
+/// Writes the integer `v` as exactly `w` digits with leading zeros; asterisks
+/// for a negative value or one of more than `w` digits.
+void put_zero_filled(char* out, int w, long long v);
+
+/// Longest record the program builds (free-form records stay within 80 characters;
+/// fixed layouts within this).
+inline constexpr int max_record = 400;
+
+/// A fixed-layout line under construction: literal texts and fields appended
+/// left to right.
+struct Record {
+  char buf[max_record];
+  int len = 0;
+
+  Record& text(std::string_view s);
+  Record& blanks(int n);
+  Record& fixed(int w, int d, double v);
+  Record& expo(int w, int d, double v);
+  Record& integer(int w, long long v);
+  Record& zero_filled(int w, long long v);
+  std::string_view view() const { return std::string_view(buf, static_cast<std::size_t>(len)); }
+};
+
+/// A free-form record: one leading blank, then texts unchanged, integers in 11
+/// characters, doubles with 16 significant digits (19 characters and 4 blanks) or
+/// in a 22-character exponent form; a number after a text gets one blank before it.
+struct FreeRecord {
+  Record r;
+  bool after_text = false;
+
+  FreeRecord() { r.text(" "); }
+  FreeRecord& text(std::string_view s);
+  FreeRecord& integer(long long v);
+  FreeRecord& real(double v);
+  std::string_view view() const { return r.view(); }
+};
+
+/// One item of a fixed layout.
+struct Field {
+  enum Kind { Literal, Blanks, LineBreak, Txt, Fixed, Expo, Integer, ZeroFilled };
+  Kind kind;
+  int w = 0;
+  int d = 0;
+  std::string_view literal = {};
+  int repeat = 1;
+};
+
+/// One value handed to a layout: a real, an integer or a text.
+struct Value {
+  enum Kind { Real, Int, Str };
+  Kind kind;
+  double real = 0;
+  long long integer = 0;
+  std::string_view str = {};
+  static Value of(double v) { return {Real, v, 0, {}}; }
+  static Value of(int v) { return {Int, 0, v, {}}; }
+  static Value of(std::string_view s) { return {Str, 0, 0, s}; }
+};
+
+/// Writes `values` through `layout` to `out`: the line ends at the first value
+/// field without a value; when values remain after the last field, the layout is
+/// used again for the next line.
+void write_layout(std::ostream& out, const Field* layout, int fields, const Value* values,
+                  int count);
+
+/// The `w` characters of `line` from column `from` (1-based), filled up with
+/// blanks where the line ends early.
+std::string_view column_field(std::string_view line, int from, int w, char* buf);
+
+/// Reads a real number from a fixed input field. Without a decimal point the last
+/// `d` digits are decimals. Blanks are ignored, or with `blanks_as_zeros` count
+/// as zeros after the first non-blank; an exponent (E, e, D or d) may follow; a
+/// field of blanks only is 0. Returns false when the field does not read.
+bool read_real_field(std::string_view field, int d, bool blanks_as_zeros, double& value);
+
+/// Reads an integer from a fixed input field: an optional sign and digits, blanks
+/// ignored or (with `blanks_as_zeros`) zeros after the first non-blank; blanks only
+/// are 0. Returns false for any other character, a lone sign or a 32-bit overflow.
+bool read_integer_field(std::string_view field, bool blanks_as_zeros, int& value);
+
+}  // namespace tamsor

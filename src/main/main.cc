@@ -1,0 +1,157 @@
+// tamsor: relativistic two-body reaction kinematics B(A,C)D at the terminal.
+// The run driver: start-up, then the loops over reactions, level choices and
+// energy dialogues.
+
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "dialogue/console.h"
+#include "dialogue/energy_input.h"
+#include "dialogue/particle_entry.h"
+#include "dialogue/response_log.h"
+#include "dialogue/text_record.h"
+#include "kinematics/two_valued.h"
+#include "masses/excited_levels.h"
+#include "masses/mass_input.h"
+#include "masses/particle_file.h"
+#include "state/state.h"
+
+using namespace tamsor;
+
+namespace {
+
+void say(std::string_view text) {
+  FreeRecord r;
+  r.text(text);
+  screen_line(r.view());
+}
+
+void say_and_log(std::string_view text) {
+  FreeRecord r;
+  r.text(text);
+  screen_line(r.view());
+  log_line(r.view());
+}
+
+// The first lines of the disclaimer, each shown as exactly 80 characters.
+void show_disclaimer() {
+  if (!readable_file("disclaimer.txt")) return;
+  std::ifstream in("disclaimer.txt");
+  std::string line;
+  for (int k = 0; k < 10; ++k) {
+    if (!read_line(in, line)) break;
+    char buf[80];
+    screen_line(column_field(line, 1, 80, buf));
+  }
+}
+
+// A yes/no question: the prompt, then a one-character answer.
+bool ask_yes(std::string_view prompt) {
+  say(prompt);
+  return is_yes(keyboard_char());
+}
+
+// Masses in MeV for the selected levels, the Q-value and, when a forward cone
+// can occur, the two-valued report (the level loop's steps after the choice).
+void masses_and_q_value(int selected_count) {
+  for (int i = 1; i <= 4; ++i) blank.mass_mev(i) = new1.mev_per_u * blank.mass_u(i);
+  blank.mass_mev(4) = blank.mass_mev(4) + new1.level_energy(selected_count);
+  allgdt.q_value = (blank.mass_mev(1) + blank.mass_mev(2)) - (blank.mass_mev(3) + blank.mass_mev(4));
+  if (std::fabs(allgdt.q_value) < 1e-12) allgdt.q_value = 0;
+  double q = allgdt.q_value;
+  double ma = blank.mass_mev(1), mb = blank.mass_mev(2), mc = blank.mass_mev(3);
+  if (q < -1e-7 || (q >= -1e-7 && q <= 0 && ma >= mb) || (q > 0 && mc >= mb && ma >= mb))
+    dblval(1, 2, 3, 4, selected_count);
+}
+
+}  // namespace
+
+int main() {
+  std::ios::sync_with_stdio(false);
+  static std::ofstream results_file;
+  static std::ofstream log_file;
+  static std::ofstream particle_file;
+  con.particle_file = &particle_file;
+
+  // Start-up.
+  blank.rad_per_deg = std::atan(1.0) * 4 / 180;
+  new1.mev_per_u = 931.494061;
+  say(" default cst=931.494061 MeV/amu");
+  allgdt.ethr = 0;
+  int selected_count = 1;
+  show_disclaimer();
+
+  results_file.open("tamsout.txt", std::ios::out | std::ios::trunc);
+  if (!results_file.is_open()) {
+    say(" ERROR when opening tamsout.txt");
+    std::cout.flush();
+    return 1;
+  }
+  log_file.open("response.log", std::ios::out | std::ios::trunc);
+  if (!log_file.is_open()) {
+    say(" ERROR when opening response.log");
+    std::cout.flush();
+    return 1;
+  }
+  con.results = &results_file;
+  con.log = &log_file;
+  for (std::string_view h :
+       {" Units of output data:", " Energy (MeV)", " Angle (degree)", " Mass (MeV and/or amu)"}) {
+    FreeRecord r;
+    r.text(h);
+    results_line(r.view());
+  }
+  flush_outputs();
+
+  int level_count = 0, retry = 0, atomic_masses = 0, cm_flag = 0;
+  for (;;) {  // reactions
+    partid();
+    level_count = 0;
+    new1.level_energy(1) = 0;
+    blank.cone_limit_inv = 0;
+    bool from_file = comtit.particle_file(1) == 'I' || comtit.particle_file(1) == 'i';
+    if (!from_file) from_file = ask_yes(" Enter y[es] if you want to use your own mass file ");
+    retry = 0;
+    if (from_file) {
+      say_and_log(" Input from previously prepared mass table");
+      filinp(level_count, retry);
+    } else {
+      atomic_masses = ask_yes(" Enter y[es] if you want to use ATOMIC masses ") ? 4 : 0;
+      say_and_log(" Input from 2012 Atomic Mass Tables");
+      mssinp(atomic_masses, level_count, retry);
+    }
+    flush_outputs();
+    if (retry == 1) continue;
+
+    bool same_reaction = true;
+    while (same_reaction) {  // level choices
+      if (level_count > 1) {
+        excit(level_count, selected_count);
+        loginp();
+      }
+      masses_and_q_value(selected_count);
+      flush_outputs();
+      for (;;) {  // energy dialogues
+        blank.mass_mev(4) = new1.mev_per_u * blank.mass_u(4);
+        datinp(cm_flag, selected_count);
+        flush_outputs();
+        if (!ask_yes(" Enter y[es] if you want to continue with the same reaction ")) {
+          same_reaction = false;
+          break;
+        }
+        if (ask_yes(" Enter y[es] if you want to try other excited levels ")) break;
+      }
+    }
+    say(" Enter y[es] if you want to continue with some other reaction ");
+    selected_count = 1;
+    allgdt.ethr = 0;
+    if (!is_yes(keyboard_char())) break;
+  }
+
+  flush_outputs();
+  log_file.close();
+  results_file.close();
+  return 0;
+}

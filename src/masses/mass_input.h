@@ -1,0 +1,10 @@
+// Mass input from the table, with the reaction title.
+#pragma once
+
+namespace tamsor {
+
+/// Builds the title, looks the masses up, logs the title, takes typed levels
+/// and offers a particle file; retry = 1 when the look-up failed.
+void mssinp(int atomic_masses, int& level_count, int& retry);
+
+}  // namespace tamsor

@@ -1,0 +1,10 @@
+// Capacities shared by every part of the program.
+#pragma once
+
+namespace param {
+inline constexpr int max_angles = 200;     ///< angles of one angle set, and result rows
+inline constexpr int max_levels = 30;      ///< levels of the residual nucleus D
+inline constexpr int particles = 4;        ///< slots: 1 A, 2 B, 3 C, 4 D
+inline constexpr int title_length = 55;    ///< characters of the reaction title
+inline constexpr int file_name_length = 23;  ///< characters of a particle-file name
+}  // namespace param
