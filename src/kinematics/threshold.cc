@@ -1,0 +1,62 @@
+#include "kinematics/threshold.h"
+
+#include <cmath>
+
+#include "dialogue/console.h"
+#include "dialogue/text_record.h"
+#include "state/state.h"
+
+namespace tamsor {
+
+void thresh(int i_proj, int i_target, int i_out, int i_res) {
+  double q = allgdt.q_value;
+  // Bracket: zero up to twice the non-relativistic threshold.
+  double lo = 0;
+  double hi = -2 * q * (blank.mass_mev(1) + blank.mass_mev(2)) / blank.mass_mev(2);
+  double m1 = blank.mass_mev(i_proj);
+  double m2 = blank.mass_mev(i_target);
+  double m = blank.mass_mev(i_out) + blank.mass_mev(i_res);
+  double t = 0, p = 0, beta = 0, d = 0;
+  bool converged = false;
+  for (int trial = 1; trial <= 40; ++trial) {
+    t = (hi + lo) * 0.5;
+    p = std::sqrt((t + 2 * m1) * t);
+    double e = std::sqrt(p * p + m1 * m1) + m2;
+    beta = p / e;
+    double gamma = 1 / std::sqrt(1 - beta * beta);
+    allgdt.cm_gamma = gamma;
+    double w = e / gamma;
+    allgdt.cm_energy = w;
+    d = w - m;
+    if (std::fabs(d) < 1e-7) {
+      converged = true;
+      break;
+    }
+    if (d > 0) hi = t;
+    if (d < 0) lo = t;
+  }
+  if (!converged) {
+    FreeRecord r;
+    r.text(" Possible offset in ethr of: ").real(d).text(" MeV");
+    screen_line(r.view());
+    log_line(r.view());
+  }
+  allgdt.cm_beta = beta;
+  allgdt.lab_momentum = p;
+  allgdt.ethr = t;
+}
+
+void belthr(double energy, double level_energy, int& counter) {
+  counter = counter + 1;
+  if (counter != 1) return;
+  Record first, second;
+  first.text(" Projectile energy of ").fixed(9, 6, energy).text(" MeV with energy of exc. ");
+  first.text("state=").fixed(9, 4, level_energy).text(" MeV");
+  second.text(" is below threshold of").fixed(10, 6, allgdt.ethr).text(" MeV");
+  screen_line(first.view());
+  screen_line(second.view());
+  log_line(first.view());
+  log_line(second.view());
+}
+
+}  // namespace tamsor
