@@ -50,6 +50,12 @@ void screen_line(std::string_view s) {
   con.screen->put('\n');
 }
 
+void say(std::string_view text) {
+  FreeRecord r;
+  r.text(text);
+  screen_line(r.view());
+}
+
 void log_line(std::string_view s) {
   if (!con.log) return;
   con.log->write(s.data(), static_cast<std::streamsize>(s.size()));

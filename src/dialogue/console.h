@@ -49,6 +49,9 @@ void screen_line(std::string_view s);
 void log_line(std::string_view s);
 void results_line(std::string_view s);
 
+/// Writes a free-form record of one text to the screen (a prompt or a message).
+void say(std::string_view text);
+
 /// Flushes the results file and the response log; reports the first write
 /// failure of each on the screen, once.
 void flush_outputs();

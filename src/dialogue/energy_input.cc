@@ -10,25 +10,17 @@
 
 namespace tamsor {
 
-namespace {
-void prompt(std::string_view text) {
-  FreeRecord r;
-  r.text(text);
-  screen_line(r.view());
-}
-}  // namespace
-
 void datinp(int& cm_flag, int& selected_count) {
   double first_energy, step;
   int count;
   for (;;) {
     double r1, r2;
     int i1, i2, empty;
-    prompt(" Enter projectile energy (MeV), returns on blank ");
+    say(" Enter projectile energy (MeV), returns on blank ");
     ndeflt(r1, i1, empty, r2, i2);
     if (empty == 1) return;
     first_energy = r1;
-    prompt(" Energy step size (MeV), nr. of energies; default is 0.,1 ");
+    say(" Energy step size (MeV), nr. of energies; default is 0.,1 ");
     ndeflt(r1, i1, empty, r2, i2);
     step = empty == 1 ? 0.0 : r1;
     count = empty == 1 ? 1 : i2;
@@ -44,7 +36,7 @@ void datinp(int& cm_flag, int& selected_count) {
     double p0 = std::sqrt(t0 * t0 + 2 * t0 * blank.mass_mev(1));
     if (selected_count < 1) selected_count = 1;
     anginp(cm_flag, selected_count, energy_count, p0, energy_step, t0);
-    prompt(" Enter y[es] if you want to enter additional angles ");
+    say(" Enter y[es] if you want to enter additional angles ");
     if (!is_yes(keyboard_char())) return;
   }
 }

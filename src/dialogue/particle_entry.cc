@@ -1,7 +1,156 @@
+// Particle entry: the reaction B(A,C)D by the charge and mass numbers of the
+// projectile A, the target B and the outgoing particle C; the residual nucleus D
+// follows from the conservation of charge and nucleon number.
+
 #include "dialogue/particle_entry.h"
+
+#include <fstream>
+#include <string>
+
+#include "dialogue/console.h"
+#include "dialogue/text_record.h"
+#include "state/state.h"
 
 namespace tamsor {
 
-void partid() {}
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_separator(char c) { return is_blank(c) || c == ','; }
+
+// An optional sign followed by 1 to 9 digits.
+bool read_token(std::string_view t, int& value) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
+  std::size_t digits = t.size() - i;
+  if (digits < 1 || digits > 9) return false;
+  int v = 0;
+  for (; i < t.size(); ++i) {
+    if (t[i] < '0' || t[i] > '9') return false;
+    v = v * 10 + (t[i] - '0');
+  }
+  value = negative ? -v : v;
+  return true;
+}
+
+// Reads Z and A of the projectile, the target and the outgoing particle, as
+// many lines as needed; false when the answer is not a list of integers.
+bool read_particle_numbers() {
+  int got = 0;
+  std::string line;
+  while (got < 6) {
+    keyboard_line(line);
+    int commas = 0;  // commas since the last number on this line
+    std::size_t i = 0, n = line.size();
+    while (i < n && got < 6) {
+      char c = line[i];
+      if (is_blank(c)) {
+        ++i;
+      } else if (c == ',') {
+        if (++commas == 2) return false;
+        ++i;
+      } else {
+        std::size_t j = i;
+        while (j < n && !is_separator(line[j])) ++j;
+        int v;
+        if (!read_token(std::string_view(line).substr(i, j - i), v)) return false;
+        int slot = got / 2 + 1;
+        if (got % 2 == 0) part.charge_number(slot) = v;
+        else part.mass_number(slot) = v;
+        ++got;
+        commas = 0;
+        i = j;
+      }
+    }
+  }
+  return true;
+}
+
+// Z may be negative only for a particle with A of at least 1; A = 0 only with Z = 0.
+bool acceptable(int slot) {
+  int z = part.charge_number(slot), a = part.mass_number(slot);
+  if (z > a) return false;
+  if (a < 1 && z < 0) return false;
+  return true;
+}
+
+void list_elements() {
+  if (!readable_file("elements.txt")) {
+    say(" ERROR when opening elements.txt");
+    return;
+  }
+  std::ifstream in("elements.txt");
+  std::string line;
+  char buf[80];
+  for (int k = 0; k < 20 && read_line(in, line); ++k) screen_line(column_field(line, 1, 80, buf));
+}
+
+// The individual particle file: the first word of the next non-empty line,
+// cut to 23 characters. True when it names a file beginning with "I" or "i".
+bool individual_file() {
+  say(" Mass values that are not in the International Atomic Mass");
+  say(" Tables are accessible via an individual input file with a");
+  say(" name in format a23 starting with I; enter file name ");
+  std::string line;
+  std::size_t from = 0;
+  for (;;) {
+    keyboard_line(line);
+    from = 0;
+    while (from < line.size() && is_separator(line[from])) ++from;
+    if (from < line.size()) break;
+  }
+  std::size_t to = from;
+  while (to < line.size() && !is_separator(line[to])) ++to;
+  std::string_view word = std::string_view(line).substr(from, to - from);
+  comtit.particle_file.blank();
+  comtit.particle_file.put(1, word);
+  FreeRecord r;
+  r.text(" File name ").text(comtit.particle_file.view()).text(" was generated");
+  screen_line(r.view());
+  return comtit.particle_file(1) == 'I' || comtit.particle_file(1) == 'i';
+}
+
+}  // namespace
+
+void partid() {
+  for (;;) {
+    say(" Enter: Z, A of projectile, target, outgoing particle ");
+    say(" Enter   ?   for help ");
+    if (!read_particle_numbers()) {
+      say(" Option to enter  L   for a Z-list of the elements or enter");
+      say(" I for individual input of the mass values, repeat as default ");
+      char c = keyboard_char();
+      if (c == 'L' || c == 'l') list_elements();
+      else if ((c == 'I' || c == 'i') && individual_file()) return;
+      continue;
+    }
+    if (part.mass_number(1) == 0 || part.mass_number(2) == 0) continue;
+    if (part.mass_number(3) == 0) {  // elastic scattering: C is the projectile
+      part.charge_number(3) = part.charge_number(1);
+      part.mass_number(3) = part.mass_number(1);
+    }
+    long long zd = static_cast<long long>(part.charge_number(1)) + part.charge_number(2) -
+                   part.charge_number(3);
+    long long ad = static_cast<long long>(part.mass_number(1)) + part.mass_number(2) -
+                   part.mass_number(3);
+    const long long lo = -2147483648LL, hi = 2147483647LL;
+    if (zd < lo || zd > hi || ad < lo || ad > hi) continue;
+    part.charge_number(4) = static_cast<int>(zd);
+    part.mass_number(4) = static_cast<int>(ad);
+    if (!acceptable(1) || !acceptable(2) || !acceptable(3) || !acceptable(4)) continue;
+
+    Record name;
+    name.text("N");
+    for (int s = 1; s <= 3; ++s)
+      name.zero_filled(3, part.charge_number(s)).zero_filled(3, part.mass_number(s));
+    name.text(".par");
+    comtit.particle_file.put(1, name.view());
+    FreeRecord r;
+    r.text(" File name ").text(comtit.particle_file.view()).text(" generated");
+    screen_line(r.view());
+    return;
+  }
+}
 
 }  // namespace tamsor

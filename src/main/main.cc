@@ -22,12 +22,6 @@ using namespace tamsor;
 
 namespace {
 
-void say(std::string_view text) {
-  FreeRecord r;
-  r.text(text);
-  screen_line(r.view());
-}
-
 void say_and_log(std::string_view text) {
   FreeRecord r;
   r.text(text);

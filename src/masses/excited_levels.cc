@@ -1,8 +1,72 @@
+// Excited levels of D: the typed level table and the choice of consecutive
+// levels for which the kinematics are computed.
+
 #include "masses/excited_levels.h"
+
+#include "dialogue/console.h"
+#include "dialogue/numeric_input.h"
+#include "state/state.h"
 
 namespace tamsor {
 
-void addexc(int&) {}
-void excit(int&, int&) {}
+void level_line(Record& r, int first, int count) {
+  for (int i = first; i <= count && i < first + 10; ++i) r.fixed(8, 5, new1.level_table(i));
+}
+
+void addexc(int& level_count) {
+  say(" Enter y[es] for excited states of the residual nucleus ");
+  if (!is_yes(keyboard_char())) return;
+  say(" Enter # of energy levels in residual nucleus ");
+  double r1, r2;
+  int i1, i2, empty;
+  ndeflt(r1, i1, empty, r2, i2);
+  level_count = i1;
+  if (level_count <= 1) return;
+  if (level_count > param::max_levels) level_count = param::max_levels;
+  Record r;
+  r.text(" Enter ")
+      .integer(2, level_count)
+      .text(" level energy values (MeV): LINE-BY-LINE ")
+      .text("\"<enter>\"")
+      .text(" terminates input ");
+  screen_line(r.view());
+  for (int i = 1; i <= level_count; ++i) {
+    ndeflt(r1, i1, empty, r2, i2);
+    if (empty == 1) {
+      level_count = i - 1;
+      return;
+    }
+    new1.level_table(i) = r1;
+  }
+}
+
+void excit(int& level_count, int& selected_count) {
+  {
+    Record r;
+    r.text(" Data file contains").integer(3, level_count).text(" levels");
+    screen_line(r.view());
+  }
+  for (int i = 1; i <= level_count; i += 10) {
+    Record r;
+    level_line(r, i, level_count);
+    screen_line(r.view());
+  }
+  screen_line(" Enter nr. of levels, start nr. - default is first level ");
+  screen_line("");
+  screen_line("");
+
+  double r1, r2;
+  int empty, first_level;
+  ndeflt(r1, selected_count, empty, r2, first_level);
+  if (first_level < 1) first_level = 1;
+  if (selected_count > level_count) selected_count = level_count;
+  if (selected_count < 1) selected_count = 1;
+  // A selection running past the end of the table is shortened to the levels
+  // that are there; nothing beyond the table is copied.
+  if (first_level > level_count) first_level = level_count;
+  if (selected_count > level_count - first_level + 1) selected_count = level_count - first_level + 1;
+  for (int i = 1; i <= selected_count; ++i)
+    new1.level_energy(i) = new1.level_table(first_level - 1 + i);
+}
 
 }  // namespace tamsor

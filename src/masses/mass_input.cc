@@ -1,7 +1,45 @@
+// The mass input from the table: the reaction title B(A,C)D, the look-up of the
+// four masses, the typed levels of D and the offer of a particle file.
+
 #include "masses/mass_input.h"
+
+#include "dialogue/console.h"
+#include "dialogue/text_record.h"
+#include "masses/excited_levels.h"
+#include "masses/mass_table.h"
+#include "masses/particle_file.h"
+#include "state/state.h"
 
 namespace tamsor {
 
-void mssinp(int, int& level_count, int&) { level_count = 0; }
+void mssinp(int atomic_masses, int& level_count, int& retry) {
+  if (!charge_check(retry)) return;
+
+  comtit.title.blank();
+  comtit.title.put(7, "(");
+  comtit.title.put(13, ",");
+  comtit.title.put(19, ")");
+  comtit.title.put(34, " nuclear masses, uses ");
+  comtit.particle_file(1) = 'N';
+  if (atomic_masses != 0) {
+    comtit.title.put(35, "atomic ");
+    comtit.particle_file(1) = 'A';
+  }
+
+  table_lookup(atomic_masses, retry);
+  if (retry == 1) return;
+
+  FreeRecord title;
+  title.text(comtit.title.sub(1, 50));
+  log_line(title.view());
+
+  level_count = 0;
+  addexc(level_count);
+  mssout(level_count);
+
+  FreeRecord r;
+  r.text(comtit.title.view()).real(new1.mev_per_u);
+  screen_line(r.view());
+}
 
 }  // namespace tamsor

@@ -1,8 +1,203 @@
+// Particle files (".par"): the masses of the four particles in slot order, the
+// mass unit, the reaction title and the level table of D, so that a reaction can
+// be run again without the mass table or with masses the table does not have.
+
 #include "masses/particle_file.h"
+
+#include <cmath>
+#include <fstream>
+#include <string>
+
+#include "dialogue/console.h"
+#include "dialogue/numeric_input.h"
+#include "dialogue/text_record.h"
+#include "masses/excited_levels.h"
+#include "state/state.h"
 
 namespace tamsor {
 
-void mssout(int&) {}
-void filinp(int& level_count, int&) { level_count = 0; }
+namespace {
+
+constexpr double standard_mev_per_u = 931.494061;
+
+// The file name: the 23 characters without their trailing blanks.
+std::string file_name() {
+  std::string_view n = comtit.particle_file.view();
+  std::size_t end = n.find_last_not_of(' ');
+  return std::string(n.substr(0, end == std::string_view::npos ? 0 : end + 1));
+}
+
+void say_with_name(std::string_view text) {
+  FreeRecord r;
+  r.text(text).text(comtit.particle_file.view());
+  screen_line(r.view());
+}
+
+void put(std::ofstream& f, std::string_view s) {
+  f.write(s.data(), static_cast<std::streamsize>(s.size()));
+  f.put('\n');
+}
+
+// Lines 3 and 4: the mass bases (with the level count when there are levels)
+// and the mass excesses in 1e-3 u.
+void write_masses(std::ofstream& f, int level_count) {
+  Record bases;
+  for (int s = 1; s <= 4; ++s) bases.fixed(12, 5, new_.mass_base(s));
+  if (level_count != 0) bases.integer(2, level_count);
+  put(f, bases.view());
+  Record excess;
+  for (int s = 1; s <= 4; ++s) excess.fixed(12, 6, part.mass_excess(s));
+  put(f, excess.view());
+}
+
+// Reads the next line of a particle file; false when the file has ended.
+bool next_line(std::ifstream& in, std::string& line) { return read_line(in, line); }
+
+}  // namespace
+
+void mssout(int& level_count) {
+  say(" Enter y[es] if you want to generate an individual mass file ");
+  if (!is_yes(keyboard_char())) return;
+  say(" Enter filename, a19, for mass file, \".par\" is added,");
+  {
+    FreeRecord r;
+    r.text(" or use ").text(comtit.particle_file.view()).text(" by default ");
+    screen_line(r.view());
+  }
+  std::string answer;
+  keyboard_line(answer);
+  char typed[19];
+  column_field(answer, 1, 19, typed);
+  if (typed[1] != ' ') comtit.particle_file.put(1, std::string_view(typed, 19));
+
+  std::ofstream local;
+  std::ofstream& f = con.particle_file ? *con.particle_file : local;
+  f.open(file_name(), std::ios::out | std::ios::trunc);
+  if (!f.is_open()) {
+    say_with_name(" ERROR when opening ");
+    return;
+  }
+
+  Record line1;
+  line1.text("C").blanks(41);
+  put(f, line1.view());
+  Record line2;
+  line2.text(" ").text(comtit.title.sub(1, 49)).text(" uses ").fixed(12, 7, new1.mev_per_u);
+  put(f, line2.view());
+
+  if (level_count == 0) {
+    say(" Enter y[es] for excited states of the residual nucleus ");
+    if (is_yes(keyboard_char())) {
+      say(" Enter # of energy levels in residual nucleus ");
+      double r1, r2;
+      int i1, i2, empty;
+      ndeflt(r1, i1, empty, r2, i2);
+      if (i1 >= 1) {
+        level_count = i1 > param::max_levels ? param::max_levels : i1;
+        Record r;
+        r.text(" Enter").integer(3, level_count).text(" level energies in MeV ? one per line");
+        screen_line(r.view());
+        for (int i = 1; i <= level_count; ++i) {
+          ndeflt(r1, i1, empty, r2, i2);
+          new1.level_table(i) = r1;
+        }
+      }
+    }
+  }
+  write_masses(f, level_count);
+  if (level_count < 0) put(f, "");
+  for (int i = 1; i <= level_count; i += 10) {
+    Record r;
+    level_line(r, i, level_count);
+    put(f, r.view());
+  }
+  put(f, " ");
+  put(f, " ");
+  f.close();
+}
+
+void filinp(int& level_count, int& retry) {
+  say_with_name(" Tries to open ");
+  std::string name = file_name();
+  if (!readable_file(name)) {
+    retry = 1;
+    say_with_name(" ERROR when opening ");
+    return;
+  }
+  std::ifstream in(name);
+  {
+    FreeRecord r;
+    r.text(" Opened ").text(comtit.particle_file.view());
+    screen_line(r.view());
+    log_line(r.view());
+  }
+
+  auto damaged = [&] {
+    in.close();
+    say_with_name(" ERROR when reading ");
+    retry = 1;
+  };
+  auto bound_levels = [&] {
+    if (level_count > param::max_levels) {
+      level_count = param::max_levels;
+      FreeRecord r;
+      r.text(" Max. allowed number of levels=").integer(30).text("!!!! check *.par file");
+      screen_line(r.view());
+    }
+  };
+
+  std::string line;
+  char buf[16];
+  double excess[5] = {0, 0, 0, 0, 0};
+  if (!next_line(in, line)) return damaged();
+  if (!line.empty() && line[0] == 'C') {
+    // Layout with title: title and mass unit, then the bases and the level count.
+    if (!next_line(in, line)) return damaged();
+    column_field(line, 1, param::title_length, comtit.title.v);
+    double unit;
+    if (!read_real_field(column_field(line, 58, 11, buf), 7, false, unit)) return damaged();
+    new1.mev_per_u = unit;
+    if (std::fabs(new1.mev_per_u - standard_mev_per_u) > 0.2) new1.mev_per_u = standard_mev_per_u;
+    if (!next_line(in, line)) return damaged();
+    for (int s = 1; s <= 4; ++s)
+      if (!read_real_field(column_field(line, 12 * s - 11, 12, buf), 5, false, new_.mass_base(s)))
+        return damaged();
+    if (!read_integer_field(column_field(line, 49, 2, buf), true, level_count)) return damaged();
+    bound_levels();
+  } else {
+    // Layout without title: the first line is the base line, echoed as read.
+    if (!read_real_field(column_field(line, 2, 11, buf), 5, false, new_.mass_base(1)))
+      return damaged();
+    for (int s = 2; s <= 4; ++s)
+      if (!read_real_field(column_field(line, 12 * s - 11, 12, buf), 5, false, new_.mass_base(s)))
+        return damaged();
+    if (!read_integer_field(column_field(line, 49, 2, buf), true, level_count)) return damaged();
+    Record echo;
+    echo.text(" ").fixed(11, 5, new_.mass_base(1));
+    for (int s = 2; s <= 4; ++s) echo.fixed(12, 5, new_.mass_base(s));
+    echo.integer(2, level_count);
+    screen_line(echo.view());
+    bound_levels();
+  }
+
+  if (!next_line(in, line)) return damaged();
+  for (int s = 1; s <= 4; ++s)
+    if (!read_real_field(column_field(line, 12 * s - 11, 12, buf), 5, false, excess[s]))
+      return damaged();
+  for (int i = 1; i <= level_count; i += 10) {
+    if (!next_line(in, line)) return damaged();
+    for (int k = 0; k < 10 && i + k <= level_count; ++k)
+      if (!read_real_field(column_field(line, 8 * k + 1, 8, buf), 0, false,
+                           new1.level_table(i + k)))
+        return damaged();
+  }
+  in.close();
+
+  for (int s = 1; s <= 4; ++s) blank.mass_u(s) = new_.mass_base(s) + 0.001 * excess[s];
+  Record r;
+  r.text(comtit.title.view()).text("  ").fixed(11, 7, new1.mev_per_u);
+  screen_line(r.view());
+  log_line(comtit.title.sub(3, 29));
+}
 
 }  // namespace tamsor
