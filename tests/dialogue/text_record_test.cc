@@ -1,0 +1,330 @@
+// Text records: output fields, layouts, free-form records and input fields.
+// Every expected text below is worked out from the field rules and from the
+// exact binary value of the number (ties to the even digit), not taken from a run.
+
+#include "dialogue/text_record.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace tamsor {
+namespace {
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+const double nan = std::numeric_limits<double>::quiet_NaN();
+
+struct FieldCase {
+  int w, d;
+  double v;
+  const char* shown;
+};
+
+std::string fixed(int w, int d, double v) {
+  std::string s(static_cast<std::size_t>(w), '?');
+  put_fixed(s.data(), w, d, v);
+  return s;
+}
+
+std::string expo(int w, int d, double v) {
+  std::string s(static_cast<std::size_t>(w), '?');
+  put_expo(s.data(), w, d, v);
+  return s;
+}
+
+TEST(FixedField, RoundingZeroSignAndOverflow) {
+  const FieldCase cases[] = {
+      {9, 5, 1.88077, "  1.88077"},
+      {9, 5, 999.99999, "999.99999"},      // exactly nine characters
+      {9, 5, 1000.0, "*********"},         // 1000.00000 needs ten
+      {9, 5, 1e3 * 7.5, "*********"},
+      {9, 5, 999.999996, "*********"},     // rounds up to 1000.00000
+      {9, 5, -1e-6, "  0.00000"},          // all-zero digits: no minus sign
+      {6, 2, -0.004, "  0.00"},
+      {6, 2, -0.0, "  0.00"},
+      {6, 2, 0.5, "  0.50"},
+      {4, 3, 0.5, ".500"},                 // no room for the zero
+      {5, 3, 0.5, "0.500"},
+      {6, 4, 0.25, "0.2500"},
+      {6, 4, -0.25, "-.2500"},             // the sign takes the zero's place
+      {7, 4, -0.25, "-0.2500"},
+      {5, 4, -0.25, "*****"},
+      {6, 2, -99.99, "-99.99"},
+      {6, 2, -100.0, "******"},
+      {8, 3, -1.64442, "  -1.644"},
+      {6, 2, 0.125, "  0.12"},             // exact tie: even digit
+      {6, 2, 0.375, "  0.38"},             // exact tie: even digit
+      {6, 2, 1.005, "  1.00"},             // 1.005 is 1.00499999... in binary
+      {4, 0, 2.5, "  2."},                 // tie to even, the point stays
+      {4, 0, 3.5, "  4."},
+      {3, 0, -0.4, " 0."},
+      {2, 0, 0.3, "0."},
+      {10, 3, 12345.6785, " 12345.678"},   // 12345.6785 is below the tie in binary
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "fixed " << c.w << "." << c.d << " of " << c.v);
+    EXPECT_EQ(fixed(c.w, c.d, c.v), c.shown);
+  }
+}
+
+TEST(ExponentField, MantissaExponentFormsAndOverflow) {
+  const FieldCase cases[] = {
+      {10, 3, 1234.5, " 1.234E+03"},       // tie to even in the last digit
+      {10, 3, 1235.5, " 1.236E+03"},
+      {10, 3, 7777.0, " 7.777E+03"},
+      {10, 3, 1e-120, " 1.000-120"},       // three exponent digits, no letter
+      {10, 3, -2.5e-150, "-2.500-150"},
+      {10, 3, 1e100, " 1.000+100"},
+      {10, 3, 1e99, " 1.000E+99"},
+      {10, 3, 4.9e-324, " 4.941-324"},     // the smallest subnormal
+      {10, 3, -0.0056789, "-5.679E-03"},   // fills all ten characters
+      {10, 3, 0.0, " 0.000E+00"},
+      {10, 3, -0.0, " 0.000E+00"},
+      {10, 3, 9.9996, " 1.000E+01"},       // rounding carries into the exponent
+      {10, 3, 1.0, " 1.000E+00"},
+      {9, 3, 1500.0, "1.500E+03"},
+      {9, 3, -1500.0, "*********"},
+      {8, 3, -1.5e-3, "********"},
+      {12, 5, 10000.0, " 1.00000E+04"},
+      {12, 5, -938.2720484, "-9.38272E+02"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "exponent " << c.w << "." << c.d << " of " << c.v);
+    EXPECT_EQ(expo(c.w, c.d, c.v), c.shown);
+  }
+}
+
+TEST(FixedAndExponentFields, NonFiniteValuesByFieldWidth) {
+  const FieldCase cases[] = {
+      {9, 5, nan, "      NaN"}, {3, 1, nan, "NaN"},         {2, 1, nan, "**"},
+      {9, 5, inf, " Infinity"}, {8, 3, inf, "Infinity"},    {7, 3, inf, "    Inf"},
+      {3, 1, inf, "Inf"},       {2, 1, inf, "**"},          {10, 3, -inf, " -Infinity"},
+      {9, 5, -inf, "-Infinity"}, {8, 3, -inf, "    -Inf"},  {4, 1, -inf, "-Inf"},
+      {3, 1, -inf, "***"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "width " << c.w << " of " << c.v);
+    EXPECT_EQ(fixed(c.w, c.d, c.v), c.shown);
+    EXPECT_EQ(expo(c.w, c.d, c.v), c.shown);
+  }
+}
+
+TEST(IntegerField, RightAlignedZeroFilledAndOverflow) {
+  struct Case {
+    int w;
+    long long v;
+    const char* plain;
+    const char* zero_filled;
+  };
+  const Case cases[] = {
+      {3, 7, "  7", "007"},    {3, 0, "  0", "000"},   {3, 999, "999", "999"},
+      {3, 1000, "***", "***"}, {3, -1, " -1", "***"},  {3, -42, "-42", "***"},
+      {2, -42, "**", "**"},    {11, 30, "         30", "00000000030"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "integer " << c.w << " of " << c.v);
+    std::string plain(static_cast<std::size_t>(c.w), '?'), zf = plain;
+    put_integer(plain.data(), c.w, c.v);
+    put_zero_filled(zf.data(), c.w, c.v);
+    EXPECT_EQ(plain, c.plain);
+    EXPECT_EQ(zf, c.zero_filled);
+  }
+}
+
+std::string layout_text(const std::vector<Field>& layout, const std::vector<Value>& values) {
+  std::ostringstream out;
+  write_layout(out, layout.data(), static_cast<int>(layout.size()), values.data(),
+               static_cast<int>(values.size()));
+  return out.str();
+}
+
+std::vector<Value> reals(int n, double first) {
+  std::vector<Value> v;
+  for (int i = 0; i < n; ++i) v.push_back(Value::of(first + i));
+  return v;
+}
+
+TEST(Layout, EndsAtFirstValueFieldWithoutValueAndIsUsedAgain) {
+  const std::vector<Field> ten = {{Field::Fixed, 8, 5, {}, 10}};
+  // Three values: one line of 24 characters.
+  EXPECT_EQ(layout_text(ten, reals(3, 1)), " 1.00000 2.00000 3.00000\n");
+  // Thirty values: three full lines of ten.
+  std::string thirty = layout_text(ten, reals(30, 1));
+  ASSERT_EQ(thirty.size(), 3u * 81u);
+  EXPECT_EQ(thirty.substr(0, 16), " 1.00000 2.00000");
+  EXPECT_EQ(thirty.substr(81, 8), "11.00000");
+  EXPECT_EQ(thirty.substr(2 * 81 + 72, 9), "30.00000\n");
+  // Twelve values: a full line and one of two values; no empty line after it.
+  std::string twelve = layout_text(ten, reals(12, 1));
+  EXPECT_EQ(twelve.size(), 81u + 17u);
+  EXPECT_EQ(twelve.substr(81), "11.0000012.00000\n");
+  // Ten values fill the layout exactly: one line, no empty second line.
+  EXPECT_EQ(layout_text(ten, reals(10, 1)).size(), 81u);
+
+  // Literal texts and blank skips before the first field without a value are
+  // still written; those after it are not.
+  const std::vector<Field> energies = {{Field::Literal, 0, 0, " E="},
+                                       {Field::Fixed, 8, 3},
+                                       {Field::Blanks, 2},
+                                       {Field::Literal, 0, 0, "Q="},
+                                       {Field::Fixed, 8, 3},
+                                       {Field::Literal, 0, 0, " end"}};
+  EXPECT_EQ(layout_text(energies, {Value::of(1.5)}), " E=   1.500  Q=\n");
+  EXPECT_EQ(layout_text(energies, {Value::of(1.5), Value::of(-1.64442)}),
+            " E=   1.500  Q=  -1.644 end\n");
+  EXPECT_EQ(layout_text(energies, {}), " E=\n");
+  // A layout used again starts with its literal texts on the next line.
+  const std::vector<Field> labelled = {{Field::Literal, 0, 0, "a"}, {Field::Integer, 2}};
+  EXPECT_EQ(layout_text(labelled, {Value::of(1), Value::of(2), Value::of(3)}),
+            "a 1\na 2\na 3\n");
+}
+
+TEST(Layout, LineBreaksTextsAndZeroFilledName) {
+  // A break at the very start of a layout first writes an empty line.
+  const std::vector<Field> head = {{Field::LineBreak}, {Field::Literal, 0, 0, " x"},
+                                   {Field::Integer, 3}};
+  EXPECT_EQ(layout_text(head, {Value::of(5)}), "\n x  5\n");
+  const std::vector<Field> two = {{Field::Integer, 3}, {Field::LineBreak}, {Field::Integer, 3}};
+  EXPECT_EQ(layout_text(two, {Value::of(1), Value::of(2)}), "  1\n  2\n");
+  // Text fields, with and without a width, and an exponent field.
+  const std::vector<Field> texts = {{Field::Txt, 5}, {Field::Blanks, 1}, {Field::Txt},
+                                    {Field::Expo, 10, 3}};
+  EXPECT_EQ(layout_text(texts, {Value::of(std::string_view("  7Li")),
+                                Value::of(std::string_view("(p,n)")), Value::of(1234.5)}),
+            "  7Li (p,n) 1.234E+03\n");
+  // The default particle-file name of p + 12C giving a neutron.
+  const std::vector<Field> name = {{Field::Literal, 0, 0, "N"},
+                                   {Field::ZeroFilled, 3, 0, {}, 6},
+                                   {Field::Literal, 0, 0, ".par"}};
+  EXPECT_EQ(layout_text(name, {Value::of(1), Value::of(1), Value::of(6), Value::of(12),
+                               Value::of(0), Value::of(1)}),
+            "N001001006012000001.par\n");
+}
+
+TEST(FreeForm, SpacingOfTextsIntegersAndDoubles) {
+  struct Case {
+    std::string built;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {std::string(FreeRecord().text(" default cst=931.494061 MeV/amu").view()),
+       "  default cst=931.494061 MeV/amu"},
+      {std::string(FreeRecord()
+                       .text(" Max. allowed number of levels=")
+                       .integer(30)
+                       .text("!!!! check *.par file")
+                       .view()),
+       "  Max. allowed number of levels=          30!!!! check *.par file"},
+      {std::string(FreeRecord().real(931.494061).view()), "   931.4940610000000    "},
+      {std::string(FreeRecord().text("x").real(931.494061).view()),
+       " x   931.4940610000000    "},
+      // A number after a number gets no blank; texts follow numbers directly.
+      {std::string(FreeRecord().integer(1).integer(-2).text("n").view()),
+       "           1         -2n"},
+      {std::string(FreeRecord().integer(0).real(8071.31714).view()),
+       "           0  8071.317140000000    "},
+      {std::string(FreeRecord().real(0.1).view()), "  0.1000000000000000    "},
+      {std::string(FreeRecord().real(-0.1).view()), " -0.1000000000000000    "},
+      {std::string(FreeRecord().real(1.0 / 3.0).view()), "  0.3333333333333333    "},
+      // Sixteen significant digits, correctly rounded; the point stays without decimals.
+      {std::string(FreeRecord().real(99.99999999999999).view()), "   99.99999999999999    "},
+      {std::string(FreeRecord().real(1234567890123456.0).view()), "   1234567890123456.    "},
+      // Exponent form for 0, below 0.1 and from 1e16 on.
+      {std::string(FreeRecord().real(0.0).view()), "  0.000000000000000E+00"},
+      {std::string(FreeRecord().real(-0.0).view()), "  0.000000000000000E+00"},
+      {std::string(FreeRecord().real(0.09999999999999999).view()), "  9.999999999999999E-02"},
+      {std::string(FreeRecord().real(-0.05).view()), " -5.000000000000000E-02"},
+      {std::string(FreeRecord().real(1e16).view()), "  1.000000000000000E+16"},
+      {std::string(FreeRecord().text("e=").real(2.5e-5).view()),
+       " e=  2.500000000000000E-05"},
+      // Non-finite values take the 22-character exponent field.
+      {std::string(FreeRecord().real(nan).view()), "                    NaN"},
+      {std::string(FreeRecord().real(inf).view()), "               Infinity"},
+      {std::string(FreeRecord().real(-inf).view()), "              -Infinity"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.built, c.shown);
+}
+
+TEST(InputField, ColumnWindowIsFilledUpWithBlanks) {
+  char buf[16];
+  EXPECT_EQ(column_field("abcdef", 2, 3, buf), "bcd");
+  EXPECT_EQ(column_field("abc", 2, 4, buf), "bc  ");
+  EXPECT_EQ(column_field("", 1, 3, buf), "   ");
+  EXPECT_EQ(column_field("abc", 5, 2, buf), "  ");
+}
+
+TEST(InputField, RealWithImpliedDecimalsAndBlanks) {
+  struct Case {
+    const char* field;
+    int d;
+    bool blanks_as_zeros;
+    bool ok;
+    double value;
+  };
+  const Case cases[] = {
+      {"  1.5", 3, false, true, 1.5},       // a point is read as written
+      {"  15", 1, false, true, 1.5},        // the last d digits are decimals
+      {"1234", 2, false, true, 12.34},
+      {"-1234", 3, false, true, -1.234},
+      {"+2.", 0, false, true, 2.0},
+      {"1 5", 1, false, true, 1.5},         // blanks ignored
+      {"1 5", 1, true, true, 10.5},         // blanks are zeros
+      {"12  ", 0, false, true, 12.0},
+      {"12  ", 0, true, true, 1200.0},
+      {"12  ", 2, true, true, 12.0},
+      {" 1.5 ", 0, true, true, 1.5},        // a trailing zero decimal
+      {"      ", 3, false, true, 0.0},      // blanks only
+      {"      ", 3, true, true, 0.0},
+      {"", 3, false, true, 0.0},
+      {"1.5E2", 0, false, true, 150.0},
+      {"1.5E+02", 4, false, true, 150.0},
+      {"15E1", 1, false, true, 15.0},       // implied decimal, then the exponent
+      {"-7.25e-1", 0, false, true, -0.725},
+      {"8071.31714", 5, false, true, 8071.31714},
+      {"1.2.3", 0, false, false, 0},
+      {"12a", 0, false, false, 0},
+      {"1-2", 0, false, false, 0},
+      {"*", 0, false, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << '"' << c.field << "\" d=" << c.d
+                                    << (c.blanks_as_zeros ? " blanks as zeros" : ""));
+    double v = -99;
+    EXPECT_EQ(read_real_field(c.field, c.d, c.blanks_as_zeros, v), c.ok);
+    if (c.ok) EXPECT_DOUBLE_EQ(v, c.value);
+  }
+}
+
+TEST(InputField, IntegerWithBlanksAndOverflow) {
+  struct Case {
+    const char* field;
+    bool blanks_as_zeros;
+    bool ok;
+    int value;
+  };
+  const Case cases[] = {
+      {"  42", false, true, 42},         {" -7", false, true, -7},
+      {"+5", false, true, 5},            {"    ", false, true, 0},
+      {"", false, true, 0},              {"4 2", false, true, 42},
+      {"4 2", true, true, 402},          {"42  ", true, true, 4200},
+      {"  42", true, true, 42},          {"2147483647", false, true, 2147483647},
+      {"-2147483648", false, true, -2147483647 - 1},
+      {"2147483648", false, false, 0},   {"4a", false, false, 0},
+      {"4.", false, false, 0},           {"+", false, false, 0},
+      {"1-", false, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << '"' << c.field << '"'
+                                    << (c.blanks_as_zeros ? " blanks as zeros" : ""));
+    int v = -99;
+    EXPECT_EQ(read_integer_field(c.field, c.blanks_as_zeros, v), c.ok);
+    if (c.ok) EXPECT_EQ(v, c.value);
+  }
+}
+
+}  // namespace
+}  // namespace tamsor
