@@ -1,0 +1,289 @@
+// Look-up of the four particles in the mass table, in one forward pass, and the
+// conversion of atomic mass excesses into nuclear rest masses.
+
+#include "masses/mass_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+#include "masses/mass_input.h"
+#include "scripted_console.h"
+
+namespace tamsor {
+namespace {
+
+using testing::ScratchFolder;
+using testing::ScriptedConsole;
+using testing::set_reaction;
+
+constexpr double u = 931.494061;
+
+// Independent arithmetic: electrons of an atom of charge z (their mass less
+// 15.73 z^(7/3) eV of binding) in 1e-3 u.
+double electrons(int z) {
+  return z * 0.548579911 - std::cbrt(double(z) * z * z * z * z * z * z) * 15.73e-3 / u;
+}
+double nuclear_mass_u(int z, int a, double kev) {
+  return a + 0.001 * (kev / u - (z == 0 ? 0 : electrons(z)));
+}
+
+TEST(ElectronCorrection, HeliumWorkedExample) {
+  double c = 0;
+  bndeng(2, c, u);
+  EXPECT_NEAR(c, electrons(2), 1e-15);
+  EXPECT_GT(c, 1.09);
+  EXPECT_LT(c, 1.10);
+  double d = 1000 / u;
+  EXPECT_GT(d, 1.07);
+  EXPECT_LT(d - c, 0);                   // nuclear excess slightly negative
+  EXPECT_LT((d - c) * 0.001 + 4, 4.0);   // nuclear mass just below 4 u
+  EXPECT_GT(d * 0.001 + 4, 4.0);         // atomic mass just above 4 u
+}
+
+// 12C(4He,p)15N: slots in no mass order; the screen lines come in search order
+// (A, then Z) and every result lands in its own slot.
+TEST(MassLookup, SlotsInAnyOrderAreFoundInOnePass) {
+  ScratchFolder folder;
+  folder.install_fixture_table();
+  ScriptedConsole io("n\nn\n");
+  set_reaction(2, 4, 6, 12, 1, 1);
+  int level_count = -1, retry = 0;
+  mssinp(0, level_count, retry);
+  ASSERT_EQ(retry, 0);
+  EXPECT_EQ(level_count, 0);
+  EXPECT_EQ(io.screen.str(),
+            "  Opened mass12.dat\n"
+            " 2021\n"
+            "  From International Atomic Mass Table:\n"
+            "           1          1H    7289.000000000000    \n"
+            "           2          4He   2424.900000000000    \n"
+            "           6         12C   0.000000000000000E+00\n"
+            "           7         15N    101.4000000000000    \n"
+            "  Enter y[es] for excited states of the residual nucleus \n"
+            "  Enter y[es] if you want to generate an individual mass file \n"
+            "   12C (  4He,  1H ) 15N      2021 nuclear masses, uses    931.4940610000000    \n");
+  EXPECT_EQ(io.log.str(),
+            "  Opened mass12.dat\n"
+            " From 2021 International Atomic Mass Table:\n"
+            "   12C (  4He,  1H ) 15N      2021 nuclear masses, \n");
+  EXPECT_EQ(comtit.title.view(), "  12C (  4He,  1H ) 15N      2021 nuclear masses, uses ");
+  EXPECT_EQ(comtit.title.sub(2, 4), " 12");
+  EXPECT_EQ(comtit.title.sub(8, 10), "  4");
+  EXPECT_EQ(comtit.title.sub(14, 16), "  1");
+  EXPECT_EQ(comtit.title.sub(20, 22), " 15");
+  EXPECT_DOUBLE_EQ(blank.mass_u(1), nuclear_mass_u(2, 4, 2424.9));
+  EXPECT_DOUBLE_EQ(blank.mass_u(2), nuclear_mass_u(6, 12, 0.0));
+  EXPECT_DOUBLE_EQ(blank.mass_u(3), nuclear_mass_u(1, 1, 7289.0));
+  EXPECT_DOUBLE_EQ(blank.mass_u(4), nuclear_mass_u(7, 15, 101.4));
+  for (int s = 1; s <= 4; ++s) {
+    EXPECT_EQ(new_.mass_base(s), part.mass_number(s));
+    EXPECT_DOUBLE_EQ(blank.mass_u(s), new_.mass_base(s) + 0.001 * part.mass_excess(s));
+  }
+  EXPECT_EQ(comtit.particle_file(1), 'N');
+}
+
+TEST(MassLookup, AtomicMassesKeepTheElectrons) {
+  ScratchFolder folder;
+  folder.install_fixture_table();
+  ScriptedConsole io("n\nn\n");
+  set_reaction(2, 4, 6, 12, 1, 1);
+  int level_count = 0, retry = 0;
+  mssinp(4, level_count, retry);
+  ASSERT_EQ(retry, 0);
+  EXPECT_EQ(comtit.title.view(), "  12C (  4He,  1H ) 15N      2021 atomic  masses, uses ");
+  EXPECT_EQ(comtit.particle_file(1), 'A');
+  EXPECT_DOUBLE_EQ(part.mass_excess(1), 2424.9 / u);
+  EXPECT_DOUBLE_EQ(blank.mass_u(4), 15 + 0.001 * (101.4 / u));
+}
+
+// Elastic scattering: each nuclide fills two slots and is found twice, because
+// the search for the next slot starts again at the matched line. The neutron
+// gets no electron correction.
+TEST(MassLookup, NuclideInTwoSlotsIsFoundTwice) {
+  ScratchFolder folder;
+  folder.install_fixture_table();
+  ScriptedConsole io("n\nn\n");
+  set_reaction(0, 1, 6, 12, 0, 1);
+  int level_count = 0, retry = 0;
+  mssinp(0, level_count, retry);
+  ASSERT_EQ(retry, 0);
+  EXPECT_NE(io.screen.str().find("           0          1n    8071.300000000000    \n"
+                                 "           0          1n    8071.300000000000    \n"
+                                 "           6         12C   0.000000000000000E+00\n"
+                                 "           6         12C   0.000000000000000E+00\n"),
+            std::string::npos)
+      << io.screen.str();
+  EXPECT_DOUBLE_EQ(part.mass_excess(1), 8071.3 / u);
+  EXPECT_DOUBLE_EQ(part.mass_excess(3), 8071.3 / u);
+  EXPECT_DOUBLE_EQ(blank.mass_u(2), nuclear_mass_u(6, 12, 0.0));
+}
+
+struct Unavailable {
+  const char* why;
+  int reaction[6];  // Z, A of projectile, target, outgoing particle
+  const char* screen;  // the whole screen of the failed look-up
+};
+
+TEST(MassLookup, NotAvailableEndsTheMassInput) {
+  const Unavailable cases[] = {
+      {"charge above 118, before the table is opened",
+       {1, 1, 119, 300, 1, 1},
+       " ERROR: mass value with Z= 119 and A= 300 not available in the 2012 International "
+       "Atomic Mass Tables\n"},
+      {"estimated value marked with #",
+       {1, 1, 2, 3, 0, 1},
+       "  Opened mass12.dat\n 2021\n  From International Atomic Mass Table:\n"
+       "           0          1n    8071.300000000000    \n"
+       "           1          1H    7289.000000000000    \n"
+       "           2          3He   14931.20000000000    \n"
+       " ERROR: mass value with Z=   3 and A=   3 not available in the 2012 International "
+       "Atomic Mass Tables\n"},
+      {"broken mass field",
+       {1, 1, 92, 238, 0, 1},
+       "  Opened mass12.dat\n 2021\n  From International Atomic Mass Table:\n"
+       "           0          1n    8071.300000000000    \n"
+       "           1          1H    7289.000000000000    \n"
+       "          92        238U    47308.00000000000    \n"
+       " ERROR: mass value with Z=  93 and A= 238 not available in the 2012 International "
+       "Atomic Mass Tables\n"},
+      {"nuclide missing: the search reads to the end of the table",
+       {1, 1, 6, 14, 0, 1},
+       "  Opened mass12.dat\n 2021\n  From International Atomic Mass Table:\n"
+       "           0          1n    8071.300000000000    \n"
+       "           1          1H    7289.000000000000    \n"
+       " ERROR: mass value with Z=   6 and A=  14 not available in the 2012 International "
+       "Atomic Mass Tables\n"},
+  };
+  for (const Unavailable& c : cases) {
+    SCOPED_TRACE(c.why);
+    ScratchFolder folder;
+    folder.install_fixture_table();
+    ScriptedConsole io("");
+    const int* r = c.reaction;
+    set_reaction(r[0], r[1], r[2], r[3], r[4], r[5]);
+    int level_count = 7, retry = 0;
+    mssinp(0, level_count, retry);
+    EXPECT_EQ(retry, 1);
+    EXPECT_EQ(level_count, 7);  // no level entry happened
+    EXPECT_EQ(io.screen.str(), c.screen);
+    EXPECT_EQ(io.log.str().find("masses"), std::string::npos);  // no title in the log
+  }
+}
+
+TEST(MassLookup, TableMissingOrNotAFile) {
+  for (bool directory : {false, true}) {
+    ScratchFolder folder;
+    if (directory) std::filesystem::create_directory(folder.dir / "mass12.dat");
+    ScriptedConsole io("");
+    set_reaction(1, 1, 6, 12, 0, 1);
+    int level_count = 0, retry = 0;
+    mssinp(0, level_count, retry);
+    EXPECT_EQ(retry, 1);
+    EXPECT_EQ(io.screen.str(), "  ERROR when opening mass12.dat\n");
+    EXPECT_EQ(io.log.str(), "");
+  }
+}
+
+// A table that ends in its header: the first slot of the search order is not
+// available; the label shows only when line 8 was there.
+TEST(MassLookup, ShortTable) {
+  struct Case {
+    int lines;
+    const char* screen;
+  } cases[] = {
+      {5, "  Opened mass12.dat\n"
+          " ERROR: mass value with Z=   0 and A=   1 not available in the 2012 International "
+          "Atomic Mass Tables\n"},
+      {20, "  Opened mass12.dat\n 2021\n"
+           " ERROR: mass value with Z=   0 and A=   1 not available in the 2012 International "
+           "Atomic Mass Tables\n"},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder folder;
+    std::ifstream in(std::filesystem::path(TAMSOR_FIXTURES) / "mass_fixture.dat");
+    std::string line, text;
+    for (int k = 0; k < c.lines && std::getline(in, line); ++k) text += line + "\n";
+    folder.write("mass12.dat", text);
+    ScriptedConsole io("");
+    set_reaction(1, 1, 6, 12, 0, 1);
+    int level_count = 0, retry = 0;
+    mssinp(0, level_count, retry);
+    EXPECT_EQ(retry, 1);
+    EXPECT_EQ(io.screen.str(), c.screen);
+  }
+}
+
+// Lines whose Z or A columns do not read are passed over; a blank column is 0,
+// and a mass excess without a point has five implied decimals.
+TEST(MassLookup, ColumnsReadAsTheTableLayoutSays) {
+  ScratchFolder folder;
+  std::string text;
+  for (int n = 1; n <= 39; ++n) text += n == 8 ? "               2012\n" : "header\n";
+  // Z in columns 10-14, A in 15-19, symbol 21-22, mass excess 29-41.
+  auto row = [](const char* z, const char* a, const char* el, const char* excess) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%9s%5s%5s %-2s%6s%13s\n", "", z, a, el, "", excess);
+    return std::string(line);
+  };
+  text += row("x0", "1", "n", "1.0");       // letter in Z: passed over
+  text += row("", "1", "n", "807130000");   // blank Z reads 0; five implied decimals
+  text += row("1", "1", "H", "7289.0");
+  text += row("1", "3", "H", "1.5e3");      // exponent forms
+  text += row("2", "3", "He", "2.5D+3");
+  folder.write("mass12.dat", text);
+  ScriptedConsole io("n\nn\n");
+  set_reaction(0, 1, 2, 3, 1, 1);  // 3He(n,p)3H
+  int level_count = 0, retry = 0;
+  mssinp(4, level_count, retry);
+  ASSERT_EQ(retry, 0) << io.screen.str();
+  EXPECT_DOUBLE_EQ(part.mass_excess(1), 8071.3 / u);
+  EXPECT_DOUBLE_EQ(part.mass_excess(2), 2500 / u);
+  EXPECT_DOUBLE_EQ(part.mass_excess(4), 1500 / u);
+}
+
+// The full 2012 table: protons on lithium-7 giving neutrons, nuclear masses.
+TEST(MassLookup, LithiumSevenPNOnTheFullTable) {
+  const char* table = std::getenv("MASS_TABLE");
+  std::filesystem::path path = table ? std::filesystem::absolute(table) : "";
+  if (!table || !std::filesystem::is_regular_file(path)) {
+    if (const char* ci = std::getenv("CI"); ci && std::string(ci) == "true")
+      FAIL() << "MASS_TABLE does not name the mass table";
+    GTEST_SKIP() << "MASS_TABLE not set to the 2012 mass table";
+  }
+  ScratchFolder folder;
+  std::filesystem::copy_file(path, folder.dir / "mass12.dat");
+  ScriptedConsole io("n\nn\n");
+  set_reaction(1, 1, 3, 7, 0, 1);
+  int level_count = 0, retry = 0;
+  mssinp(0, level_count, retry);
+  ASSERT_EQ(retry, 0);
+  EXPECT_EQ(io.screen.str(),
+            "  Opened mass12.dat\n"
+            " 2012\n"
+            "  From International Atomic Mass Table:\n"
+            "           0          1 n   8071.317140000000    \n"
+            "           1          1H    7288.970590000000    \n"
+            "           3          7Li   14907.10520000000    \n"
+            "           4          7Be   15768.99900000000    \n"
+            "  Enter y[es] for excited states of the residual nucleus \n"
+            "  Enter y[es] if you want to generate an individual mass file \n"
+            "    7Li(  1H ,  1 n)  7Be     2012 nuclear masses, uses    931.4940610000000    \n");
+  // Tabulated atomic mass excesses (keV) of p, 7Li, n, 7Be.
+  EXPECT_DOUBLE_EQ(blank.mass_u(1), nuclear_mass_u(1, 1, 7288.97059));
+  EXPECT_DOUBLE_EQ(blank.mass_u(2), nuclear_mass_u(3, 7, 14907.1052));
+  EXPECT_DOUBLE_EQ(blank.mass_u(3), 1 + 0.001 * 8071.31714 / u);
+  EXPECT_DOUBLE_EQ(blank.mass_u(4), nuclear_mass_u(4, 7, 15768.999));
+  // Q from the nuclear masses: the atomic Q of -1644.24 keV, corrected for the
+  // electron binding energies (15.73 eV (1 + 3^(7/3) - 4^(7/3))).
+  double q = (blank.mass_u(1) + blank.mass_u(2) - blank.mass_u(3) - blank.mass_u(4)) * u;
+  double atomic_q = (7288.97059 + 14907.1052 - 8071.31714 - 15768.999) / 1000;
+  double binding = 15.73e-6 * (1 + std::cbrt(2187.0) - std::cbrt(16384.0));
+  EXPECT_NEAR(q, atomic_q + binding, 1e-9);
+  EXPECT_NEAR(q, -1.644, 0.001);
+}
+
+}  // namespace
+}  // namespace tamsor
