@@ -1,0 +1,98 @@
+#include "export/csv_export.h"
+
+#include <ostream>
+
+namespace tamsor::xport {
+
+std::string_view branch_name(Branch b) {
+  switch (b) {
+    case Branch::forward: return "forward";
+    case Branch::backward: return "backward";
+    case Branch::single: break;
+  }
+  return "single";
+}
+
+std::vector<Branch> classify_branches(const Block& block) {
+  // Asterisks and NaN compare false both ways and so are neither sign.
+  bool has_backward = false;
+  for (const Row& r : block.rows)
+    if (r.jacobian_c.value < 0) has_backward = true;
+  std::vector<Branch> out;
+  out.reserve(block.rows.size());
+  for (const Row& r : block.rows) {
+    if (r.jacobian_c.value < 0) out.push_back(Branch::backward);
+    else if (r.jacobian_c.value > 0 && has_backward) out.push_back(Branch::forward);
+    else out.push_back(Branch::single);
+  }
+  return out;
+}
+
+const std::vector<std::string_view>& csv_columns() {
+  static const std::vector<std::string_view> names = {
+      "block",
+      "reaction",
+      "level energy of D (MeV)",
+      "incident lab energy (MeV)",
+      "incident lab momentum (MeV/c)",
+      "Q-value (MeV)",
+      "branch",
+      "c.m. angle of C (deg)",
+      "lab angle of C (deg)",
+      "kinetic energy of C (MeV)",
+      "Jacobian of C (dOmega_lab/dOmega_cm)",
+      "lab angle of D (deg)",
+      "kinetic energy of D (MeV)",
+      "Jacobian of D (dOmega_lab/dOmega_cm)",
+  };
+  return names;
+}
+
+std::string csv_field(std::string_view s) {
+  bool quote = s.find_first_of(",\"\r\n") != std::string_view::npos ||
+               (!s.empty() && (s.front() == ' ' || s.back() == ' '));
+  if (!quote) return std::string(s);
+  std::string q = "\"";
+  for (char c : s) {
+    if (c == '"') q += '"';
+    q += c;
+  }
+  q += '"';
+  return q;
+}
+
+std::string level_text(const Block& block) {
+  return block.level_energy ? block.level_energy->export_text() : std::string("0");
+}
+
+namespace {
+
+void put_line(std::ostream& out, const std::vector<std::string>& fields) {
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) out << ',';
+    out << csv_field(fields[i]);
+  }
+  out << "\r\n";
+}
+
+}  // namespace
+
+void write_csv(std::ostream& out, const ResultsFile& results) {
+  std::vector<std::string> header(csv_columns().begin(), csv_columns().end());
+  put_line(out, header);
+  for (const Block& b : results.blocks) {
+    std::vector<Branch> branches = classify_branches(b);
+    for (std::size_t i = 0; i < b.rows.size(); ++i) {
+      const Row& r = b.rows[i];
+      put_line(out, {std::to_string(b.number), b.title, level_text(b),
+                     b.lab_energy.export_text(), b.lab_momentum.export_text(),
+                     b.q_value.export_text(), std::string(branch_name(branches[i])),
+                     r.cm_angle_c.export_text(), r.lab_angle_c.export_text(),
+                     r.kin_energy_c.export_text(), r.jacobian_c.export_text(),
+                     r.lab_angle_d.export_text(), r.kin_energy_d.export_text(),
+                     r.jacobian_d ? r.jacobian_d->export_text() : std::string()});
+    }
+  }
+}
+
+}  // namespace tamsor::xport
