@@ -1,0 +1,304 @@
+// Particle files: the writer after a mass input from the table, the reader in
+// both layouts, and what a damaged file does.
+
+#include "masses/particle_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "masses/mass_input.h"
+#include "scripted_console.h"
+
+namespace tamsor {
+namespace {
+
+using testing::ScratchFolder;
+using testing::ScriptedConsole;
+using testing::set_reaction;
+
+const std::string default_name = "N001001006012000001.par";
+
+std::string f12(double v, int d) {
+  char b[40];
+  std::snprintf(b, sizeof b, "%12.*f", d, v);
+  return b;
+}
+
+// A mass input from the fixture table for 12C(p,n)12N, answering the level and
+// particle-file questions with `answers`.
+void mass_input(const std::string& answers, ScriptedConsole*& io, int& level_count) {
+  io = new ScriptedConsole(answers);
+  set_reaction(1, 1, 6, 12, 0, 1);
+  comtit.particle_file.put(1, default_name);
+  int retry = 0;
+  mssinp(0, level_count, retry);
+  ASSERT_EQ(retry, 0);
+}
+
+TEST(ParticleFile, WrittenThenReadBackUnderTheDefaultName) {
+  ScratchFolder folder;
+  folder.install_fixture_table();
+  ScriptedConsole* io;
+  int level_count = -1;
+  mass_input("n\ny\n\nn\n", io, level_count);
+  EXPECT_EQ(level_count, 0);
+  std::string title = std::string(comtit.title.view());
+  double written[5];
+  for (int s = 1; s <= 4; ++s) written[s] = blank.mass_u(s);
+
+  std::string expected = "C" + std::string(41, ' ') + "\n";
+  expected += " " + title.substr(0, 49) + " uses " + " 931.4940610\n";
+  expected += "     1.00000    12.00000     1.00000    12.00000\n";
+  for (int s = 1; s <= 4; ++s) expected += f12(part.mass_excess(s), 6);
+  expected += "\n \n \n";
+  EXPECT_EQ(folder.read(default_name), expected);
+  EXPECT_NE(io->screen.str().find("  Enter filename, a19, for mass file, \".par\" is added,\n"
+                                  "  or use N001001006012000001.par by default \n"),
+            std::string::npos);
+  delete io;
+
+  ScriptedConsole back("");
+  comtit.particle_file.put(1, default_name);
+  new1.mev_per_u = 1;  // the file's unit replaces it
+  level_count = 9;
+  int retry = 0;
+  filinp(level_count, retry);
+  EXPECT_EQ(retry, 0);
+  EXPECT_EQ(level_count, 0);
+  EXPECT_EQ(new1.mev_per_u, 931.494061);
+  std::string shifted = " " + title.substr(0, 49) + " uses";
+  EXPECT_EQ(comtit.title.view(), shifted);
+  for (int s = 1; s <= 4; ++s) EXPECT_NEAR(blank.mass_u(s), written[s], 0.6e-9) << s;
+  EXPECT_EQ(back.screen.str(), "  Tries to open " + default_name + "\n  Opened " + default_name +
+                                   "\n" + shifted + "  931.4940610\n");
+  EXPECT_EQ(back.log.str(), "  Opened " + default_name + "\n" + shifted.substr(2, 27) + "\n");
+}
+
+// The typed name: its first 19 characters as typed replace the default; an
+// answer whose second character is blank keeps it.
+TEST(ParticleFile, TypedNames) {
+  struct Case {
+    const char* answer;
+    std::string name;
+  } cases[] = {
+      {"Iabcdefghijklmnopqrstuvw", "Iabcdefghijklmnopqr.par"},
+      {"Ishort", "Ishort             .par"},
+      {"x", default_name},
+      {"", default_name},
+      {"a b", default_name},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    ScratchFolder folder;
+    folder.install_fixture_table();
+    ScriptedConsole* io;
+    int level_count = 0;
+    mass_input(std::string("n\ny\n") + c.answer + "\nn\n", io, level_count);
+    delete io;
+    EXPECT_EQ(comtit.particle_file.view(), c.name);
+    std::string on_disk = c.name.substr(0, c.name.find_last_not_of(' ') + 1);
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder.dir / on_disk));
+  }
+}
+
+TEST(ParticleFile, TwelveTypedLevelsTakeTwoLinesAndReadBack) {
+  ScratchFolder folder;
+  folder.install_fixture_table();
+  ScriptedConsole* io;
+  int level_count = 0;
+  std::string answers = "n\ny\n\ny\n12\n";
+  for (int i = 1; i <= 12; ++i) answers += std::to_string(i) + ".5\n";
+  mass_input(answers, io, level_count);
+  EXPECT_EQ(level_count, 12);
+  EXPECT_NE(io->screen.str().find("  Enter # of energy levels in residual nucleus \n"
+                                  " Enter 12 level energies in MeV ? one per line\n"),
+            std::string::npos);
+  delete io;
+  std::string file = folder.read(default_name);
+  EXPECT_NE(file.find("    12.0000012\n"), std::string::npos);
+  EXPECT_NE(file.find("\n 1.50000 2.50000 3.50000 4.50000 5.50000 6.50000 7.50000 8.50000 "
+                      "9.5000010.50000\n11.5000012.50000\n \n \n"),
+            std::string::npos)
+      << file;
+
+  ScriptedConsole back("");
+  comtit.particle_file.put(1, default_name);
+  for (int i = 1; i <= 12; ++i) new1.level_table(i) = 0;
+  int retry = 0;
+  level_count = 0;
+  filinp(level_count, retry);
+  EXPECT_EQ(retry, 0);
+  ASSERT_EQ(level_count, 12);
+  for (int i = 1; i <= 12; ++i) EXPECT_EQ(new1.level_table(i), i + 0.5);
+}
+
+// Levels from the typed entry of the mass input: a count of 1 writes entry 1 as
+// it stands; a negative count writes one empty line in place of the levels.
+TEST(ParticleFile, LevelCountsFromTheTypedEntry) {
+  struct Case {
+    const char* count;
+    const char* tail;
+  } cases[] = {
+      {"1", "    12.00000 1\n" /* then the excess line */},
+      {"-3", "    12.00000-3\n"},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder folder;
+    folder.install_fixture_table();
+    ScriptedConsole* io;
+    int level_count = 0;
+    mass_input(std::string("y\n") + c.count + "\ny\n\n", io, level_count);
+    delete io;
+    std::string file = folder.read(default_name);
+    EXPECT_NE(file.find(c.tail), std::string::npos) << file;
+    std::string end = file.substr(file.rfind("\n", file.size() - 6));
+    if (std::string(c.count) == "1") EXPECT_EQ(end, "\n 0.00000\n \n \n");
+    else EXPECT_EQ(end, "\n\n \n \n");
+  }
+}
+
+TEST(ParticleFile, WriterCannotCreateTheFile) {
+  ScratchFolder folder;
+  folder.install_fixture_table();
+  std::filesystem::create_directory(folder.dir / default_name);
+  ScriptedConsole* io;
+  int level_count = 0;
+  mass_input("n\ny\n\n", io, level_count);
+  EXPECT_NE(io->screen.str().find("  ERROR when opening " + default_name + "\n   12C"),
+            std::string::npos)
+      << io->screen.str();
+  delete io;
+}
+
+// Hand-made files in the layout with title: line 2 holds the unit in columns
+// 58 to 68.
+std::string with_title(const std::string& unit, const std::string& count,
+                       const std::string& levels) {
+  std::string title = "   12C (  1H ,  1 n) 12N      2012 nuclear masses, uses";
+  std::string line2 = title + "  " + unit;
+  return "C\n" + line2 + "\n" + "     1.00000    12.00000     1.00000    12.00000" + count +
+         "\n" + "    7.288970    0.000000    8.071317   17.338100\n" + levels;
+}
+
+TEST(ParticleFile, MassUnitKeptOrReplaced) {
+  struct Case {
+    const char* field;
+    double unit;
+  } cases[] = {
+      {"931.5000000", 931.5}, {"932.0000000", 931.494061}, {"0", 931.494061},
+      {"", 931.494061},       {"9315000000", 931.5},       {"931.4940610", 931.494061},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    ScratchFolder folder;
+    folder.write("Iunit.par", with_title(c.field, "", ""));
+    ScriptedConsole io("");
+    comtit.particle_file.put(1, "Iunit.par");
+    int level_count = 0, retry = 0;
+    filinp(level_count, retry);
+    EXPECT_EQ(retry, 0);
+    EXPECT_EQ(new1.mev_per_u, c.unit);
+    EXPECT_DOUBLE_EQ(blank.mass_u(3), 1 + 0.001 * 8.071317);
+  }
+}
+
+TEST(ParticleFile, FortyFiveLevelsAreCutToThirty) {
+  std::string levels;
+  for (int line = 0; line < 5; ++line) {
+    for (int k = 1; k <= 10; ++k) levels += " 1.00000";
+    levels += "\n";
+  }
+  ScratchFolder folder;
+  folder.write("Ilevels.par", with_title("931.4940610", "45", levels));
+  ScriptedConsole io("");
+  comtit.particle_file.put(1, "Ilevels.par");
+  int level_count = 0, retry = 0;
+  filinp(level_count, retry);
+  EXPECT_EQ(retry, 0);
+  EXPECT_EQ(level_count, 30);
+  EXPECT_NE(io.screen.str().find("\n  Max. allowed number of levels=          30!!!! check *.par "
+                                 "file\n"),
+            std::string::npos)
+      << io.screen.str();
+}
+
+// The layout without title: the first line is the base line (implied decimals
+// without a point), echoed to the screen; title and unit stay as they were.
+TEST(ParticleFile, LayoutWithoutTitle) {
+  ScratchFolder folder;
+  folder.write("Iplain.par",
+               std::string("x") + "     100000" + "     1200000" + "          1." +
+                   "     12.0000" + " 2\n" +
+               "     7288.97         0.0    8071.317     17338.1\n"
+               "     0.0   4.4  \n");
+  ScriptedConsole io("");
+  comtit.title.blank();
+  comtit.title.put(1, " earlier title");
+  new1.mev_per_u = 931.5;
+  comtit.particle_file.put(1, "Iplain.par");
+  int level_count = 0, retry = 0;
+  filinp(level_count, retry);
+  EXPECT_EQ(retry, 0);
+  EXPECT_EQ(level_count, 2);
+  EXPECT_EQ(new1.level_table(2), 4.4);
+  EXPECT_EQ(new1.mev_per_u, 931.5);
+  EXPECT_DOUBLE_EQ(blank.mass_u(1), 1 + 0.001 * 7288.97);
+  EXPECT_DOUBLE_EQ(blank.mass_u(2), 12 + 0.001 * 0.0);
+  EXPECT_EQ(io.screen.str(),
+            "  Tries to open Iplain.par             \n"
+            "  Opened Iplain.par             \n"
+            "     1.00000    12.00000     1.00000    12.00000 2\n" +
+                std::string(comtit.title.view()) + "  931.5000000\n");
+}
+
+TEST(ParticleFile, DamagedFilesAreReported) {
+  struct Case {
+    const char* why;
+    std::string text;
+  } cases[] = {
+      {"empty file", ""},
+      {"title line missing", "C\n"},
+      {"letters in a mass base", "C\n" + std::string(57, ' ') + "931.4940610\n  one\n"},
+      {"asterisks in a mass excess", with_title("931.4940610", "", "").substr(0, 106) +
+                                         "\n    ********    0.000000\n"},
+      {"excess line missing", with_title("931.4940610", "", "").substr(0, 106) + "\n"},
+      {"a 5 in column 49 reads 50 levels, the file has one line",
+       with_title("931.4940610", "5 ", " 1.00000\n")},
+      {"a lone sign as level count", with_title("931.4940610", " -", "")},
+      {"level field with a letter", with_title("931.4940610", " 2", " 1.00000 4.4x000\n")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    ScratchFolder folder;
+    folder.write("Ibad.par", c.text);
+    ScriptedConsole io("");
+    comtit.particle_file.put(1, "Ibad.par");
+    int level_count = 0, retry = 0;
+    filinp(level_count, retry);
+    EXPECT_EQ(retry, 1);
+    std::string screen = io.screen.str();
+    EXPECT_EQ(screen.substr(screen.rfind("\n", screen.size() - 2) + 1),
+              "  ERROR when reading Ibad.par               \n");
+  }
+}
+
+TEST(ParticleFile, MissingOrNotAFile) {
+  for (bool directory : {false, true}) {
+    ScratchFolder folder;
+    if (directory) std::filesystem::create_directory(folder.dir / "Idir.par");
+    ScriptedConsole io("");
+    comtit.particle_file.put(1, "Idir.par");
+    int level_count = 0, retry = 0;
+    filinp(level_count, retry);
+    EXPECT_EQ(retry, 1);
+    EXPECT_EQ(io.screen.str(),
+              "  Tries to open Idir.par               \n"
+              "  ERROR when opening Idir.par               \n");
+    EXPECT_EQ(io.log.str(), "");
+  }
+}
+
+}  // namespace
+}  // namespace tamsor
