@@ -104,11 +104,14 @@ TEST(ParticleEntry, IndividualFileName) {
     partid();
     EXPECT_EQ(comtit.particle_file.view(), c.name);
     std::string screen = io.screen.str();
-    if (c.returned_at_once)
-      EXPECT_EQ(screen, prompt + options + ask + "  File name " + c.name + " was generated\n");
-    else
-      EXPECT_EQ(screen, prompt + options + ask + "  File name my.par" + std::string(17, ' ') + " was generated\n" +
-                            prompt + "  File name " + c.name + " generated\n");
+    std::string expected = prompt + options + ask;
+    if (c.returned_at_once) {
+      expected += "  File name " + std::string(c.name) + " was generated\n";
+    } else {
+      expected += "  File name my.par" + std::string(17, ' ') + " was generated\n" + prompt +
+                  "  File name " + c.name + " generated\n";
+    }
+    EXPECT_EQ(screen, expected);
   }
 }
 

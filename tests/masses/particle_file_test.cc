@@ -154,8 +154,8 @@ TEST(ParticleFile, LevelCountsFromTheTypedEntry) {
     std::string file = folder.read(default_name);
     EXPECT_NE(file.find(c.tail), std::string::npos) << file;
     std::string end = file.substr(file.rfind("\n", file.size() - 6));
-    if (std::string(c.count) == "1") EXPECT_EQ(end, "\n 0.00000\n \n \n");
-    else EXPECT_EQ(end, "\n\n \n \n");
+    const char* expected_end = std::string(c.count) == "1" ? "\n 0.00000\n \n \n" : "\n\n \n \n";
+    EXPECT_EQ(end, expected_end);
   }
 }
 
