@@ -244,7 +244,7 @@ class Reader {
     if (!lines_.peek(line))
       return fail(lines_.next_number(), "block " + std::to_string(block_number_) +
                                             " is cut short: the file ends where the " + what +
-                                            " record was expected");
+                                            " was expected");
     lines_.take();
     return true;
   }
@@ -263,7 +263,7 @@ class Reader {
         case Item::Kind::literal: {
           std::string_view found = line.substr(std::min(pos, line.size()), it.text.size());
           if (found != it.text)
-            return fail(n, where() + ": the " + what + " record should have " +
+            return fail(n, where() + ": the " + what + " should have " +
                                quoted(it.text) + " at column " + std::to_string(pos + 1) +
                                ", found " + quoted(found));
           pos += it.text.size();
@@ -271,7 +271,7 @@ class Reader {
         }
         case Item::Kind::title: {
           if (line.size() < pos + it.width)
-            return fail(n, where() + ": the " + what + " record ends within the reaction "
+            return fail(n, where() + ": the " + what + " ends within the reaction "
                                                        "title (" + columns(pos, it.width) + ")");
           *it.title = trim(line.substr(pos, it.width));
           pos += it.width;
@@ -279,7 +279,7 @@ class Reader {
         }
         case Item::Kind::field: {
           if (line.size() < pos + it.width)
-            return fail(n, where() + ": the " + what + " record ends at column " +
+            return fail(n, where() + ": the " + what + " ends at column " +
                                std::to_string(line.size()) + ", before the " + it.name + " (" +
                                columns(pos, it.width) + ")");
           std::string_view text = line.substr(pos, it.width);
@@ -298,7 +298,7 @@ class Reader {
       }
     }
     if (pos < line.size())
-      return fail(n, where() + ": unexpected text after the " + what + " record, from column " +
+      return fail(n, where() + ": unexpected text after the " + what + ", from column " +
                          std::to_string(pos + 1) + ": " + quoted(line.substr(pos)));
     return true;
   }
@@ -307,10 +307,10 @@ class Reader {
     block_number_ = b.number;
     row_number_ = 0;
     using I = Item;
-    if (!record("title", {I::lit(" "), I::text50(b.title), I::lit("  uses "),
+    if (!record("title record", {I::lit(" "), I::text50(b.title), I::lit("  uses "),
                           I::num(9, b.mev_per_u, "MeV per u"), I::lit(" MeV/amu")}))
       return false;
-    if (!record("incident particle", {I::lit(" rest masses  incident"),
+    if (!record("record of the incident particle", {I::lit(" rest masses  incident"),
                                       I::num(15, b.rest_energy[0], "rest energy of A"),
                                       I::lit("("), I::num(13, b.mass_u[0], "mass of A"),
                                       I::lit(") calculated Q="),
@@ -319,7 +319,8 @@ class Reader {
     static constexpr std::string_view names[3] = {"                target",
                                                   "          (outgoing) C",
                                                   "          (residual) D"};
-    static constexpr const char* what[3] = {"target", "outgoing particle", "residual nucleus"};
+    static constexpr const char* what[3] = {"record of the target", "record of the outgoing particle",
+                                             "record of the residual nucleus"};
     static constexpr const char* energy_names[3] = {"rest energy of B", "rest energy of C",
                                                     "rest energy of D"};
     static constexpr const char* mass_names[3] = {"mass of B", "mass of C", "mass of D"};
@@ -334,11 +335,11 @@ class Reader {
     if (lines_.peek(line) && line.substr(0, excited.size()) == excited) {
       lines_.take();
       b.level_energy.emplace();
-      if (!match("excited state", line,
+      if (!match("excited-state record", line,
                  {I::lit(excited), I::num(10, *b.level_energy, "level energy of D", true)}))
         return false;
     }
-    if (!record("incident energy",
+    if (!record("incident energy record",
                 {I::lit(" incident lab energy"),
                  I::num(10, b.lab_energy, "incident lab energy", true),
                  I::lit("    incident lab momentum"),
@@ -346,35 +347,35 @@ class Reader {
       return false;
     if (!record("c.m. heading", {I::lit("                     CENTER-OF-MASS PARAMETERS:")}))
       return false;
-    if (!record("c.m. total energy",
+    if (!record("c.m. total energy record",
                 {I::lit(" total energy"), I::num(11, b.cm_energy, "c.m. total energy"),
                  I::lit(" beta(c.m.)"), I::num(6, b.cm_beta, "beta of the c.m."),
                  I::lit(" gamma(c.m.)"), I::num(7, b.cm_gamma, "gamma of the c.m."),
                  I::lit(" S="), I::num(14, b.invariant_s, "invariant S")}))
       return false;
-    if (!record("particle A c.m.",
+    if (!record("c.m. record of particle A",
                 {I::lit(" part A:tot en"), I::num(11, b.a_cm_energy, "c.m. energy of A"),
                  I::lit(" mom"), I::num(11, b.ab_cm_momentum, "c.m. momentum of A")}))
       return false;
-    if (!record("particle B c.m.",
+    if (!record("c.m. record of particle B",
                 {I::lit(" part B:tot en"), I::num(11, b.b_cm_energy, "c.m. energy of B"),
                  I::lit(" mom"), I::num(11, b.ab_cm_momentum, "c.m. momentum of B")}))
       return false;
-    if (!record("particle C c.m.",
+    if (!record("c.m. record of particle C",
                 {I::lit(" part C:tot en"), I::num(11, b.c_cm_energy, "c.m. energy of C"),
                  I::lit(" mom"), I::num(11, b.cd_cm_momentum, "c.m. momentum of C"),
                  I::lit(" beta"), I::num(8, b.c_cm_beta, "c.m. beta of C"), I::lit(" gam"),
                  I::num(7, b.c_cm_gamma, "c.m. gamma of C"), I::lit(" MQ"),
                  I::num(9, b.c_cm_beta_gamma, "c.m. beta gamma of C")}))
       return false;
-    if (!record("particle D c.m.",
+    if (!record("c.m. record of particle D",
                 {I::lit(" part D:tot en"), I::num(11, b.d_cm_energy, "c.m. energy of D"),
                  I::lit(" mom"), I::num(11, b.cd_cm_momentum, "c.m. momentum of D"),
                  I::lit(" beta"), I::num(8, b.d_cm_beta, "c.m. beta of D"), I::lit(" gam"),
                  I::num(7, b.d_cm_gamma, "c.m. gamma of D"), I::lit(" MQ"),
                  I::num(9, b.d_cm_beta_gamma, "c.m. beta gamma of D")}))
       return false;
-    if (!record("empty", {})) return false;
+    if (!record("empty record before the column headings", {})) return false;
     if (!record("first column heading",
                 {I::lit("                   particle C            particle D")}))
       return false;

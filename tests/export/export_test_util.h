@@ -1,0 +1,31 @@
+// Helpers shared by the tests of tamsor-export.
+#pragma once
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace tamsor::xport::testing {
+
+inline std::string fixture(const std::string& name) {
+  return std::string(TAMSOR_EXPORT_FIXTURES) + "/" + name;
+}
+
+inline std::string slurp(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// gnuplot on the PATH; without it plot tests skip, except under CI where it
+// is part of the setup.
+inline bool have_gnuplot() { return std::system("command -v gnuplot >/dev/null 2>&1") == 0; }
+
+inline bool under_ci() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && std::string(ci) == "true";
+}
+
+}  // namespace tamsor::xport::testing

@@ -1,0 +1,196 @@
+#include "export/results_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <vector>
+
+#include "export_test_util.h"
+
+namespace tamsor::xport {
+namespace {
+
+using testing::fixture;
+using testing::slurp;
+
+struct FieldCase {
+  const char* columns;
+  Field::Kind kind;
+  const char* exported;
+  double value;  // NaN: expect NaN
+};
+
+TEST(ResultsField, ReadsEveryFormTheTablesUse) {
+  const double nan = std::nan("");
+  const double inf = HUGE_VAL;
+  const std::vector<FieldCase> cases = {
+      {"  8.30000", Field::Kind::number, "8.30000", 8.3},
+      {"    -1.6444200", Field::Kind::number, "-1.6444200", -1.64442},
+      {"  .2500", Field::Kind::number, ".2500", 0.25},           // no room for the zero
+      {" -.2500", Field::Kind::number, "-.2500", -0.25},
+      {" 8.673E-02", Field::Kind::number, "8.673E-02", 8.673e-2},
+      {"-5.4330E+00", Field::Kind::number, "-5.4330E+00", -5.433},
+      {" 1.000E+04", Field::Kind::number, "1.000E+04", 1e4},
+      {" 1.000-120", Field::Kind::number, "1.000E-120", 1e-120},  // letter left out
+      {"-1.0000-120", Field::Kind::number, "-1.0000E-120", -1e-120},
+      {" 2.500+150", Field::Kind::number, "2.500E+150", 2.5e150},
+      {"       NaN", Field::Kind::non_finite, "NaN", nan},
+      {"   Infinity", Field::Kind::non_finite, "Infinity", inf},
+      {" -Infinity", Field::Kind::non_finite, "-Infinity", -inf},
+      {"  -Inf", Field::Kind::non_finite, "-Inf", -inf},
+      {"   Inf", Field::Kind::non_finite, "Inf", inf},
+      {"**********", Field::Kind::asterisks, "", nan},
+  };
+  for (const FieldCase& c : cases) {
+    SCOPED_TRACE(c.columns);
+    std::optional<Field> f = read_field(c.columns);
+    ASSERT_TRUE(f.has_value());
+    EXPECT_EQ(f->kind, c.kind);
+    EXPECT_EQ(f->export_text(), c.exported);
+    if (std::isnan(c.value)) EXPECT_TRUE(std::isnan(f->value));
+    else EXPECT_DOUBLE_EQ(f->value, c.value);
+  }
+}
+
+TEST(ResultsField, RefusesWhatTheTablesNeverHold) {
+  for (const char* columns : {"", "      ", " 5.5l6E-02", "  8.3 000", "8.30000  ", "    12",
+                              " 1.000E+0x", " 1.000-12", "1.000+1200", "  -", "  .", " ***.**",
+                              "1.0E", " 1.000E-1234", "  NaNa", " 0x1.8p3"}) {
+    SCOPED_TRACE(columns);
+    EXPECT_FALSE(read_field(columns).has_value());
+  }
+}
+
+TEST(ResultsFile, ReadsBlocksOfLevelsConesHighEnergiesAndOverflows) {
+  std::istringstream in(slurp(fixture("several_blocks.txt")));
+  ResultsFile r;
+  ReadError e;
+  ASSERT_TRUE(read_results(in, r, e)) << e.line << ": " << e.message;
+  ASSERT_EQ(r.blocks.size(), 6u);
+  const std::vector<std::size_t> rows = {4, 2, 2, 0, 2, 4};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(r.blocks[i].number, static_cast<int>(i) + 1);
+    EXPECT_EQ(r.blocks[i].rows.size(), rows[i]) << "block " << i + 1;
+  }
+  const Block& cone = r.blocks[0];
+  EXPECT_EQ(cone.title, "7Li(  1H ,  1 n)  7Be     2012 nuclear masses,");
+  EXPECT_EQ(cone.first_line, 5);
+  EXPECT_FALSE(cone.level_energy.has_value());
+  EXPECT_DOUBLE_EQ(cone.rest_energy[3].value, 6534.1838298);
+  EXPECT_DOUBLE_EQ(cone.mass_u[1].value, 7.014357915);
+  EXPECT_DOUBLE_EQ(cone.invariant_s.value, 5.585718e7);
+  EXPECT_DOUBLE_EQ(cone.d_cm_beta_gamma.value, 0.0008);
+  // Touching fields part at their columns.
+  EXPECT_EQ(cone.rows[2].kin_energy_c.printed, "2.705E-03");
+  EXPECT_EQ(cone.rows[2].jacobian_c.printed, "-5.4330E+00");
+  EXPECT_EQ(cone.rows[2].line, 24);
+
+  // D at rest: the row ends before the Jacobian of D.
+  EXPECT_FALSE(r.blocks[1].rows[0].jacobian_d.has_value());
+  EXPECT_TRUE(r.blocks[1].rows[1].jacobian_d.has_value());
+  ASSERT_TRUE(r.blocks[2].level_energy.has_value());
+  EXPECT_EQ(r.blocks[2].level_energy->printed, "4.43900");
+  EXPECT_EQ(r.blocks[4].lab_energy.printed, "1.000E+04");
+  EXPECT_EQ(r.blocks[4].lab_momentum.printed, "1.0898E+04");
+
+  // Asterisks in exported fields are reported by block and row.
+  ASSERT_EQ(r.warnings.size(), 3u);
+  EXPECT_EQ(r.warnings[0].line, 104);
+  EXPECT_NE(r.warnings[0].message.find("block 6, head: Q-value"), std::string::npos);
+  EXPECT_EQ(r.warnings[1].line, 119);
+  EXPECT_NE(r.warnings[1].message.find("block 6, row 1: kinetic energy of D"), std::string::npos);
+  EXPECT_EQ(r.warnings[2].line, 120);
+  EXPECT_NE(r.warnings[2].message.find("block 6, row 2: lab angle of D"), std::string::npos);
+}
+
+TEST(ResultsFile, ReadsCrLfLinesAndAnEmptyTable) {
+  std::string text = slurp(fixture("several_blocks.txt"));
+  std::string crlf;
+  for (char c : text) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  std::istringstream in(crlf);
+  ResultsFile r;
+  ReadError e;
+  ASSERT_TRUE(read_results(in, r, e)) << e.line << ": " << e.message;
+  EXPECT_EQ(r.blocks.size(), 6u);
+
+  std::istringstream header_only(
+      "  Units of output data:\n  Energy (MeV)\n  Angle (degree)\n  Mass (MeV and/or amu)\n");
+  ASSERT_TRUE(read_results(header_only, r, e));
+  EXPECT_TRUE(r.blocks.empty());
+}
+
+// A change to one line of the good fixture, and the error it must give.
+struct Damage {
+  const char* what;
+  int line;              // line to change (1-based); 0: cut the file after `keep` lines
+  const char* replace;   // new content of the line, or nullptr to delete it
+  int keep;
+  int error_line;
+  const char* message;   // part of the message
+};
+
+std::string damaged(const Damage& d) {
+  std::istringstream in(slurp(fixture("several_blocks.txt")));
+  std::string line, out;
+  int n = 0;
+  while (std::getline(in, line)) {
+    ++n;
+    if (d.line == 0 && n > d.keep) break;
+    if (n == d.line) {
+      if (d.replace == nullptr) continue;
+      line = d.replace;
+    }
+    out += line + "\n";
+  }
+  return out;
+}
+
+TEST(ResultsFile, NamesTheLineOfWhatIsMalformed) {
+  const std::vector<Damage> cases = {
+      {"file cut within a head", 0, nullptr, 14, 15, "block 1 is cut short"},
+      {"file cut after the opening empty record", 0, nullptr, 102, 103,
+       "block 6 is cut short: the file ends where the title record was expected"},
+      {"letters in a number column", 23,
+       "  75.60   30.00 5.5l6E-02 1.8643E-01    5.71     0.200-1.593E-03", 0, 23,
+       "block 1, row 2: kinetic energy of C \" 5.5l6E-02\" (columns 16-25) is not a number"},
+      {"letters in the Q-value", 7,
+       " rest masses  incident    938.2720484(  1.007276469) calculated Q=  -1.644420O", 0, 7,
+       "block 1, head: Q-value"},
+      {"row cut short", 43, "   0.00    0.00   8.30000 8.5001E-01   90.0", 0, 43,
+       "block 2, row 1: a result row has 54 characters (D at rest) or 64, this one has 43"},
+      {"row with a character too many", 44,
+       "  21.66   20.00   8.21599 8.5838E-01   79.17     0.084 1.331E+001", 0, 44,
+       "this one has 65"},
+      {"missing empty record between blocks", 26, nullptr, 0, 26,
+       "block 1, row 5: a result row has"},
+      {"wrong literal in a head record", 9,
+       "          (outgoing) X    939.5653781(  1.008664915)", 0, 9,
+       "should have \"          (outgoing) C\" at column 1"},
+      {"unit of the mass in the title record", 6,
+       "    7Li(  1H ,  1 n)  7Be     2012 nuclear masses,   uses 931.49406 MeV/u", 0, 6,
+       "should have \" MeV/amu\" at column 68"},
+      {"text after a record", 11,
+       " incident lab energy    1.9000    incident lab momentum     59.7415 MeV/c", 0, 11,
+       "unexpected text after the incident energy record, from column 68"},
+      {"letters in the level energy", 51, " particle D is in excited state of energy   4.439OO",
+       0, 51, "block 3, head: level energy of D"},
+      {"not a results file", 1, " Log of responses: ", 0, 1, "not a results file of tamsor"},
+      {"missing column heading", 20, nullptr, 0, 20, "second column heading should have"},
+  };
+  for (const Damage& d : cases) {
+    SCOPED_TRACE(d.what);
+    std::istringstream in(damaged(d));
+    ResultsFile r;
+    ReadError e;
+    ASSERT_FALSE(read_results(in, r, e));
+    EXPECT_EQ(e.line, d.error_line);
+    EXPECT_NE(e.message.find(d.message), std::string::npos) << e.message;
+  }
+}
+
+}  // namespace
+}  // namespace tamsor::xport
