@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -167,23 +168,52 @@ std::string plot_script(const ResultsFile& results, const std::vector<DataSet>& 
     << "\n"
     << "# in this directory. Solid lines: forward (or single) solutions; dashed lines:\n"
     << "# backward solutions inside the forward cone.\n";
+  // One key for both panels, under them, in up to three columns; the picture
+  // grows with its rows so that the panels keep their size.
+  const int n = static_cast<int>(sets.size());
+  const int key_columns = n <= 4 ? 1 : (n <= 16 ? 2 : 3);
+  const int key_rows = (n + key_columns - 1) / key_columns;
+  const int height = 640 + 20 * key_rows;  // in 1/1400 of the width
+  const double bottom = (110.0 + 20 * key_rows) / height;
+  const double key_top = (40.0 + 20 * key_rows) / height;
+  char size[64];
+  const char* point_size = "1.2";
+  int title_font = 13;
   switch (kind) {
     case PictureKind::png:
-      s << "set terminal pngcairo size 1400,700 noenhanced font 'sans,11'\n";
+      std::snprintf(size, sizeof size, "1400,%d", height);
+      s << "set terminal pngcairo size " << size << " noenhanced font 'sans,11'\n";
       break;
     case PictureKind::svg:
-      s << "set terminal svg size 1400,700 dynamic noenhanced font 'sans,11'\n";
+      std::snprintf(size, sizeof size, "1400,%d", height);
+      s << "set terminal svg size " << size << " dynamic noenhanced font 'sans,11'\n";
       break;
     case PictureKind::pdf:
-      s << "set terminal pdfcairo size 11in,5.5in noenhanced font 'sans,9'\n";
+      std::snprintf(size, sizeof size, "11in,%.2fin", 11.0 * height / 1400);
+      s << "set terminal pdfcairo size " << size
+        << " noenhanced font 'sans,13' linewidth 0.6 dashlength 0.6\n";
+      point_size = "0.7";
+      title_font = 15;
       break;
   }
+  char layout[160];
+  std::snprintf(layout, sizeof layout, "margins 0.07,0.98,%.3f,0.88 spacing 0.08,0", bottom);
+  char key[160];
+  std::snprintf(key, sizeof key,
+                "set key at screen 0.07,%.3f left top Left reverse maxrows %d width 2", key_top,
+                key_rows);
   s << "set output " << gp_string(picture_name) << "\n"
     << "set datafile missing '?'\n"
     << "set grid\n"
-    << "set key outside below left Left reverse maxrows 8\n"
-    << "set multiplot layout 1,2 title " << title << " font ',13'\n";
+    << key << "\n"
+    << "set multiplot layout 1,2 " << layout << " title " << title << " font '," << title_font
+    << "'\n";
 
+  // Colour by curve; after eight curves the colours repeat with another
+  // point shape. Forward (or single) solutions filled and solid, backward ones
+  // open and dashed.
+  static constexpr int filled[] = {7, 5, 9, 11, 13};
+  static constexpr int open[] = {6, 4, 8, 10, 12};
   auto panel = [&](const char* particle, const char* heading, int x, int y) {
     s << "set title '" << heading << "'\n"
       << "set xlabel 'lab angle of " << particle << " (deg)'\n"
@@ -191,14 +221,16 @@ std::string plot_script(const ResultsFile& results, const std::vector<DataSet>& 
       << "plot";
     for (std::size_t i = 0; i < sets.size(); ++i) {
       const DataSet& d = sets[i];
+      int shape = ((d.curve - 1) / 8) % 5;
       s << (i == 0 ? " " : ", \\\n     ") << gp_string(data_name) << " index " << i
         << " using " << x << ':' << y << " with linespoints lc " << d.curve
-        << (d.backward ? " dt 2 pt 6" : " dt 1 pt 7") << " lw 1.5 ps 1.2 title "
-        << gp_string(d.label);
+        << (d.backward ? " dt 2 pt " : " dt 1 pt ") << (d.backward ? open : filled)[shape]
+        << " lw 1.5 ps " << point_size << " title " << gp_string(d.label);
     }
     s << "\n";
   };
   panel("C", "outgoing particle C", 2, 3);
+  s << "unset key\n";
   panel("D", "residual nucleus D", 4, 5);
   s << "unset multiplot\n"
     << "set output\n";
