@@ -212,7 +212,8 @@ FreeRecord& FreeRecord::real(double v) {
     if (exponent <= 15) {
       int decimals = 15 - exponent;
       char s[40];
-      int n = std::snprintf(s, sizeof s, "%.*f", decimals, v);
+      // Fixed-point form keeps its point also when no decimals remain.
+      int n = std::snprintf(s, sizeof s, "%#.*f", decimals, v);
       char field[23];
       right_align(field, 19, s, n);
       fill(field + 19, 4, ' ');
@@ -220,21 +221,11 @@ FreeRecord& FreeRecord::real(double v) {
       return *this;
     }
   }
-  char field[32];
-  if (!std::isfinite(v)) {
-    put_non_finite(field, 22, v);
-    r.text(std::string_view(field, 22));
-    return *this;
-  }
-  char s[40];
-  int n = std::snprintf(s, sizeof s, "%.15E", v);
-  n = drop_negative_zero(s, n);
-  if (n > 22) {
-    r.text(std::string_view(s, static_cast<std::size_t>(n)));
-  } else {
-    right_align(field, 22, s, n);
-    r.text(std::string_view(field, 22));
-  }
+  // Exponent form with scale 1, as in an exponent field of 22 characters: three-
+  // digit exponents drop the letter, and non-finite values are spelled out.
+  char field[22];
+  put_expo(field, 22, 15, v);
+  r.text(std::string_view(field, 22));
   return *this;
 }
 

@@ -239,6 +239,9 @@ TEST(FreeForm, SpacingOfTextsIntegersAndDoubles) {
       {std::string(FreeRecord().real(0.09999999999999999).view()), "  9.999999999999999E-02"},
       {std::string(FreeRecord().real(-0.05).view()), " -5.000000000000000E-02"},
       {std::string(FreeRecord().real(1e16).view()), "  1.000000000000000E+16"},
+      // three-digit exponents drop the letter, as in exponent fields
+      {std::string(FreeRecord().real(1e-120).view()), "  1.000000000000000-120"},
+      {std::string(FreeRecord().real(-2.5e300).view()), " -2.500000000000000+300"},
       {std::string(FreeRecord().text("e=").real(2.5e-5).view()),
        " e=  2.500000000000000E-05"},
       // Non-finite values take the 22-character exponent field.
