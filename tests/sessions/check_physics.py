@@ -196,6 +196,8 @@ def cone_half_angle(ma, mb, mc, md, t):
     cm = cm_system(ma, mb, mc, md, t)
     bc = cm["pstar"] / cm["EC"]
     g = cm["beta"] / bc
+    if abs(g - 1) < 1e-9:
+        return 90.0  # C as fast in the c.m. system as the c.m. system: the lab angle tends to 90
     if g <= 1:
         return None
     return math.degrees(math.atan(1.0 / (cm["gamma"] * math.sqrt(g * g - 1))))
@@ -409,23 +411,33 @@ def check_screen(case, masses_by_title, table):
     with open(path, encoding="latin-1") as f:
         lines = f.read().split("\n")
     m = None
+    loose = False
     level = 0.0
     for n, line in enumerate(lines, 1):
         where = f"{path} line {n}"
-        if re.search(r"(nuclear|atomic ) masses, uses ", line) or line.startswith("   ") and \
-                re.fullmatch(r" .{55}  \s*\d+\.\d{7}", line):
-            title = line[1:51]
+        # Title lines: the mass input writes a free-form record (blank, 55-character
+        # title, the unit as a free-form real); the particle-file reader writes the
+        # 55 characters, two blanks and the unit in 11.7. Their first 50 characters
+        # are the title of the result blocks of that reaction.
+        reader = re.fullmatch(r".{55}  [ \d]{3}\d\.\d{7}", line) is not None
+        if reader or re.fullmatch(r" .{55}\s*\d+\.\d{13}\s*", line):
+            title = line[0:50] if reader else line[1:51]
             m = masses_by_title.get(title)
+            loose = False
             if m is None and table is not None:
-                tm = table_masses(table, title, MEV_PER_U)
+                # No block of this reaction: masses from the table; a particle file
+                # rounds its mass excesses to 1e-9 u, about 1e-6 MeV.
+                tm = table_masses(table, line[1:51], MEV_PER_U)
                 if tm:
                     m = (tm[1], tm[2], tm[3], tm[4])
+                    loose = reader
             continue
         if line.startswith(" Threshold for "):
             level = num(field(line, 16, 9))
             if m:
                 ma, mb, mc, md = m
-                close(where, "threshold", field(line, 39, 9), threshold(ma, mb, mc, md + level), 1e-7)
+                close(where, "threshold", field(line, 39, 9), threshold(ma, mb, mc, md + level),
+                      1e-5 if loose else 1e-7)
                 counts["threshold"] += 1
             continue
         mm = re.fullmatch(r" At (.{9}) MeV half opening angle of cone is(.{9}) degrees", line)
@@ -469,7 +481,7 @@ def check_screen(case, masses_by_title, table):
             if not t < thr + 1e-6:
                 fail(where, f"energy {t} reported below a threshold of {thr}")
             close(f"{path} line {n + 1}", "threshold in the below-threshold report",
-                  field(lines[n], 23, 10), thr, 1e-7)
+                  field(lines[n], 23, 10), thr, 1e-5 if loose else 1e-7)
             counts["below"] += 1
 
 
