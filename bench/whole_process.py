@@ -33,12 +33,16 @@ import argparse
 import json
 import os
 import re
+import resource
 import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
 import time
+
+# The figures are wall times: other work on the machine shows in them. The
+# fastest run of each measurement is printed beside the median for that reason.
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(HERE)
@@ -131,24 +135,39 @@ class Workdir:
         shutil.rmtree(self.path, ignore_errors=True)
 
 
+LAST_CPU = [0.0]  # user + system seconds of the last run_once
+
+
+def children_cpu():
+    r = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return r.ru_utime + r.ru_stime
+
+
 def run_once(cmd, deck, cwd):
     """Runs cmd with deck on standard input; returns wall seconds, exit code,
-    stderr text. The screen goes to screen.txt in cwd."""
+    stderr text (the CPU seconds go to LAST_CPU). The screen goes to
+    screen.txt in cwd."""
     with open(os.path.join(cwd, "screen.txt"), "wb") as screen:
+        c0 = children_cpu()
         t0 = time.perf_counter()
         p = subprocess.run(cmd, input=deck.encode(), stdout=screen, stderr=subprocess.PIPE,
                            cwd=cwd)
         t1 = time.perf_counter()
+        LAST_CPU[0] = children_cpu() - c0
     return t1 - t0, p.returncode, p.stderr.decode(errors="replace")
 
 
-def median_wall(cmd, deck, cwd, runs):
+def median_wall(cmd, deck, cwd, runs, cpu=None):
+    """Median wall time of `runs` runs and the list of wall times; the CPU
+    times are appended to `cpu` when given."""
     times = []
     for _ in range(runs):
         t, rc, err = run_once(cmd, deck, cwd)
         if rc != 0:
             raise SystemExit(f"{cmd[0]} exited with {rc}: {err}")
         times.append(t)
+        if cpu is not None:
+            cpu.append(LAST_CPU[0])
     return statistics.median(times), times
 
 
@@ -197,9 +216,11 @@ def bench_deck(name, deck, args, bins, expect_blocks, expect_rows=None, floors=T
         lines = line_count(wd.file("tamsout.txt"))
         mean_line = max(1, round(sizes["tamsout.txt"] / max(1, lines)))
 
-        med, times = median_wall([bins["tamsor"]], deck, wd.path, args.runs)
+        cpu = []
+        med, times = median_wall([bins["tamsor"]], deck, wd.path, args.runs, cpu)
+        res["cpu_us_per_row"] = statistics.median(cpu) / rows * 1e6
         res.update(wall_s=med, walls=times, us_per_row=med / rows * 1e6,
-                   rows_per_s=rows / med)
+                   rows_per_s=rows / med, min_us_per_row=min(times) / rows * 1e6)
         res["peak_rss_kb"] = peak_rss_kb([bins["tamsor"]], deck, wd.path)
         if not floors:
             return res
@@ -210,8 +231,11 @@ def bench_deck(name, deck, args, bins, expect_blocks, expect_rows=None, floors=T
         floor_rows = int(m.group(2)) if m else None
         if floor_rows != rows:
             print(f"  WARNING {name}: compute floor counted {floor_rows} rows, table has {rows}")
-        fmed, ftimes = median_wall([bins["compute_floor"]], deck, wd.path, args.runs)
+        fcpu = []
+        fmed, ftimes = median_wall([bins["compute_floor"]], deck, wd.path, args.runs, fcpu)
+        res["compute_floor_cpu_us_per_row"] = statistics.median(fcpu) / rows * 1e6
         res.update(compute_floor_s=fmed, compute_floor_us_per_row=fmed / rows * 1e6,
+                   min_compute_floor_us_per_row=min(ftimes) / rows * 1e6,
                    ratio_to_compute_floor=med / fmed)
 
         # Write floor: the same bytes, lines of the same mean length.
@@ -312,10 +336,13 @@ def main():
               f"{r['bytes']['tamsout.txt']:,}, response.log {r['bytes']['response.log']:,}, "
               f"screen {r['bytes']['screen.txt']:,})")
         print(f"  wall time         {r['wall_s'] * 1e3:10.1f} ms   "
-              f"{r['us_per_row']:.3f} us/row   {r['rows_per_s'] / 1e6:.3f} M rows/s")
+              f"{r['us_per_row']:.3f} us/row   {r['rows_per_s'] / 1e6:.3f} M rows/s   "
+              f"(fastest run {r['min_us_per_row']:.3f} us/row, CPU {r['cpu_us_per_row']:.3f})")
         print(f"  compute floor     {r['compute_floor_s'] * 1e3:10.1f} ms   "
               f"{r['compute_floor_us_per_row']:.3f} us/row   "
-              f"whole / floor = {r['ratio_to_compute_floor']:.2f}")
+              f"whole / floor = {r['ratio_to_compute_floor']:.2f}   "
+              f"(fastest run {r['min_compute_floor_us_per_row']:.3f} us/row, CPU "
+              f"{r['compute_floor_cpu_us_per_row']:.3f})")
         print(f"  write floor       {r['write_floor_s'] * 1e3:10.1f} ms   "
               f"{r['write_floor_us_per_row']:.3f} us/row   "
               f"(ofstream, {r['mean_line_bytes']}-byte lines; dd 64k: "
@@ -331,10 +358,16 @@ def main():
                        expect_blocks=n_levels * energies, floors=False)
         growth.append(r)
         print(f"  {energies:>3} energies: {r['rows']:>7} rows  {r['wall_s'] * 1e3:8.1f} ms  "
-              f"{r['us_per_row']:.3f} us/row  peak RSS {r['peak_rss_kb']} kB")
+              f"{r['us_per_row']:.3f} us/row (fastest {r['min_us_per_row']:.3f}, "
+              f"CPU {r['cpu_us_per_row']:.3f})  "
+              f"peak RSS {r['peak_rss_kb']} kB")
     per_row = [g["us_per_row"] for g in growth]
     flat = max(per_row) / min(per_row)
-    print(f"  largest / smallest time per row: {flat:.3f}")
+    fastest = [g["min_us_per_row"] for g in growth]
+    print(f"  largest / smallest time per row: {flat:.3f} (medians), "
+          f"{max(fastest) / min(fastest):.3f} (fastest runs)")
+    cpu_rows = [g["cpu_us_per_row"] for g in growth]
+    print(f"  largest / smallest CPU time per row: {max(cpu_rows) / min(cpu_rows):.3f}")
     report["growth"] = growth
     report["growth_spread"] = flat
 
