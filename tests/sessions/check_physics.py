@@ -186,6 +186,12 @@ def threshold(ma, mb, mc, md):
     return ((mc + md) ** 2 - (ma + mb) ** 2) / (2 * mb)
 
 
+def bisection_tol(ma, mb):
+    # The threshold search stops when W is within 1e-7 MeV of mC + mD; near the
+    # threshold dT/dW = W/mB, so T may be off by up to 1e-7 (mA + mB)/mB.
+    return 1e-7 * (ma + mb) / mb + 1e-9
+
+
 def cone_end(ma, mb, mc, md):
     if mb - mc <= 0:
         return None
@@ -437,7 +443,7 @@ def check_screen(case, masses_by_title, table):
             if m:
                 ma, mb, mc, md = m
                 close(where, "threshold", field(line, 39, 9), threshold(ma, mb, mc, md + level),
-                      1e-5 if loose else 1e-7)
+                      1e-5 if loose else bisection_tol(ma, mb))
                 counts["threshold"] += 1
             continue
         mm = re.fullmatch(r" At (.{9}) MeV half opening angle of cone is(.{9}) degrees", line)
@@ -481,7 +487,7 @@ def check_screen(case, masses_by_title, table):
             if not t < thr + 1e-6:
                 fail(where, f"energy {t} reported below a threshold of {thr}")
             close(f"{path} line {n + 1}", "threshold in the below-threshold report",
-                  field(lines[n], 23, 10), thr, 1e-5 if loose else 1e-7)
+                  field(lines[n], 23, 10), thr, 1e-5 if loose else bisection_tol(ma, mb))
             counts["below"] += 1
 
 
