@@ -171,6 +171,32 @@ TEST_F(ForwardCone, HeavyProjectileElasticOnALightTargetHasHalfAngleArcsinOfTheM
   }
 }
 
+TEST_F(ForwardCone, HalfAngleJustBelowNinetyIsNinety) {
+  // Elastic, the projectile heavier than the target by a relative r: the half
+  // angle arcsin(m_B / m_A) lies sqrt(2 r) radians below 90 degrees, and the
+  // component of C along the beam at the cone edge is of the order of 2 r. With
+  // that component at most 1e-10, or the angle within 5e-5 of 90, it is 90.
+  struct Case {
+    double r;
+    bool ninety;
+  };
+  for (const Case c : {Case{5e-14, true}, Case{1.37e-13, true}, Case{1e-12, true},
+                       Case{1e-9, false}, Case{1e-8, false}}) {
+    SCOPED_TRACE(c.r);
+    double mb = 1000, ma = mb * (1 + c.r);
+    energy(ma, mb, ma, mb, 50);
+    phimax(3);
+    double half = std::asin(mb / ma) / kDeg;
+    ASSERT_LT(90 - half, 0.01);
+    if (c.ninety) {
+      EXPECT_EQ(blank.cone_half_angle, 90);
+    } else {
+      EXPECT_NEAR(blank.cone_half_angle, half, 1e-7);
+    }
+    EXPECT_EQ(screen.str(), "");
+  }
+}
+
 TEST_F(ForwardCone, NoConeLeavesTheMarkerInBothFields) {
   energy(kP, kA7, kN, kBe7, 2.0);
   ASSERT_LT(f.beta, f.beta_c());
