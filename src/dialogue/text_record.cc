@@ -1,5 +1,6 @@
 #include "dialogue/text_record.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -59,16 +60,16 @@ void put_fixed(char* out, int w, int d, double v) {
     put_non_finite(out, w, v);
     return;
   }
+  // Correctly rounded decimals, ties to even, as printf gives them.
   char s[400];
-  int n = std::snprintf(s, sizeof s, "%.*f", d, v);
-  if (n < 0 || n >= static_cast<int>(sizeof s) - 2) {
+  auto [end, ec] = std::to_chars(s, s + sizeof s - 2, v, std::chars_format::fixed, d);
+  if (ec != std::errc()) {
     fill(out, w, '*');
     return;
   }
-  if (d == 0) {
-    s[n++] = '.';
-    s[n] = '\0';
-  }
+  int n = static_cast<int>(end - s);
+  if (d == 0) s[n++] = '.';
+  s[n] = '\0';
   n = drop_negative_zero(s, n);
   // The zero before the point only when the field has room for it.
   if (n > w) {
@@ -88,30 +89,30 @@ void put_expo(char* out, int w, int d, double v) {
     put_non_finite(out, w, v);
     return;
   }
-  char s[64];
-  int n = std::snprintf(s, sizeof s, "%.*E", d, v);
-  if (n < 0 || n >= static_cast<int>(sizeof s)) {
+  char s[80];
+  auto [end, ec] = std::to_chars(s, s + sizeof s - 8, v, std::chars_format::scientific, d);
+  if (ec != std::errc()) {
     fill(out, w, '*');
     return;
   }
-  char* e = std::strchr(s, 'E');
-  int exponent = std::atoi(e + 1);
+  char* e = s;
+  while (e < end && *e != 'e') ++e;
+  int exponent = 0;
+  for (const char* p = e + 2; p < end; ++p) exponent = exponent * 10 + (*p - '0');
+  bool negative_exponent = e + 1 < end && e[1] == '-';
   *e = '\0';
-  int mantissa_len = static_cast<int>(e - s);
-  mantissa_len = drop_negative_zero(s, mantissa_len);
-  char t[80];
-  int m;
-  int mag = exponent < 0 ? -exponent : exponent;
-  char sign = exponent < 0 ? '-' : '+';
-  if (mag <= 99) {
-    m = std::snprintf(t, sizeof t, "%.*sE%c%02d", mantissa_len, s, sign, mag);
-  } else if (mag <= 999) {
-    m = std::snprintf(t, sizeof t, "%.*s%c%03d", mantissa_len, s, sign, mag);
-  } else {
+  int m = drop_negative_zero(s, static_cast<int>(e - s));
+  // "E+dd" up to 99; a sign and three digits without the letter up to 999.
+  if (exponent > 999) {
     fill(out, w, '*');
     return;
   }
-  right_align(out, w, t, m);
+  if (exponent <= 99) s[m++] = 'E';
+  s[m++] = negative_exponent ? '-' : '+';
+  if (exponent > 99) s[m++] = static_cast<char>('0' + exponent / 100);
+  s[m++] = static_cast<char>('0' + exponent / 10 % 10);
+  s[m++] = static_cast<char>('0' + exponent % 10);
+  right_align(out, w, s, m);
 }
 
 void put_integer(char* out, int w, long long v) {
