@@ -394,8 +394,12 @@ def check_blocks(case, table):
                 expect(l, 54, " gam", where)
                 expect(l, 65, " MQ", where)
                 close(where, f"beta{name}*", field(l, 46, 8), p / e)
-                close(where, f"gamma{name}*", field(l, 58, 7), e / mass)
-                close(where, f"MQ{name}", field(l, 68, 9), p / mass)
+                if mass == 0:  # a photon: gamma and p/m are infinite
+                    if field(l, 58, 7) != "    Inf" or field(l, 68, 9) != " Infinity":
+                        fail(where, f"photon {name}: gamma and MQ should be Inf and Infinity")
+                else:
+                    close(where, f"gamma{name}*", field(l, 58, 7), e / mass)
+                    close(where, f"MQ{name}", field(l, 68, 9), p / mass)
         i += 5
         fixed_heads = ["", "                   particle C            particle D",
                        "     cm     lab   kinetic   Jacobian     lab   kinetic  Jacobian",
@@ -425,7 +429,7 @@ def check_screen(case, masses_by_title, table):
         # title, the unit as a free-form real); the particle-file reader writes the
         # 55 characters, two blanks and the unit in 11.7. Their first 50 characters
         # are the title of the result blocks of that reaction.
-        reader = re.fullmatch(r".{55}  [ \d]{3}\d\.\d{7}", line) is not None
+        reader = re.fullmatch(r".{55}  [ \d]{2}\d\.\d{7}", line) is not None
         if reader or re.fullmatch(r" .{55}\s*\d+\.\d{13}\s*", line):
             title = line[0:50] if reader else line[1:51]
             m = masses_by_title.get(title)
