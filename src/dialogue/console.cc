@@ -9,7 +9,7 @@
 
 namespace tamsor {
 
-Console con = {&std::cin, &std::cout, nullptr, nullptr, nullptr, false, false};
+Console con = {&std::cin, &std::cout, nullptr, nullptr, nullptr, false, false, nullptr};
 
 bool read_line(std::istream& in, std::string& line) {
   line.clear();
@@ -33,6 +33,10 @@ char keyboard_char() {
 }
 
 [[noreturn]] void end_of_input() {
+  if (con.input_ended) {
+    con.input_ended();
+    std::abort();  // the hook must not return
+  }
   FreeRecord r;
   r.text(" End of keyboard input, run ended");
   screen_line(r.view());

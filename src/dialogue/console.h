@@ -19,6 +19,9 @@ struct Console {
   std::ofstream* particle_file;
   bool results_failed;  ///< a write failure of the results file has been reported
   bool log_failed;      ///< a write failure of the response log has been reported
+  /// When set, called at the end of the keyboard input instead of ending the run
+  /// (tests use it to report an answer deck that runs short).
+  void (*input_ended)();
 };
 
 /// The console of the run. Starts on std::cin / std::cout with no files.

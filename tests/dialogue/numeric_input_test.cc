@@ -134,6 +134,7 @@ TEST_F(Keyboard, InvalidAnswersAreAskedAgainAndLeaveNoValues) {
 void ask_with_no_input_left() {
   static std::istringstream none;
   con.keyboard = &none;
+  con.input_ended = nullptr;  // the real end of the run
   con.screen = &std::cerr;
   con.results = nullptr;
   con.log = nullptr;
