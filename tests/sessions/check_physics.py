@@ -2,6 +2,7 @@
 """Independent check of the physics and the layouts of a session's expected files.
 
     check_physics.py [--table FILE] CASE_DIR ...
+    check_physics.py tests/sessions      (every branch_*, damaged_*, durability_* case)
 
 For every result block of CASE_DIR/tamsout.txt:
   * every record is parsed by its fixed columns, and every literal must stand in
@@ -504,8 +505,17 @@ def main(argv):
     if not args:
         print(__doc__)
         return 2
+    # A folder without a screen.txt stands for its case folders of this suite.
+    cases = []
+    for a in args:
+        if os.path.isdir(a) and not os.path.exists(os.path.join(a, "screen.txt")):
+            cases += sorted(os.path.join(a, d) for d in os.listdir(a)
+                            if d.startswith(("branch_", "damaged_", "durability_"))
+                            and os.path.exists(os.path.join(a, d, "screen.txt")))
+        else:
+            cases.append(a)
     skipped = []
-    for case in args:
+    for case in cases:
         tpath = forced_table
         if tpath is None and os.path.exists(os.path.join(case, "start", "mass12.dat")):
             tpath = os.path.join(case, "start", "mass12.dat")
@@ -513,7 +523,8 @@ def main(argv):
                               or os.path.exists(os.path.join(case, "mass12.dat"))):
             env = os.environ.get("MASS_TABLE", "")
             if env and not os.path.isabs(env):
-                env = os.path.join(os.environ.get("TAMSOR_START_DIR", os.getcwd()), env)
+                start = os.environ.get("TAMSOR_START_DIR") or os.environ.get("PWD") or os.getcwd()
+                env = os.path.join(start, env)
             if env and os.path.isfile(env):
                 tpath = env
             else:
