@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Line and branch coverage of src/ by the session suite and the unit tests.
+#
+#   scripts/coverage.sh [BUILD_DIR]      (default: build-coverage)
+#
+# Builds the program with --coverage (gcc/gcov, no optimisation) in its own build
+# folder, runs the tests labelled session and durability and the unit tests, and
+# prints the coverage of src/ (without the export command) with gcovr. Set
+# MASS_TABLE as for the tests so that the cases on the full table run too.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-build-coverage}
+[[ $build == /* ]] || build=$root/$build
+if ! command -v gcovr >/dev/null; then
+  echo "gcovr is missing: install it (apt-get install gcovr, or pip install gcovr)" >&2
+  exit 1
+fi
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAMSOR_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS="--coverage -O0" -DCMAKE_EXE_LINKER_FLAGS="--coverage" >/dev/null
+ninja -C "$build" -j2 tamsor tamsor_tests >/dev/null
+find "$build" -name '*.gcda' -delete
+gcovr_args=(--root "$root" --filter "$root/src/" --exclude "$root/src/export/"
+            --exclude-unreachable-branches --exclude-throw-branches "$build")
+report() {
+  echo "== $1: coverage of src/ (lines, then branches)"
+  gcovr "${gcovr_args[@]}" | tail -n +5
+  gcovr "${gcovr_args[@]}" --branches | tail -n +5
+}
+(cd "$build" && ctest -j1 -L 'session|durability' >/dev/null) || echo "note: some session tests failed" >&2
+report "session suite"
+(cd "$build" && ctest -j1 -LE 'session|durability|random|fuzz|export|bench' -E '_NOT_BUILT' >/dev/null) ||
+  echo "note: some unit tests failed" >&2
+report "session suite and unit tests"
