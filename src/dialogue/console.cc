@@ -22,6 +22,9 @@ bool read_line(std::istream& in, std::string& line) {
 }
 
 void keyboard_line(std::string& line) {
+  // Everything written so far reaches its file before the program waits, so a
+  // run that is killed at a prompt loses nothing it has reported.
+  flush_outputs();
   con.screen->flush();
   if (!read_line(*con.keyboard, line)) end_of_input();
 }

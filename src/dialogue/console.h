@@ -31,7 +31,8 @@ extern Console con;
 /// carriage return. Returns false at the end of the input (nothing read).
 bool read_line(std::istream& in, std::string& line);
 
-/// Reads the next keyboard line, flushing the screen first so the prompt shows.
+/// Reads the next keyboard line, flushing the files and the screen first so the
+/// prompt shows and nothing written is lost while the program waits.
 /// At the end of the keyboard input the run ends (see end_of_input); never returns false.
 void keyboard_line(std::string& line);
 

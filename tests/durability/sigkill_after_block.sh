@@ -26,12 +26,13 @@ failures=0
 fail() { echo "FAILED: $1"; failures=$((failures + 1)); }
 
 # 7Li(p,n)7Be on the fixture table: two energy dialogues, the second with a
-# series of three energies and four lab angles; the run is killed at the
+# series of three energies (the first below the threshold: a report on the
+# screen and in the log, no block) and four lab angles; the run is killed at the
 # question about additional angles after the last block.
 deck=$tmp/deck.txt
 printf '%s\n' '1 1 3 7 0 1' 'n' 'n' 'n' 'n' \
   '2.5' '' '2' '10' '40' 'n' 'y' 'n' \
-  '3' '1,3' '4' '0' '20' '60' '120' >"$deck"
+  '1.5' '1,3' '4' '0' '20' '60' '120' >"$deck"
 prompt='  Enter y[es] if you want to enter additional angles '
 prompts_before=1  # the first energy dialogue already showed it once
 
@@ -67,11 +68,14 @@ for f in tamsout.txt response.log; do
     diff -u "$tmp/ref/$f" "$tmp/kill/$f" | head -40
   fi
 done
-# Independently of the reference: 1 + 3 blocks, each with its head and all rows.
+# Independently of the reference: 1 + 2 blocks, each with its head and all rows,
+# and the report of the energy below the threshold.
 blocks=$(grep -c 'CENTER-OF-MASS PARAMETERS:' "$tmp/kill/tamsout.txt")
-((blocks == 4)) || fail "tamsout.txt holds $blocks blocks, expected 4"
+((blocks == 3)) || fail "tamsout.txt holds $blocks blocks, expected 3"
 logged=$(grep -c '^ incident lab ENERGY:' "$tmp/kill/response.log")
-((logged == 4)) || fail "response.log holds $logged energy records, expected 4"
+((logged == 3)) || fail "response.log holds $logged energy records, expected 3"
+below=$(grep -c 'is below threshold of' "$tmp/kill/response.log")
+((below == 1)) || fail "response.log holds $below below-threshold reports, expected 1"
 last_rows=$(awk '/^  angle   angle/{n=0; next} /^ +[0-9.]+ +[0-9.]+ /{n++} END{print n}' "$tmp/kill/tamsout.txt")
 tail_line=$(tail -n 1 "$tmp/kill/tamsout.txt")
 ((last_rows >= 4)) || fail "the last block has $last_rows rows, expected at least 4"

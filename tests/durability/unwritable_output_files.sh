@@ -49,14 +49,15 @@ for deck in full cut; do
     # Apart from that one record the screen is the screen of an unhindered run,
     # and the message comes at the first flush that fails: for the results file
     # the one after its four header records (right after the start-up line), for
-    # the log the one after the mass input, which wrote its first records.
+    # the log the one before the first answer read after the mass input wrote its
+    # first records (the question for excited states).
     if ! diff -q <(grep -vxF -- " $message" "$case_dir/screen.out") "$tmp/plain_$deck/screen.out" >/dev/null; then
       fail "$name -> /dev/full, $deck deck: the dialogue differs from an unhindered run"
     fi
     line=$(grep -nxF -- " $message" "$case_dir/screen.out" | cut -d: -f1)
     expected_line=2
     if [[ $name == response.log ]]; then
-      expected_line=$(($(grep -n 'nuclear masses, uses ' "$tmp/plain_$deck/screen.out" | head -n 1 | cut -d: -f1) + 1))
+      expected_line=$(($(grep -n 'Enter y\[es\] for excited states' "$tmp/plain_$deck/screen.out" | head -n 1 | cut -d: -f1) + 1))
     fi
     [[ $line == "$expected_line" ]] ||
       fail "$name -> /dev/full, $deck deck: message at screen line ${line:-none}, expected $expected_line"
