@@ -15,7 +15,11 @@ if ! command -v gcovr >/dev/null; then
   echo "gcovr is missing: install it (apt-get install gcovr, or pip install gcovr)" >&2
   exit 1
 fi
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAMSOR_BENCH=OFF \
+# Ninja when the machine has it, else the default generator; a configured
+# build folder keeps the generator it was made with.
+generator=()
+if [[ ! -f $build/CMakeCache.txt ]] && command -v ninja >/dev/null; then generator=(-G Ninja); fi
+cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug -DTAMSOR_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="--coverage -O0" -DCMAKE_EXE_LINKER_FLAGS="--coverage" >/dev/null
 ninja -C "$build" -j2 tamsor tamsor_tests >/dev/null
 find "$build" -name '*.gcda' -delete

@@ -74,7 +74,11 @@ if ! why=$(check_table "$table"); then
   exit 1
 fi
 
-cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Ninja when the machine has it, else the default generator; a configured
+# build folder keeps the generator it was made with.
+generator=()
+if [[ ! -f $build/CMakeCache.txt ]] && command -v ninja >/dev/null; then generator=(-G Ninja); fi
+cmake -S "$repo" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target tamsor -j 2 >/dev/null
 
 mkdir -p "$run"

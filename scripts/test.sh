@@ -19,6 +19,10 @@ if [[ -n ${MASS_TABLE:-} && $MASS_TABLE != /* ]]; then
   export MASS_TABLE=$PWD/$MASS_TABLE
 fi
 
-cmake -S "$repo" -B "$build" -G Ninja -DTAMSOR_SANITIZE="$sanitize"
+# Ninja when the machine has it, else the default generator; a configured
+# build folder keeps the generator it was made with.
+generator=()
+if [[ ! -f $build/CMakeCache.txt ]] && command -v ninja >/dev/null; then generator=(-G Ninja); fi
+cmake -S "$repo" -B "$build" "${generator[@]}" -DTAMSOR_SANITIZE="$sanitize"
 cmake --build "$build" -j "$jobs"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
