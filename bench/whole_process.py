@@ -26,7 +26,8 @@ Python 3 standard library only. Usage:
 
   bench/whole_process.py [--build DIR] [--runs N] [--alloc] [--json FILE]
 
-The mass table comes from $MASS_TABLE (default /work/shared/data/mass12.dat).
+The mass table comes from $MASS_TABLE (default ../shared/data/mass12.dat beside the
+repository).
 """
 
 import argparse
@@ -303,7 +304,8 @@ def main():
                     help="build folder with tamsor and bench/ (default: build-bench)")
     ap.add_argument("--runs", type=int, default=5, help="timed runs per measurement")
     ap.add_argument("--mass-table",
-                    default=os.environ.get("MASS_TABLE", "/work/shared/data/mass12.dat"))
+                    default=os.environ.get("MASS_TABLE",
+                                           os.path.join(REPO, "..", "shared", "data", "mass12.dat")))
     ap.add_argument("--alloc", action="store_true",
                     help="count heap allocations under valgrind at 10 and 100 energies")
     ap.add_argument("--json", help="also write the figures to this file")
