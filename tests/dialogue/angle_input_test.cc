@@ -11,6 +11,7 @@
 #include "dialogue/angle_input.h"
 #include "dialogue/console.h"
 #include "state/state.h"
+#include "support/scripted_console.h"
 
 namespace tamsor {
 namespace {
@@ -34,18 +35,9 @@ const std::string kRange = " Enter MIN. and MAX. angle of RANGE, DEFAULT= full r
 const std::string kLow = " LOW energy group OPTION= 1: ";
 const std::string kCount = " Number of angles, NEGATIVE if C.M.: ";
 
-class AngleInput : public ::testing::Test {
+class AngleInput : public ::testing::Test, protected test_support::CapturedConsole {
  protected:
-  std::istringstream keyboard;
-  std::ostringstream screen, results, log;
-  Console saved = con;
-
   void SetUp() override {
-    con.keyboard = &keyboard;
-    con.screen = &screen;
-    con.results = &results;
-    con.log = &log;
-    con.particle_file = nullptr;
     // An exothermic reaction without a cone, for the kinematics that follows.
     reset_state();
     blank.rad_per_deg = std::atan(1.0) * 4 / 180;
@@ -56,7 +48,6 @@ class AngleInput : public ::testing::Test {
       blank.mass_u(i) = m[i - 1] / kMevPerU;
     }
   }
-  void TearDown() override { con = saved; }
 
   void type(const std::string& keys) {
     keyboard.clear();

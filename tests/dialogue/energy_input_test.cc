@@ -10,6 +10,7 @@
 #include "dialogue/console.h"
 #include "dialogue/energy_input.h"
 #include "state/state.h"
+#include "support/scripted_console.h"
 
 namespace tamsor {
 namespace {
@@ -25,20 +26,8 @@ std::vector<std::string> lines_with(const std::string& text, const std::string& 
   return out;
 }
 
-class EnergyInput : public ::testing::Test {
+class EnergyInput : public ::testing::Test, protected test_support::CapturedConsole {
  protected:
-  std::istringstream keyboard;
-  std::ostringstream screen, results, log;
-  Console saved = con;
-
-  void SetUp() override {
-    con.keyboard = &keyboard;
-    con.screen = &screen;
-    con.results = &results;
-    con.log = &log;
-    con.particle_file = nullptr;
-  }
-  void TearDown() override { con = saved; }
 
   // An exothermic reaction without a cone: every energy gives a block.
   void dialogue(const std::string& keys, int selected = 1) {

@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "../masses/scripted_console.h"
+#include "support/scripted_console.h"
 
 namespace tamsor {
 namespace {
 
-using testing::ScratchFolder;
-using testing::ScriptedConsole;
+using test_support::ScratchFolder;
+using test_support::ScriptedConsole;
 
 const std::string prompt =
     "  Enter: Z, A of projectile, target, outgoing particle \n  Enter   ?   for help \n";

@@ -12,6 +12,7 @@
 #include "kinematics/kinematics.h"
 #include "kinematics/threshold.h"
 #include "state/state.h"
+#include "support/scripted_console.h"
 
 namespace tamsor {
 namespace {
@@ -76,21 +77,10 @@ int count_prefix(const std::string& text, const std::string& prefix) {
 }
 
 // Screen, results file and response log caught in strings for one test.
-class Kinematics : public ::testing::Test {
+class Kinematics : public ::testing::Test, protected test_support::CapturedConsole {
  protected:
-  std::istringstream keyboard;
-  std::ostringstream screen, results, log;
-  Console saved = con;
   double ma = 0, mb = 0, mc = 0, md = 0;
 
-  void SetUp() override {
-    con.keyboard = &keyboard;
-    con.screen = &screen;
-    con.results = &results;
-    con.log = &log;
-    con.particle_file = nullptr;
-  }
-  void TearDown() override { con = saved; }
 
   void reaction(double a, double b, double c, double d) {
     reset_state();

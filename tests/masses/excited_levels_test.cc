@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "scripted_console.h"
+#include "support/scripted_console.h"
 
 namespace tamsor {
 namespace {
 
-using testing::ScriptedConsole;
+using test_support::ScriptedConsole;
 
 TEST(TypedLevels, CountsAndTheEmptyAnswer) {
   struct Case {

@@ -10,14 +10,14 @@
 #include <fstream>
 
 #include "masses/mass_input.h"
-#include "scripted_console.h"
+#include "support/scripted_console.h"
 
 namespace tamsor {
 namespace {
 
-using testing::ScratchFolder;
-using testing::ScriptedConsole;
-using testing::set_reaction;
+using test_support::ScratchFolder;
+using test_support::ScriptedConsole;
+using test_support::set_reaction;
 
 constexpr double u = 931.494061;
 

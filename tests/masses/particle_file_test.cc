@@ -9,14 +9,14 @@
 #include <cstdio>
 
 #include "masses/mass_input.h"
-#include "scripted_console.h"
+#include "support/scripted_console.h"
 
 namespace tamsor {
 namespace {
 
-using testing::ScratchFolder;
-using testing::ScriptedConsole;
-using testing::set_reaction;
+using test_support::ScratchFolder;
+using test_support::ScriptedConsole;
+using test_support::set_reaction;
 
 const std::string default_name = "N001001006012000001.par";
 

@@ -12,6 +12,7 @@
 #include "kinematics/kinematics.h"
 #include "output/angle_finding.h"
 #include "state/state.h"
+#include "support/scripted_console.h"
 
 namespace tamsor {
 namespace {
@@ -43,20 +44,10 @@ Frame frame(double ma, double mb, double mc, double md, double t) {
           (s + md * md - mc * mc) / (2 * w), std::sqrt(lambda) / (2 * w)};
 }
 
-class AngleFinding : public ::testing::Test {
+class AngleFinding : public ::testing::Test, protected test_support::CapturedConsole {
  protected:
-  std::istringstream keyboard;
-  std::ostringstream screen, results, log;
-  Console saved = con;
   Frame f{};
 
-  void SetUp() override {
-    con.keyboard = &keyboard;
-    con.screen = &screen;
-    con.results = &results;
-    con.log = &log;
-  }
-  void TearDown() override { con = saved; }
 
   // The records of one energy, with the cone edge of the closed form.
   void energy(double ma, double mb, double mc, double md, double t, bool cone = true) {

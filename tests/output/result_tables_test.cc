@@ -13,6 +13,7 @@
 #include "kinematics/kinematics.h"
 #include "output/result_tables.h"
 #include "state/state.h"
+#include "support/scripted_console.h"
 
 namespace tamsor {
 namespace {
@@ -27,22 +28,13 @@ std::vector<std::string> lines_of(const std::string& text) {
   return out;
 }
 
-class ResultTables : public ::testing::Test {
+class ResultTables : public ::testing::Test, protected test_support::CapturedConsole {
  protected:
-  std::istringstream keyboard;
-  std::ostringstream screen, results, log;
-  Console saved = con;
-
   void SetUp() override {
-    con.keyboard = &keyboard;
-    con.screen = &screen;
-    con.results = &results;
-    con.log = &log;
     reset_state();
     blank.rad_per_deg = std::atan(1.0) * 4 / 180;
     new1.mev_per_u = kMevPerU;
   }
-  void TearDown() override { con = saved; }
 
   // A head with round values, and three rows that show the row forms.
   void fill_block() {

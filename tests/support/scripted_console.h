@@ -1,5 +1,5 @@
-// A scripted console for unit tests: answers from a string, screen and files
-// into strings, and a scratch working folder that is removed afterwards.
+// Consoles for unit tests: answers from a string, screen and files into strings;
+// and a scratch working folder that is removed afterwards.
 #pragma once
 
 #include <unistd.h>
@@ -12,23 +12,36 @@
 #include "dialogue/console.h"
 #include "state/state.h"
 
-namespace tamsor::testing {
+namespace tamsor::test_support {
 
-struct ScriptedConsole {
+/// Keyboard, screen, results file and log caught in strings while it lives; the
+/// console of before is put back afterwards.
+struct CapturedConsole {
   std::istringstream keyboard;
-  std::ostringstream screen, log, results;
+  std::ostringstream screen, results, log;
   Console saved = con;
 
-  explicit ScriptedConsole(const std::string& answers) : keyboard(answers) {
-    reset_state();
-    new1.mev_per_u = 931.494061;
+  CapturedConsole() {
     con.keyboard = &keyboard;
     con.screen = &screen;
-    con.log = &log;
     con.results = &results;
+    con.log = &log;
     con.particle_file = nullptr;
   }
-  ~ScriptedConsole() { con = saved; }
+  explicit CapturedConsole(const std::string& answers) : CapturedConsole() {
+    keyboard.str(answers);
+  }
+  CapturedConsole(const CapturedConsole&) = delete;
+  CapturedConsole& operator=(const CapturedConsole&) = delete;
+  ~CapturedConsole() { con = saved; }
+};
+
+/// A captured console on a fresh reaction state with the standard mass unit.
+struct ScriptedConsole : CapturedConsole {
+  explicit ScriptedConsole(const std::string& answers) : CapturedConsole(answers) {
+    reset_state();
+    new1.mev_per_u = 931.494061;
+  }
 };
 
 /// Runs the test in a fresh temporary folder.
@@ -73,4 +86,4 @@ inline void set_reaction(int za, int aa, int zb, int ab, int zc, int ac) {
   part.mass_number(4) = aa + ab - ac;
 }
 
-}  // namespace tamsor::testing
+}  // namespace tamsor::test_support
