@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <ostream>
 #include <sstream>
@@ -69,12 +70,17 @@ inline void private_folder(int* argc, char*** argv) {
   *argc = static_cast<int>(args.size());
   *argv = pointers.data();
 
-  char tmpl[] = "/tmp/tamsor-fuzz-XXXXXX";
+  static char tmpl[] = "/tmp/tamsor-fuzz-XXXXXX";
   const char* dir = mkdtemp(tmpl);
   if (!dir || chdir(dir) != 0) {
     std::perror("tamsor fuzz: private folder");
     std::abort();
   }
+  // Removed at a normal end; after a crash it stays for a look.
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(tmpl, ignored);
+  });
 }
 
 inline void write_file(const char* name, const uint8_t* data, size_t size) {
