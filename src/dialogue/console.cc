@@ -94,6 +94,9 @@ void flush_outputs() {
 }
 
 bool readable_file(const std::string& name) {
+  // A name with a NUL byte in it names no file (the system would read it only up
+  // to the NUL and open another one).
+  if (name.find('\0') != std::string::npos) return false;
   struct stat st;
   if (::stat(name.c_str(), &st) != 0) return false;
   if (!S_ISREG(st.st_mode)) return false;

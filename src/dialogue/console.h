@@ -61,7 +61,7 @@ void say(std::string_view text);
 void flush_outputs();
 
 /// True when `name` names an existing file that can be opened for reading as a
-/// regular file (a directory, say, cannot).
+/// regular file (a directory, say, cannot; a name holding a NUL byte names none).
 bool readable_file(const std::string& name);
 
 }  // namespace tamsor

@@ -72,7 +72,10 @@ void mssout(int& level_count) {
 
   std::ofstream local;
   std::ofstream& f = con.particle_file ? *con.particle_file : local;
-  f.open(file_name(), std::ios::out | std::ios::trunc);
+  // A name with a NUL byte in it names no file: opening it would cut the name
+  // at the NUL and write over another file.
+  std::string name = file_name();
+  if (name.find('\0') == std::string::npos) f.open(name, std::ios::out | std::ios::trunc);
   if (!f.is_open()) {
     say_with_name(" ERROR when opening ");
     return;

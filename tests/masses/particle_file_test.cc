@@ -302,3 +302,31 @@ TEST(ParticleFile, MissingOrNotAFile) {
 
 }  // namespace
 }  // namespace tamsor
+
+namespace tamsor {
+namespace {
+
+// A typed name with a NUL byte names no file: the writer reports it and writes
+// nothing, and the file whose name stands before the NUL stays as it was.
+TEST(ParticleFile, NameWithANulByteNamesNoFile) {
+  ScratchFolder folder;
+  folder.install_fixture_table();
+  folder.write("tamsout.txt", "results so far\n");
+  test_support::ScriptedConsole* io;
+  int level_count = 0;
+  mass_input(std::string("n\ny\ntamsout.txt\0x\nn\n", 20), io, level_count);
+  EXPECT_NE(io->screen.str().find("  ERROR when opening tamsout.txt"), std::string::npos);
+  delete io;
+  EXPECT_EQ(folder.read("tamsout.txt"), "results so far\n");
+
+  test_support::ScriptedConsole back("");
+  comtit.particle_file.put(1, std::string("Itamsout.txt\0", 13));
+  folder.write("Itamsout.txt", "C\n");
+  int retry = 0;
+  filinp(level_count, retry);
+  EXPECT_EQ(retry, 1);
+  EXPECT_EQ(back.screen.str().find("Opened"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tamsor
