@@ -13,6 +13,12 @@
 #                     unchanged afterwards)
 #   about.txt         optional: what the case is about (not compared)
 #   uses-mass-table   optional marker: the case needs the full mass table
+#   uses-fixture-table
+#                     optional marker: the small invented table of the unit tests
+#                     (tests/fixtures/mass_fixture.dat) is laid in as mass12.dat
+#   start/mass12-table
+#                     a damaged table (or a folder) laid in as mass12.dat; the
+#                     repository keeps no file of that name
 #   any other file    a file the run must leave in the working folder, byte for byte
 #
 # The program must write nothing to standard error and must leave no file that
@@ -86,6 +92,7 @@ mkdir "$work"
 declare -A laid_in=()
 if [[ -d $case_dir/start ]]; then
   cp -R "$case_dir/start/." "$work/"
+  [[ -e $work/mass12-table ]] && mv "$work/mass12-table" "$work/mass12.dat"
   while IFS= read -r -d '' f; do
     laid_in[${f#"$work"/}]=1
   done < <(find "$work" -mindepth 1 -print0)
@@ -95,6 +102,9 @@ for f in disclaimer.txt elements.txt; do
 done
 if [[ -n $table ]]; then
   cp "$table" "$work/mass12.dat"
+  laid_in[mass12.dat]=1
+elif [[ -e $case_dir/uses-fixture-table ]]; then
+  cp "$(dirname "${BASH_SOURCE[0]}")/../fixtures/mass_fixture.dat" "$work/mass12.dat"
   laid_in[mass12.dat]=1
 fi
 
@@ -135,7 +145,7 @@ for path in "$case_dir"/*; do
   [[ -f $path ]] || continue
   name=${path##*/}
   case $name in
-    deck.txt | screen.txt | exit-status.txt | about.txt | uses-mass-table) continue ;;
+    deck.txt | screen.txt | exit-status.txt | about.txt | uses-mass-table | uses-fixture-table) continue ;;
   esac
   expected[$name]=1
   if [[ ! -e $work/$name ]]; then
