@@ -9,7 +9,8 @@ For every result block of CASE_DIR/tamsout.txt:
     its columns (so a shifted or widened field is a failure);
   * the rest masses in MeV agree with the masses in u and the unit of the block,
     and the Q-value with the four rest energies;
-  * with a mass table (--table, or the case's start/mass12.dat, or MASS_TABLE
+  * with a mass table (--table, or the case's start/mass12-table, the invented
+    table of the unit tests for a case marked uses-fixture-table, or MASS_TABLE
     for cases marked uses-mass-table) the four masses are recomputed from the
     tabulated atomic mass excesses of the nuclides named in the title, less Z
     electron masses plus their binding energy for nuclear masses;
@@ -517,8 +518,11 @@ def main(argv):
     skipped = []
     for case in cases:
         tpath = forced_table
-        if tpath is None and os.path.exists(os.path.join(case, "start", "mass12.dat")):
-            tpath = os.path.join(case, "start", "mass12.dat")
+        if tpath is None and os.path.exists(os.path.join(case, "start", "mass12-table")):
+            tpath = os.path.join(case, "start", "mass12-table")
+        if tpath is None and os.path.exists(os.path.join(case, "uses-fixture-table")):
+            tpath = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures",
+                                 "mass_fixture.dat")
         if tpath is None and (os.path.exists(os.path.join(case, "uses-mass-table"))
                               or os.path.exists(os.path.join(case, "mass12.dat"))):
             env = os.environ.get("MASS_TABLE", "")
