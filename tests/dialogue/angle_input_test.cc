@@ -11,12 +11,13 @@
 #include "dialogue/angle_input.h"
 #include "dialogue/console.h"
 #include "state/state.h"
+#include "support/invented_reaction.h"
 #include "support/scripted_console.h"
 
 namespace tamsor {
 namespace {
 
-constexpr double kMevPerU = 931.494061;
+using namespace test_support;
 
 int count_lines(const std::string& text, const std::string& line) {
   int n = 0;

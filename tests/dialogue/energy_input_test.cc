@@ -10,12 +10,13 @@
 #include "dialogue/console.h"
 #include "dialogue/energy_input.h"
 #include "state/state.h"
+#include "support/invented_reaction.h"
 #include "support/scripted_console.h"
 
 namespace tamsor {
 namespace {
 
-constexpr double kMevPerU = 931.494061;
+using namespace test_support;
 
 std::vector<std::string> lines_with(const std::string& text, const std::string& prefix) {
   std::vector<std::string> out;

@@ -10,15 +10,12 @@
 #include "dialogue/console.h"
 #include "kinematics/forward_cone.h"
 #include "state/state.h"
+#include "support/invented_reaction.h"
 
 namespace tamsor {
 namespace {
 
-constexpr double kMevPerU = 931.494061;
-constexpr double kP = 938.272, kN = 939.565, kA7 = 7 * kMevPerU, kQ7 = -1.644;
-constexpr double kBe7 = kP + kA7 - kN - kQ7;
-const double kPi = std::acos(-1.0);
-const double kDeg = kPi / 180;
+using namespace test_support;
 
 // c.m. frame of A on B at rest from the invariant S; C at c.m. angle th.
 struct Frame {

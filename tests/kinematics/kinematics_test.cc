@@ -12,21 +12,13 @@
 #include "kinematics/kinematics.h"
 #include "kinematics/threshold.h"
 #include "state/state.h"
+#include "support/invented_reaction.h"
 #include "support/scripted_console.h"
 
 namespace tamsor {
 namespace {
 
-constexpr double kMevPerU = 931.494061;
-
-// Invented round masses near p + 7Li -> n + 7Be: Q = -1.644 MeV.
-constexpr double kP = 938.272, kN = 939.565, kA7 = 7 * kMevPerU, kQ7 = -1.644;
-constexpr double kBe7 = kP + kA7 - kN - kQ7;
-
-// Relativistic threshold, c = 1: W = m_C + m_D with the target at rest.
-double closed_threshold(double ma, double mb, double mc, double md) {
-  return ((mc + md) * (mc + md) - (ma + mb) * (ma + mb)) / (2 * mb);
-}
+using namespace test_support;
 
 // The c.m. system of A on B at rest, from the invariant S.
 struct Frame {
@@ -80,7 +72,6 @@ int count_prefix(const std::string& text, const std::string& prefix) {
 class Kinematics : public ::testing::Test, protected test_support::CapturedConsole {
  protected:
   double ma = 0, mb = 0, mc = 0, md = 0;
-
 
   void reaction(double a, double b, double c, double d) {
     reset_state();

@@ -11,17 +11,12 @@
 #include "dialogue/console.h"
 #include "kinematics/two_valued.h"
 #include "state/state.h"
+#include "support/invented_reaction.h"
 
 namespace tamsor {
 namespace {
 
-constexpr double kMevPerU = 931.494061;
-constexpr double kP = 938.272, kN = 939.565, kA7 = 7 * kMevPerU, kQ7 = -1.644;
-constexpr double kBe7 = kP + kA7 - kN - kQ7;
-
-double closed_threshold(double ma, double mb, double mc, double md) {
-  return ((mc + md) * (mc + md) - (ma + mb) * (ma + mb)) / (2 * mb);
-}
+using namespace test_support;
 
 // beta_cm - beta_C*: positive exactly where C is confined to a forward cone.
 double cone_margin(double ma, double mb, double mc, double md, double t) {

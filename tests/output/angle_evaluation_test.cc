@@ -11,15 +11,12 @@
 #include "dialogue/console.h"
 #include "output/angle_evaluation.h"
 #include "state/state.h"
+#include "support/invented_reaction.h"
 
 namespace tamsor {
 namespace {
 
-constexpr double kMevPerU = 931.494061;
-constexpr double kP = 938.272, kN = 939.565, kA7 = 7 * kMevPerU, kQ7 = -1.644;
-constexpr double kBe7 = kP + kA7 - kN - kQ7;
-const double kPi = std::acos(-1.0);
-const double kDeg = kPi / 180;
+using namespace test_support;
 
 // c.m. frame of A on B at rest; a particle of c.m. energy e emitted at c.m.
 // angle th has the laboratory components below.

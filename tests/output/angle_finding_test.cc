@@ -12,16 +12,13 @@
 #include "kinematics/kinematics.h"
 #include "output/angle_finding.h"
 #include "state/state.h"
+#include "support/invented_reaction.h"
 #include "support/scripted_console.h"
 
 namespace tamsor {
 namespace {
 
-constexpr double kMevPerU = 931.494061;
-constexpr double kP = 938.272, kN = 939.565, kA7 = 7 * kMevPerU, kQ7 = -1.644;
-constexpr double kBe7 = kP + kA7 - kN - kQ7;
-const double kPi = std::acos(-1.0);
-const double kDeg = kPi / 180;
+using namespace test_support;
 
 struct Frame {
   double beta, gamma, ec, ed, p;
@@ -47,7 +44,6 @@ Frame frame(double ma, double mb, double mc, double md, double t) {
 class AngleFinding : public ::testing::Test, protected test_support::CapturedConsole {
  protected:
   Frame f{};
-
 
   // The records of one energy, with the cone edge of the closed form.
   void energy(double ma, double mb, double mc, double md, double t, bool cone = true) {

@@ -13,12 +13,13 @@
 #include "kinematics/kinematics.h"
 #include "output/result_tables.h"
 #include "state/state.h"
+#include "support/invented_reaction.h"
 #include "support/scripted_console.h"
 
 namespace tamsor {
 namespace {
 
-constexpr double kMevPerU = 931.494061;
+using namespace test_support;
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> out;
