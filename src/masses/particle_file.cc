@@ -50,9 +50,6 @@ void write_masses(std::ofstream& f, int level_count) {
   put(f, excess.view());
 }
 
-// Reads the next line of a particle file; false when the file has ended.
-bool next_line(std::ifstream& in, std::string& line) { return read_line(in, line); }
-
 }  // namespace
 
 void mssout(int& level_count) {
@@ -152,16 +149,16 @@ void filinp(int& level_count, int& retry) {
   std::string line;
   char buf[16];
   double excess[5] = {0, 0, 0, 0, 0};
-  if (!next_line(in, line)) return damaged();
+  if (!read_line(in, line)) return damaged();
   if (!line.empty() && line[0] == 'C') {
     // Layout with title: title and mass unit, then the bases and the level count.
-    if (!next_line(in, line)) return damaged();
+    if (!read_line(in, line)) return damaged();
     column_field(line, 1, param::title_length, comtit.title.v);
     double unit;
     if (!read_real_field(column_field(line, 58, 11, buf), 7, false, unit)) return damaged();
     new1.mev_per_u = unit;
     if (std::fabs(new1.mev_per_u - standard_mev_per_u) > 0.2) new1.mev_per_u = standard_mev_per_u;
-    if (!next_line(in, line)) return damaged();
+    if (!read_line(in, line)) return damaged();
     for (int s = 1; s <= 4; ++s)
       if (!read_real_field(column_field(line, 12 * s - 11, 12, buf), 5, false, new_.mass_base(s)))
         return damaged();
@@ -183,12 +180,12 @@ void filinp(int& level_count, int& retry) {
     bound_levels();
   }
 
-  if (!next_line(in, line)) return damaged();
+  if (!read_line(in, line)) return damaged();
   for (int s = 1; s <= 4; ++s)
     if (!read_real_field(column_field(line, 12 * s - 11, 12, buf), 5, false, excess[s]))
       return damaged();
   for (int i = 1; i <= level_count; i += 10) {
-    if (!next_line(in, line)) return damaged();
+    if (!read_line(in, line)) return damaged();
     for (int k = 0; k < 10 && i + k <= level_count; ++k)
       if (!read_real_field(column_field(line, 8 * k + 1, 8, buf), 0, false,
                            new1.level_table(i + k)))
