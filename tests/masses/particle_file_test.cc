@@ -268,6 +268,9 @@ TEST(ParticleFile, DamagedFilesAreReported) {
        with_title("931.4940610", "5 ", " 1.00000\n")},
       {"a lone sign as level count", with_title("931.4940610", " -", "")},
       {"level field with a letter", with_title("931.4940610", " 2", " 1.00000 4.4x000\n")},
+      {"layout without title: letters in the first base", "x     one\n"},
+      {"layout without title: letters in a later base", "x    100000          two\n"},
+      {"layout without title: count of a lone sign", "x" + std::string(47, ' ') + " -\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
