@@ -21,7 +21,7 @@ generator=()
 if [[ ! -f $build/CMakeCache.txt ]] && command -v ninja >/dev/null; then generator=(-G Ninja); fi
 cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug -DTAMSOR_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="--coverage -O0" -DCMAKE_EXE_LINKER_FLAGS="--coverage" >/dev/null
-ninja -C "$build" -j2 tamsor tamsor_tests >/dev/null
+cmake --build "$build" -j 2 --target tamsor tamsor_tests >/dev/null
 find "$build" -name '*.gcda' -delete
 gcovr_args=(--root "$root" --filter "$root/src/" --exclude "$root/src/export/"
             --exclude-unreachable-branches --exclude-throw-branches "$build")
