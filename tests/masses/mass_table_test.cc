@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <string>
 
 #include "masses/mass_input.h"
 #include "support/scripted_console.h"
@@ -244,6 +245,19 @@ TEST(MassLookup, ColumnsReadAsTheTableLayoutSays) {
   EXPECT_DOUBLE_EQ(part.mass_excess(4), 1500 / u);
 }
 
+// The atomic mass excess (keV) of Z, A as the table file gives it, read here by
+// plain column slicing and strtod, independently of the program's field reader.
+double tabulated_excess(const std::filesystem::path& table, int z, int a) {
+  std::ifstream in(table);
+  std::string line;
+  for (int n = 1; std::getline(in, line); ++n) {
+    if (n < 40 || line.size() < 41) continue;
+    if (std::atoi(line.substr(9, 5).c_str()) == z && std::atoi(line.substr(14, 5).c_str()) == a)
+      return std::strtod(line.substr(28, 13).c_str(), nullptr);
+  }
+  return std::nan("");
+}
+
 // The full 2012 table: protons on lithium-7 giving neutrons, nuclear masses.
 TEST(MassLookup, LithiumSevenPNOnTheFullTable) {
   const char* table = std::getenv("MASS_TABLE");
@@ -272,14 +286,16 @@ TEST(MassLookup, LithiumSevenPNOnTheFullTable) {
             "  Enter y[es] if you want to generate an individual mass file \n"
             "    7Li(  1H ,  1 n)  7Be     2012 nuclear masses, uses    931.4940610000000    \n");
   // Tabulated atomic mass excesses (keV) of p, 7Li, n, 7Be.
-  EXPECT_DOUBLE_EQ(blank.mass_u(1), nuclear_mass_u(1, 1, 7288.97059));
-  EXPECT_DOUBLE_EQ(blank.mass_u(2), nuclear_mass_u(3, 7, 14907.1052));
-  EXPECT_DOUBLE_EQ(blank.mass_u(3), 1 + 0.001 * 8071.31714 / u);
-  EXPECT_DOUBLE_EQ(blank.mass_u(4), nuclear_mass_u(4, 7, 15768.999));
-  // Q from the nuclear masses: the atomic Q of -1644.24 keV, corrected for the
-  // electron binding energies (15.73 eV (1 + 3^(7/3) - 4^(7/3))).
+  double p = tabulated_excess(path, 1, 1), li7 = tabulated_excess(path, 3, 7);
+  double n = tabulated_excess(path, 0, 1), be7 = tabulated_excess(path, 4, 7);
+  EXPECT_DOUBLE_EQ(blank.mass_u(1), nuclear_mass_u(1, 1, p));
+  EXPECT_DOUBLE_EQ(blank.mass_u(2), nuclear_mass_u(3, 7, li7));
+  EXPECT_DOUBLE_EQ(blank.mass_u(3), 1 + 0.001 * n / u);
+  EXPECT_DOUBLE_EQ(blank.mass_u(4), nuclear_mass_u(4, 7, be7));
+  // Q from the nuclear masses: the atomic Q (about -1644.24 keV), corrected for
+  // the electron binding energies (15.73 eV (1 + 3^(7/3) - 4^(7/3))).
   double q = (blank.mass_u(1) + blank.mass_u(2) - blank.mass_u(3) - blank.mass_u(4)) * u;
-  double atomic_q = (7288.97059 + 14907.1052 - 8071.31714 - 15768.999) / 1000;
+  double atomic_q = (p + li7 - n - be7) / 1000;
   double binding = 15.73e-6 * (1 + std::cbrt(2187.0) - std::cbrt(16384.0));
   EXPECT_NEAR(q, atomic_q + binding, 1e-9);
   EXPECT_NEAR(q, -1.644, 0.001);
