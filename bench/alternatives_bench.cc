@@ -33,11 +33,6 @@ using namespace tamsor_bench;
 
 namespace {
 
-template <class T>
-inline void keep(T& v) {
-  asm volatile("" : "+m"(v) : : "memory");
-}
-
 // ---- 1. fields through std::to_chars ---------------------------------------
 
 void right_align(char* out, int w, const char* s, int n) {

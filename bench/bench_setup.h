@@ -63,4 +63,13 @@ void spaced_angles(int n, double from, double to);
 /// cone fields and the row results of that energy are set.
 void one_energy(double t, int cm_flag);
 
+/// Keeps a value alive and opaque to the optimiser through memory only. The
+/// register alternative of benchmark::DoNotOptimize miscompiles doubles with
+/// this GCC and benchmark 1.7.1 (the value seen afterwards is garbage), so the
+/// doubles of the benchmarks go through this.
+template <class T>
+inline void keep(T& v) {
+  asm volatile("" : "+m"(v) : : "memory");
+}
+
 }  // namespace tamsor_bench

@@ -23,15 +23,6 @@ using namespace tamsor_bench;
 
 namespace {
 
-// Keeps a value alive and opaque to the optimiser through memory only. The
-// register alternative of benchmark::DoNotOptimize miscompiles doubles with
-// this GCC and benchmark 1.7.1 (the value seen afterwards is garbage), so the
-// doubles here go through these.
-template <class T>
-inline void keep(T& v) {
-  asm volatile("" : "+m"(v) : : "memory");
-}
-
 // 1.9 MeV: 17 keV above the threshold, inside the forward cone (half angle
 // about 44 degrees), so every laboratory angle has two solutions.
 constexpr double energy_in_cone = 1.9;

@@ -40,14 +40,7 @@ class AngleInput : public ::testing::Test, protected test_support::CapturedConso
  protected:
   void SetUp() override {
     // An exothermic reaction without a cone, for the kinematics that follows.
-    reset_state();
-    blank.rad_per_deg = std::atan(1.0) * 4 / 180;
-    new1.mev_per_u = kMevPerU;
-    const double m[] = {2000, 10000, 1000, 10990};
-    for (int i = 1; i <= 4; ++i) {
-      blank.mass_mev(i) = m[i - 1];
-      blank.mass_u(i) = m[i - 1] / kMevPerU;
-    }
+    exothermic_reaction_without_cone();
   }
 
   void type(const std::string& keys) {

@@ -29,17 +29,9 @@ std::vector<std::string> lines_with(const std::string& text, const std::string& 
 
 class EnergyInput : public ::testing::Test, protected test_support::CapturedConsole {
  protected:
-
   // An exothermic reaction without a cone: every energy gives a block.
   void dialogue(const std::string& keys, int selected = 1) {
-    reset_state();
-    blank.rad_per_deg = std::atan(1.0) * 4 / 180;
-    new1.mev_per_u = kMevPerU;
-    const double m[] = {2000, 10000, 1000, 10990};
-    for (int i = 1; i <= 4; ++i) {
-      blank.mass_mev(i) = m[i - 1];
-      blank.mass_u(i) = m[i - 1] / kMevPerU;
-    }
+    exothermic_reaction_without_cone();
     keyboard.clear();
     keyboard.str(keys);
     screen.str(""), results.str(""), log.str("");

@@ -298,7 +298,9 @@ TEST(InputField, RealWithImpliedDecimalsAndBlanks) {
                                     << (c.blanks_as_zeros ? " blanks as zeros" : ""));
     double v = -99;
     EXPECT_EQ(read_real_field(c.field, c.d, c.blanks_as_zeros, v), c.ok);
-    if (c.ok) EXPECT_DOUBLE_EQ(v, c.value);
+    if (c.ok) {
+      EXPECT_DOUBLE_EQ(v, c.value);
+    }
   }
 }
 
@@ -325,7 +327,9 @@ TEST(InputField, IntegerWithBlanksAndOverflow) {
                                     << (c.blanks_as_zeros ? " blanks as zeros" : ""));
     int v = -99;
     EXPECT_EQ(read_integer_field(c.field, c.blanks_as_zeros, v), c.ok);
-    if (c.ok) EXPECT_EQ(v, c.value);
+    if (c.ok) {
+      EXPECT_EQ(v, c.value);
+    }
   }
 }
 

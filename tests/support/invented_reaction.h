@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "state/state.h"
+
 namespace tamsor::test_support {
 
 constexpr double kMevPerU = 931.494061;
@@ -15,6 +17,19 @@ const double kDeg = kPi / 180;
 /// Relativistic threshold, c = 1: W = m_C + m_D with the target at rest.
 inline double closed_threshold(double ma, double mb, double mc, double md) {
   return ((mc + md) * (mc + md) - (ma + mb) * (ma + mb)) / (2 * mb);
+}
+
+/// A fresh reaction state holding an exothermic reaction without a forward cone
+/// (round masses 2000 + 10000 -> 1000 + 10990 MeV): every energy gives a block.
+inline void exothermic_reaction_without_cone() {
+  reset_state();
+  blank.rad_per_deg = std::atan(1.0) * 4 / 180;
+  new1.mev_per_u = kMevPerU;
+  const double m[] = {2000, 10000, 1000, 10990};
+  for (int i = 1; i <= 4; ++i) {
+    blank.mass_mev(i) = m[i - 1];
+    blank.mass_u(i) = m[i - 1] / kMevPerU;
+  }
 }
 
 }  // namespace tamsor::test_support
