@@ -123,7 +123,7 @@ BENCHMARK(BM_phimax);
 // A whole energy: 200 rows evaluated and the block formatted (head and rows).
 void BM_angclc_200_rows(benchmark::State& state) {
   const bool cm = state.range(0) == 1;
-  double rows[200];
+  double rows[param::max_rows];
   int n = cm ? cm_row_list(rows) : lab_row_list(rows);
   state.SetLabel(cm ? "c.m. angles" : "laboratory angles, both solutions");
   for (auto _ : state) {
@@ -139,7 +139,7 @@ BENCHMARK(BM_angclc_200_rows)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 // The record of one result row, built as the results table builds it, and
 // written through the console to the discarding stream.
 void BM_row_record(benchmark::State& state) {
-  double rows[200];
+  double rows[param::max_rows];
   int n = lab_row_list(rows);
   std::memcpy(outp.lab_angle.v, rows, sizeof rows);
   angclc(new1.mev_per_u, 0, n, 0.0, energy_in_cone);
@@ -166,7 +166,7 @@ BENCHMARK(BM_row_record);
 // The results table itself: the block of one energy with 200 rows, or its
 // head alone (row count 0).
 void BM_output_block(benchmark::State& state) {
-  double rows[200];
+  double rows[param::max_rows];
   int n = lab_row_list(rows);
   std::memcpy(outp.lab_angle.v, rows, sizeof rows);
   angclc(new1.mev_per_u, 0, n, 0.0, energy_in_cone);

@@ -96,10 +96,11 @@ void rekine(int& cm_flag, int& energy_count, double& energy, double& energy_step
           for (int j = 1; j <= angle_count; ++j) outp.lab_angle(j) = std::fabs(blank.angle(j));
 
           blank.cone_cm_angle = 0;
+          // Every energy above the threshold is tabulated: the cone range kept
+          // in blank.cone_limit_inv belongs to the last level searched, not
+          // necessarily to this one, and only serves the reports.
           bool tabulate = true;
-          if (blank.cone_limit_inv != 0 && !(1 / blank.cone_limit_inv > allgdt.ethr))
-            tabulate = false;  // outside the range of the forward cone
-          if (tabulate && saved_cm_flag != 1) {
+          if (saved_cm_flag != 1) {
             phimax(3);
             double phi = blank.cone_half_angle;
             if (std::fabs(phi - 180) > 1e-4) cone_report(t, phi);

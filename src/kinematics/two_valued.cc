@@ -39,9 +39,10 @@ void dblval(int i_proj, int i_target, int i_out, int i_res, int selected_count) 
       thresh(1, 2, 3, 4);
       threshold_report(level);
     }
-    if ((std::fabs(q) <= 1e-7 && std::fabs(m_a - m_d) < 1e-7) || (q > 1e-7 && m_a < m_b) ||
-        (q > 1e-7 && m_c < m_b))
-      continue;
+    // Passed over: an elastic channel in which C has the target's mass, and
+    // every exothermic level, whose c.m. system is slower than C at the lowest
+    // energies, so that a cone, if any, begins only far above them.
+    if ((std::fabs(q) <= 1e-7 && std::fabs(m_a - m_d) < 1e-7) || q > 1e-7) continue;
     if (q > -1e-7) allgdt.ethr = 0;
 
     // Highest projectile energy at which C emitted backward in the c.m. system

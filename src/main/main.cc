@@ -47,17 +47,33 @@ bool ask_yes(std::string_view prompt) {
   return is_yes(keyboard_char());
 }
 
-// Masses in MeV for the selected levels, the Q-value and, when a forward cone
-// can occur, the two-valued report (the level loop's steps after the choice).
-void masses_and_q_value(int selected_count) {
+// Whether the two-valued report can tell anything for a level of Q-value q:
+// endothermic, elastic with a projectile at least as heavy as the target, or
+// exothermic with projectile and outgoing particle both at least as heavy.
+bool cone_possible(double q) {
+  double ma = blank.mass_mev(1), mb = blank.mass_mev(2), mc = blank.mass_mev(3);
+  return q < -1e-7 || (q >= -1e-7 && q <= 0 && ma >= mb) || (q > 0 && mc >= mb && ma >= mb);
+}
+
+// The Q-value of a reaction leaving D in the level of energy `level`.
+double q_value_of_level(double level) {
+  double m_d = new1.mev_per_u * blank.mass_u(4) + level;
+  double q = (blank.mass_mev(1) + blank.mass_mev(2)) - (blank.mass_mev(3) + m_d);
+  if (std::fabs(q) < 1e-12) q = 0;
+  return q;
+}
+
+// Masses in MeV for the selected levels and the Q-value of the last one; then,
+// when any selected level can have a forward cone, the two-valued report.
+void masses_q_value_and_cone_ranges(int selected_count) {
   for (int i = 1; i <= 4; ++i) blank.mass_mev(i) = new1.mev_per_u * blank.mass_u(i);
   blank.mass_mev(4) = blank.mass_mev(4) + new1.level_energy(selected_count);
   allgdt.q_value = (blank.mass_mev(1) + blank.mass_mev(2)) - (blank.mass_mev(3) + blank.mass_mev(4));
   if (std::fabs(allgdt.q_value) < 1e-12) allgdt.q_value = 0;
-  double q = allgdt.q_value;
-  double ma = blank.mass_mev(1), mb = blank.mass_mev(2), mc = blank.mass_mev(3);
-  if (q < -1e-7 || (q >= -1e-7 && q <= 0 && ma >= mb) || (q > 0 && mc >= mb && ma >= mb))
-    dblval(1, 2, 3, 4, selected_count);
+  bool report = false;
+  for (int i = 1; i <= selected_count && !report; ++i)
+    report = cone_possible(q_value_of_level(new1.level_energy(i)));
+  if (report) dblval(1, 2, 3, 4, selected_count);
 }
 
 }  // namespace
@@ -71,7 +87,7 @@ int main() {
 
   // Start-up.
   blank.rad_per_deg = std::atan(1.0) * 4 / 180;
-  new1.mev_per_u = 931.494061;
+  new1.mev_per_u = param::standard_mev_per_u;
   say(" default cst=931.494061 MeV/amu");
   allgdt.ethr = 0;
   int selected_count = 1;
@@ -124,8 +140,12 @@ int main() {
       if (level_count > 1) {
         excit(level_count, selected_count);
         loginp();
+      } else if (level_count == 1) {
+        // A table of one level is that level.
+        new1.level_energy(1) = new1.level_table(1);
+        selected_count = 1;
       }
-      masses_and_q_value(selected_count);
+      masses_q_value_and_cone_ranges(selected_count);
       flush_outputs();
       for (;;) {  // energy dialogues
         blank.mass_mev(4) = new1.mev_per_u * blank.mass_u(4);

@@ -21,6 +21,9 @@ void addexc(int& level_count) {
   int i1, i2, empty;
   ndeflt(r1, i1, empty, r2, i2);
   level_count = i1;
+  // One level typed as a count is the ground state alone: the one-entry table
+  // holds 0, so that a particle file written after it does too.
+  if (level_count == 1) new1.level_table(1) = 0;
   if (level_count <= 1) return;
   if (level_count > param::max_levels) level_count = param::max_levels;
   Record r;

@@ -13,6 +13,9 @@
 namespace tamsor {
 
 void mssinp(int atomic_masses, int& level_count, int& retry) {
+  // The table's masses are in the table's unit, whatever unit a particle file
+  // read before may have set.
+  new1.mev_per_u = param::standard_mev_per_u;
   if (!charge_check(retry)) return;
 
   comtit.title.blank();

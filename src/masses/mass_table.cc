@@ -130,26 +130,31 @@ void table_lookup(int atomic_masses, int& retry) {
   for (int k = 1; k <= 4; ++k) {
     int s = part.search_order(k);
     double kev = 0;
-    for (;;) {
-      if (!reuse && !read_line(table, line)) {
+    char symbol[2] = {' ', 'g'};
+    // A photon (Z = 0, A = 0, the residual of radiative capture) has no table
+    // line: it is massless and reads nothing, so the pass stays where it is.
+    bool photon = part.charge_number(s) == 0 && part.mass_number(s) == 0;
+    if (!photon) {
+      for (;;) {
+        if (!reuse && !read_line(table, line)) {
+          not_available(s);
+          retry = 1;
+          return;
+        }
+        reuse = false;
+        int z, a;
+        if (read_integer_field(column_field(line, 10, 5, buf), true, z) &&
+            read_integer_field(column_field(line, 15, 5, buf), true, a) &&
+            a == part.mass_number(s) && z == part.charge_number(s))
+          break;
+      }
+      if (!read_real_field(column_field(line, 29, 13, buf), 5, true, kev)) {
         not_available(s);
         retry = 1;
         return;
       }
-      reuse = false;
-      int z, a;
-      if (read_integer_field(column_field(line, 10, 5, buf), true, z) &&
-          read_integer_field(column_field(line, 15, 5, buf), true, a) &&
-          a == part.mass_number(s) && z == part.charge_number(s))
-        break;
+      column_field(line, 21, 2, symbol);
     }
-    if (!read_real_field(column_field(line, 29, 13, buf), 5, true, kev)) {
-      not_available(s);
-      retry = 1;
-      return;
-    }
-    char symbol[2];
-    column_field(line, 21, 2, symbol);
     if (k == 1) {
       say(" From International Atomic Mass Table:");
       Record r;
@@ -167,7 +172,7 @@ void table_lookup(int atomic_masses, int& retry) {
     comtit.title.put(title_position[s], a.view());
     comtit.title.put(title_position[s] + 3, std::string_view(symbol, 2));
     convert_mass(s, kev, atomic_masses);
-    reuse = true;
+    if (!photon) reuse = true;
   }
 }
 

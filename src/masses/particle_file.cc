@@ -18,8 +18,6 @@ namespace tamsor {
 
 namespace {
 
-constexpr double standard_mev_per_u = 931.494061;
-
 // The file name: the 23 characters without their trailing blanks.
 std::string file_name() {
   std::string_view n = comtit.particle_file.view();
@@ -65,7 +63,15 @@ void mssout(int& level_count) {
   keyboard_line(answer);
   char typed[19];
   column_field(answer, 1, 19, typed);
-  if (typed[1] != ' ') comtit.particle_file.put(1, std::string_view(typed, 19));
+  if (typed[1] != ' ') {
+    // The typed name without its trailing blanks, then ".par": a name that the
+    // I option and the own-mass-file question can open again.
+    std::string_view name(typed, 19);
+    name = name.substr(0, name.find_last_not_of(' ') + 1);
+    comtit.particle_file.blank();
+    comtit.particle_file.put(1, name);
+    comtit.particle_file.put(static_cast<int>(name.size()) + 1, ".par");
+  }
 
   std::ofstream local;
   std::ofstream& f = con.particle_file ? *con.particle_file : local;
@@ -114,6 +120,9 @@ void mssout(int& level_count) {
   put(f, " ");
   put(f, " ");
   f.close();
+  // A write or the close that failed (a full disk) leaves a file that does not
+  // hold the reaction: say so once, and go on as after a written file.
+  if (f.fail()) say_with_name(" ERROR when writing ");
 }
 
 void filinp(int& level_count, int& retry) {
@@ -157,7 +166,7 @@ void filinp(int& level_count, int& retry) {
     double unit;
     if (!read_real_field(column_field(line, 58, 11, buf), 7, false, unit)) return damaged();
     new1.mev_per_u = unit;
-    if (std::fabs(new1.mev_per_u - standard_mev_per_u) > 0.2) new1.mev_per_u = standard_mev_per_u;
+    if (std::fabs(new1.mev_per_u - param::standard_mev_per_u) > 0.2) new1.mev_per_u = param::standard_mev_per_u;
     if (!read_line(in, line)) return damaged();
     for (int s = 1; s <= 4; ++s)
       if (!read_real_field(column_field(line, 12 * s - 11, 12, buf), 5, false, new_.mass_base(s)))

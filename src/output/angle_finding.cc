@@ -84,7 +84,12 @@ void chkang(double projectile_energy, int& row_count) {
       break;
     }
   }
-  if (!beyond) return;
+  // Equal masses scatter into a hemisphere: each angle has one solution only.
+  bool hemisphere = std::fabs(phi - 90) < 1e-7;
+  // Without an angle beyond the edge the list stands as it is when there is no
+  // real cone (the no-cone marker 179.99999 or the hemisphere); inside a real
+  // cone every angle still belongs to two solutions.
+  if (!beyond && (phi >= 179.9999 || hemisphere)) return;
 
   int m = 0;
   for (int i = 1; i <= n; ++i)
@@ -99,12 +104,12 @@ void chkang(double projectile_energy, int& row_count) {
     return;
   }
   row_count = 2 * m;
-  if (row_count > param::max_angles) row_count = param::max_angles;
-  if (std::fabs(phi - 90) < 1e-7) row_count = m;
+  if (row_count > param::max_rows) row_count = param::max_rows;
+  if (hemisphere) row_count = m;
   // The backward solution of each angle inside the cone, in the same order.
   for (int i = 1; i <= m; ++i) {
     int j = m + i;
-    if (j > param::max_angles) break;
+    if (j > param::max_rows) break;
     outp.lab_angle(j) = outp.lab_angle(i) - 180;
   }
 }

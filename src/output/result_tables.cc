@@ -111,8 +111,10 @@ void output(double mev_per_u, double excitation, double excitation_test,
   results_line("  angle   angle    energy     factor   angle    energy    factor");
 
   for (int i = 1; i <= row_count; ++i) {
-    // A repeated c.m. angle ends the table.
-    if (i >= 2 && std::fabs(outp.cm_angle(i) - outp.cm_angle(i - 1)) < 1e-10) break;
+    // A row repeating the c.m. angle of the row before it (an angle typed twice,
+    // or a run of angles clamped to the same value) is left out; the rows after
+    // it follow.
+    if (i >= 2 && std::fabs(outp.cm_angle(i) - outp.cm_angle(i - 1)) < 1e-10) continue;
     row_record(i, exponent_form);
   }
   flush_outputs();

@@ -93,18 +93,18 @@ struct Resn {
 
 /// Result rows of the outgoing particle C.
 struct Outp {
-  Arr<double, param::max_angles> cm_angle;
-  Arr<double, param::max_angles> lab_angle;
-  Arr<double, param::max_angles> kin_energy;
-  Arr<double, param::max_angles> jacobian;
+  Arr<double, param::max_rows> cm_angle;
+  Arr<double, param::max_rows> lab_angle;
+  Arr<double, param::max_rows> kin_energy;
+  Arr<double, param::max_rows> jacobian;
 };
 
 /// Result rows of the residual nucleus D.
 struct Outp2 {
-  Arr<double, param::max_angles> lab_angle;
-  Arr<double, param::max_angles> kin_energy;
-  Arr<double, param::max_angles> jacobian;
-  Arr<double, param::max_angles> momentum;
+  Arr<double, param::max_rows> lab_angle;
+  Arr<double, param::max_rows> kin_energy;
+  Arr<double, param::max_rows> jacobian;
+  Arr<double, param::max_rows> momentum;
 };
 
 /// The particles of the reaction by charge and mass number, and the look-up order.

@@ -285,18 +285,28 @@ TEST_F(Kinematics, OnlyTheEndothermicLevelGetsAThreshold) {
   EXPECT_EQ(count_prefix(screen.str(), " Projectile energy of "), 1);
 }
 
-TEST_F(Kinematics, ConeRangeGateSkipsEveryEnergyWhenItsLimitIsAtOrBelowThreshold) {
+TEST_F(Kinematics, ConeRangeOfAnotherLevelSkipsNoEnergy) {
+  // The kept cone range may belong to the last level the two-valued report
+  // searched; an energy above this level's threshold is tabulated whatever it is.
   reaction(kP, kA7, kN, kBe7);
-  blank.cone_limit_inv = 1 / 1.5;  // below the threshold of about 1.88 MeV
-  run(0, 1.9, 0.1, 3, {10, 30});
-  EXPECT_EQ(results.str(), "");
-  EXPECT_EQ(screen.str().find(" At "), std::string::npos);
-  EXPECT_EQ(count_prefix(screen.str(), " Projectile energy of "), 0);
-  // A limit above the threshold lets the energies through.
-  screen.str("");
-  blank.cone_limit_inv = 1 / 1.92;
-  run(0, 1.9, 0.1, 3, {10, 30});
-  EXPECT_EQ(count_prefix(results.str(), " incident lab energy"), 3);
+  for (double limit : {1.5, 1.92}) {
+    SCOPED_TRACE(limit);
+    results.str("");
+    blank.cone_limit_inv = 1 / limit;  // 1.5 MeV lies below the threshold of about 1.88 MeV
+    run(0, 1.9, 0.1, 3, {10, 30});
+    std::string r = results.str();
+    EXPECT_EQ(count_prefix(r, " incident lab energy"), 3);
+    // 1.9 MeV lies in the cone range: both angles twice; 2.0 and 2.1 MeV once each.
+    int rows_10 = 0, rows_30 = 0;
+    std::istringstream lines(r);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.size() < 54) continue;
+      if (line.substr(7, 8) == "   10.00") ++rows_10;  // lab angle of C, columns 10-15
+      if (line.substr(7, 8) == "   30.00") ++rows_30;
+    }
+    EXPECT_EQ(rows_10, 4);
+    EXPECT_EQ(rows_30, 4);
+  }
 }
 
 TEST_F(Kinematics, ConeReportGivesTheHalfAngleOfTheClosedForm) {

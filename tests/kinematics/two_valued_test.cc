@@ -147,16 +147,36 @@ TEST_F(TwoValued, LevelsWithoutAPossibleConeArePassedOver) {
   }
 }
 
-TEST_F(TwoValued, NoConeAtAnyTrialClearsTheLimitAndWritesNoReport) {
-  // Q = +500 MeV: C is far faster in the c.m. system than the c.m. system
-  // itself over the whole range, at every energy.
-  for (double t = 0; t <= 10000; t += 25)
-    ASSERT_LT(cone_margin(1000, 1000, 1000, 500, t + 1e-9), 0) << t;
+TEST_F(TwoValued, ExothermicLevelIsPassedOverAndTheEndothermicOneKeepsItsReport) {
+  // 7Li + p -> alpha + alpha in round masses (Q = +17.35 MeV), with the
+  // projectile and C heavier than the target. At the lowest energies the c.m.
+  // system is slower than C in it: no cone there, so no range can be reported.
+  const double m_li7 = 6533.83, m_p = 938.272, m_alpha = 3727.379;
+  const double m_d = m_li7 + m_p - m_alpha - 17.35;
+  ASSERT_LT(cone_margin(m_li7, m_p, m_alpha, m_d, 1e-6), 0);
+  // A level 20 MeV up is endothermic (Q = -2.65 MeV): in a cone from its
+  // threshold on, and, the projectile being heavier than the target, for good.
+  double thr = closed_threshold(m_li7, m_p, m_alpha, m_d + 20);
+  ASSERT_GT(cone_margin(m_li7, m_p, m_alpha, m_d + 20, thr + 1e-6), 0);
+  ASSERT_GT(cone_margin(m_li7, m_p, m_alpha, m_d + 20, thr + 10000), 0);
   earlier_limit = 0.25;
-  reaction(1000, 1000, 1000, 500);
-  EXPECT_EQ(blank.cone_limit_inv, 0);
+  reaction(m_li7, m_p, m_alpha, m_d, {0, 20});
+  auto s = lines_of(screen.str());
+  ASSERT_EQ(s.size(), 3u) << screen.str();
+  EXPECT_EQ(s[0], "");
+  EXPECT_EQ(s[1].substr(0, 38), " Threshold for  20.00000 MeV level is ");
+  EXPECT_EQ(s[2], " For the 20.0000 MeV level the outgoing particles are in a forward cone "
+                  "with no high energy limit");
+  EXPECT_EQ(screen.str(), log.str());
+  EXPECT_NEAR(allgdt.ethr, thr, 2e-7);
+  EXPECT_EQ(blank.cone_limit_inv, 1 / 9999.9999);
+  // The exothermic ground state alone: no search, no report, the limit kept.
+  screen.str("");
+  log.str("");
+  reaction(m_li7, m_p, m_alpha, m_d, {0});
   EXPECT_EQ(screen.str(), "");
   EXPECT_EQ(log.str(), "");
+  EXPECT_EQ(blank.cone_limit_inv, 0.25);
 }
 
 TEST_F(TwoValued, EveryLevelIsReportedAndTheLastOneKeepsItsLimit) {

@@ -33,7 +33,10 @@ TEST(TypedLevels, CountsAndTheEmptyAnswer) {
     int level_count = 0;
     addexc(level_count);
     EXPECT_EQ(level_count, c.level_count);
-    if (c.asked == 0 && c.level_count <= 1) {
+    // A count of 1 is the ground state alone: its one-entry table holds 0.
+    if (c.level_count == 1) {
+      EXPECT_EQ(new1.level_table(1), 0);
+    } else if (c.asked == 0 && c.level_count < 1) {
       EXPECT_EQ(new1.level_table(1), 77);
     }
     EXPECT_EQ(io.keyboard.peek(), EOF);  // every answer was used

@@ -84,7 +84,9 @@ TEST(ParticleFile, TypedNames) {
     std::string name;
   } cases[] = {
       {"Iabcdefghijklmnopqrstuvw", "Iabcdefghijklmnopqr.par"},
-      {"Ishort", "Ishort             .par"},
+      {"Ishort", "Ishort.par             "},       // trailing blanks dropped before .par
+      {"Ia b   ", "Ia b.par               "},       // inner blanks kept
+      {"I234567890123456789", "I234567890123456789.par"},
       {"x", default_name},
       {"", default_name},
       {"a b", default_name},

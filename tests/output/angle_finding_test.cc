@@ -157,15 +157,31 @@ TEST_F(AngleFinding, ConeCheckBuildsForwardThenBackwardRows) {
   }
 }
 
-TEST_F(AngleFinding, ListInsideTheConeIsLeftAsItIs) {
+TEST_F(AngleFinding, ListInsideARealConeGetsBothSolutionsOfEveryAngle) {
   energy(kP, kA7, kN, kBe7, 1.9);
   blank.cone_half_angle = 44.3;
   angle_list({10, 20, 44.2});
-  for (int i = 1; i <= 3; ++i) outp.lab_angle(i) = 1000 + i;
   int rows = 3;
   chkang(1.9, rows);
-  EXPECT_EQ(rows, 3);
-  for (int i = 1; i <= 3; ++i) EXPECT_EQ(outp.lab_angle(i), 1000 + i);
+  ASSERT_EQ(rows, 6);
+  const double list[] = {10, 20, 44.2, 10 - 180, 20 - 180, 44.2 - 180};
+  for (int i = 1; i <= 6; ++i) EXPECT_EQ(outp.lab_angle(i), list[i - 1]) << "row " << i;
+  EXPECT_EQ(screen.str(), "");
+}
+
+TEST_F(AngleFinding, ListIsLeftAsItIsWithoutARealCone) {
+  // The no-cone marker and the hemisphere of equal masses: one row per angle.
+  for (double phi : {179.99999, 90.0}) {
+    SCOPED_TRACE(phi);
+    energy(kP, kA7, kN, kBe7, 2.0);
+    blank.cone_half_angle = phi;
+    angle_list({10, 20, 44.2});
+    for (int i = 1; i <= 3; ++i) outp.lab_angle(i) = 1000 + i;
+    int rows = 3;
+    chkang(2.0, rows);
+    EXPECT_EQ(rows, 3);
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(outp.lab_angle(i), 1000 + i);
+  }
 }
 
 TEST_F(AngleFinding, AngleAtTheEdgeIsMovedInTheStoredListUpToTheFirstAngleBeyond) {
@@ -212,18 +228,25 @@ TEST_F(AngleFinding, HemisphereConeGetsOnlyForwardRows) {
   EXPECT_EQ(outp.lab_angle(2), 60);
 }
 
-TEST_F(AngleFinding, MoreThanAHundredAnglesInsideAreCutAtRow200) {
+TEST_F(AngleFinding, TwoHundredAnglesInsideTheConeGetFourHundredRows) {
   energy(kP, kA7, kN, kBe7, 1.9);
   blank.cone_half_angle = 44.3;
   std::vector<double> a;
-  for (int i = 0; i < 150; ++i) a.push_back(0.25 * i);
+  for (int i = 0; i < 199; ++i) a.push_back(0.2 * i);
   a.push_back(60);
   angle_list(a);
-  int rows = 151;
+  int rows = 200;
   chkang(1.9, rows);
-  EXPECT_EQ(rows, 200);
-  for (int i = 1; i <= 150; ++i) EXPECT_EQ(outp.lab_angle(i), a[i - 1]);
-  for (int i = 1; i <= 50; ++i) EXPECT_EQ(outp.lab_angle(150 + i), a[i - 1] - 180);
+  EXPECT_EQ(rows, 398);
+  for (int i = 1; i <= 199; ++i) EXPECT_EQ(outp.lab_angle(i), a[i - 1]);
+  for (int i = 1; i <= 199; ++i) EXPECT_EQ(outp.lab_angle(199 + i), a[i - 1] - 180);
+  // All 200 inside: both solutions of every one, 400 rows.
+  a.back() = 40;
+  angle_list(a);
+  rows = 200;
+  chkang(1.9, rows);
+  EXPECT_EQ(rows, 400);
+  EXPECT_EQ(outp.lab_angle(400), 40 - 180);
 }
 
 TEST_F(AngleFinding, MovedEdgeAngleStaysForTheLaterEnergiesAndGivesTwoRowsAtTheEdge) {

@@ -70,7 +70,7 @@ class ResultTables : public ::testing::Test, protected test_support::CapturedCon
         {0, 0, 0.08673, 0.16948, 0, 0.169, -0.01252, 5},
         {24.37, 10, 1.0, 2e12, 2.62, 0.173, -2e12, 1e-7},        // C at exactly 1 MeV
         {75.6, 30, 1.0000001, 1e12, 5.71, 0.2, -1.593e-3, 9.9e-8},  // D at rest
-        {75.6 + 1e-11, 35, 2, 1, 6, 0.3, 1, 5},                  // repeated c.m. angle
+        {75.6 + 1e-11, 35, 2, 1, 6, 0.3, 1, 5},                  // repeated c.m. angle: left out
         {100, 40, 2, 1, 7, 0.3, 1, 5},
     };
     for (int i = 1; i <= 5; ++i) {
@@ -107,12 +107,44 @@ TEST_F(ResultTables, BlockOfAnExcitedLevelRecordByRecord) {
       "   0.00    0.00 8.673E-02 1.6948E-01    0.00     0.169-1.252E-02",
       "  24.37   10.00 1.000E+00 0.0000E+00    2.62     0.173 0.000E+00",
       "  75.60   30.00   1.00000 1.0000E+12    5.71     0.200",
+      " 100.00   40.00   2.00000 1.0000E+00    7.00     0.300 1.000E+00",
   };
   EXPECT_EQ(lines_of(results.str()), want);
   EXPECT_EQ(log.str(),
             " incident lab ENERGY:     1.9000\n"
             " particle D is in excited state of energy   0.00100\n");
   EXPECT_EQ(screen.str(), "");
+}
+
+
+TEST_F(ResultTables, RepeatedCmAngleIsLeftOutAndTheRowsAfterItFollow) {
+  struct Case {
+    const char* name;
+    std::vector<double> cm;
+    std::vector<double> written;
+  } cases[] = {
+      {"an angle typed twice", {30, 30, 60, 90}, {30, 60, 90}},
+      {"a run of clamped angles at the end", {170, 179.99999, 179.99999, 179.99999},
+       {170, 179.99999}},
+      {"repeats compared with the row before, written or not", {10, 10, 10, 20, 20}, {10, 20}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    results.str("");
+    fill_block();
+    int n = static_cast<int>(c.cm.size());
+    for (int i = 1; i <= n; ++i) {
+      outp.cm_angle(i) = c.cm[i - 1];
+      outp.kin_energy(i) = 2;
+      outp2.momentum(i) = 5;
+    }
+    output(kMevPerU, 0, 0, 1.9, n);
+    std::vector<std::string> lines = lines_of(results.str());
+    ASSERT_EQ(lines.size(), 17 + c.written.size());  // head without excited state
+    for (std::size_t k = 0; k < c.written.size(); ++k)
+      EXPECT_NEAR(std::stod(lines[17 + k].substr(0, 7)), c.written[k], 0.005)
+          << "row " << k + 1 << ": c.m. angle of C";
+  }
 }
 
 TEST_F(ResultTables, ColumnHeadsStandOverTheRowColumns) {

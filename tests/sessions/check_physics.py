@@ -2,7 +2,7 @@
 """Independent check of the physics and the layouts of a session's expected files.
 
     check_physics.py [--table FILE] CASE_DIR ...
-    check_physics.py tests/sessions      (every branch_*, damaged_*, durability_* case)
+    check_physics.py tests/sessions      (every branch_*, damaged_*, durability_*, reference_* case)
 
 For every result block of CASE_DIR/tamsout.txt:
   * every record is parsed by its fixed columns, and every literal must stand in
@@ -255,14 +255,16 @@ def check_row(where, line, m, cm, t, q, exponent_form):
     if 0.0 < th < 180.0:
         close(where, "lab angle of D", f_ld, ld, dld)
     close(where, "kinetic energy of D", f_td, td, dtd + 1e-9 * md)
+    # Near a threshold a Jacobian moves by parts in 1e-6 with the last digits of
+    # the masses, which this check recomputes from the table on its own: 1e-5.
     if 0.01 < th < 179.99:
         jc, djc = spread(lambda x: jacobian(cm, mc, cm["EC"], x, 1))
         if abs(jc) <= 1e12:
-            close(where, "Jacobian of C", f_jc, jc, djc + 1e-6 * abs(jc))
+            close(where, "Jacobian of C", f_jc, jc, djc + 1e-5 * abs(jc))
         if len(line) == 64:
             jd, djd = spread(lambda x: jacobian(cm, md, cm["ED"], x, -1))
             if abs(jd) <= 1e12:
-                close(where, "Jacobian of D", f_jd, jd, djd + 1e-6 * abs(jd))
+                close(where, "Jacobian of D", f_jd, jd, djd + 1e-5 * abs(jd))
     # Conservation with the printed values.
     e_c, e_d = num(f_tc), num(f_td)
     unit_e = 0.5 * (decimals(f_tc) + decimals(f_td))
@@ -511,7 +513,7 @@ def main(argv):
     for a in args:
         if os.path.isdir(a) and not os.path.exists(os.path.join(a, "screen.txt")):
             cases += sorted(os.path.join(a, d) for d in os.listdir(a)
-                            if d.startswith(("branch_", "damaged_", "durability_"))
+                            if d.startswith(("branch_", "damaged_", "durability_", "reference_"))
                             and os.path.exists(os.path.join(a, d, "screen.txt")))
         else:
             cases.append(a)
