@@ -86,6 +86,50 @@ TEST(MassLookup, SlotsInAnyOrderAreFoundInOnePass) {
   EXPECT_EQ(comtit.particle_file(1), 'N');
 }
 
+TEST(MassLookup, TableMassesUseTheTableUnitAfterAParticleFileWithItsOwn) {
+  ScratchFolder folder;
+  folder.install_fixture_table();
+  ScriptedConsole io("n\nn\n");
+  set_reaction(2, 4, 6, 12, 1, 1);
+  new1.mev_per_u = 931.5;  // left by a particle file read before
+  int level_count = 0, retry = 0;
+  mssinp(0, level_count, retry);
+  ASSERT_EQ(retry, 0);
+  EXPECT_EQ(new1.mev_per_u, u);
+  EXPECT_DOUBLE_EQ(blank.mass_u(1), nuclear_mass_u(2, 4, 2424.9));
+  EXPECT_DOUBLE_EQ(blank.mass_u(3), nuclear_mass_u(1, 1, 7289.0));
+  EXPECT_NE(io.screen.str().find("2021 nuclear masses, uses    931.4940610000000"), std::string::npos);
+}
+
+TEST(MassLookup, PhotonOfRadiativeCaptureReadsNoTableLine) {
+  // 12C(p,gamma)13N, entered 1 1 6 12 7 13: C is 13N and D the photon.
+  ScratchFolder folder;
+  folder.install_fixture_table();
+  ScriptedConsole io("n\nn\n");
+  set_reaction(1, 1, 6, 12, 7, 13);
+  ASSERT_EQ(part.charge_number(4), 0);
+  ASSERT_EQ(part.mass_number(4), 0);
+  int level_count = 0, retry = 0;
+  mssinp(0, level_count, retry);
+  ASSERT_EQ(retry, 0) << io.screen.str();
+  EXPECT_EQ(io.screen.str(),
+            "  Opened mass12.dat\n"
+            " 2021\n"
+            "  From International Atomic Mass Table:\n"
+            "           0          0 g  0.000000000000000E+00\n"
+            "           1          1H    7289.000000000000    \n"
+            "           6         12C   0.000000000000000E+00\n"
+            "           7         13N    5345.500000000000    \n"
+            "  Enter y[es] for excited states of the residual nucleus \n"
+            "  Enter y[es] if you want to generate an individual mass file \n"
+            "   12C (  1H , 13N )  0 g     2021 nuclear masses, uses    931.4940610000000    \n");
+  EXPECT_EQ(comtit.title.sub(20, 24), "  0 g");
+  EXPECT_EQ(new_.mass_base(4), 0);
+  EXPECT_EQ(part.mass_excess(4), 0);
+  EXPECT_EQ(blank.mass_u(4), 0);
+  EXPECT_DOUBLE_EQ(blank.mass_u(3), nuclear_mass_u(7, 13, 5345.5));
+}
+
 TEST(MassLookup, AtomicMassesKeepTheElectrons) {
   ScratchFolder folder;
   folder.install_fixture_table();

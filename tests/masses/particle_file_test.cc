@@ -105,6 +105,39 @@ TEST(ParticleFile, TypedNames) {
   }
 }
 
+// A file written under a typed name is found again: through the I option, which
+// names the file with its ".par", and through the own-mass-file question, which
+// opens the default name of the particle entry when that is the name typed.
+TEST(ParticleFile, TypedNameReadsBackBothWays) {
+  struct Case {
+    const char* typed;
+    const char* read_as;  // the 23-character name the reader is handed
+  } cases[] = {
+      {"Ishort", "Ishort.par             "},
+      {"N001001006012000001", "N001001006012000001.par"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ScratchFolder folder;
+    folder.install_fixture_table();
+    ScriptedConsole* io;
+    int level_count = 0;
+    mass_input(std::string("n\ny\n") + c.typed + "\nn\n", io, level_count);
+    delete io;
+    double written[5];
+    for (int s = 1; s <= 4; ++s) written[s] = blank.mass_u(s);
+
+    ScriptedConsole back("");
+    comtit.particle_file.blank();
+    comtit.particle_file.put(1, c.read_as);
+    for (int s = 1; s <= 4; ++s) blank.mass_u(s) = 0;
+    int retry = 0;
+    filinp(level_count, retry);
+    EXPECT_EQ(retry, 0) << back.screen.str();
+    for (int s = 1; s <= 4; ++s) EXPECT_NEAR(blank.mass_u(s), written[s], 0.6e-9) << "slot " << s;
+  }
+}
+
 TEST(ParticleFile, TwelveTypedLevelsTakeTwoLinesAndReadBack) {
   ScratchFolder folder;
   folder.install_fixture_table();
