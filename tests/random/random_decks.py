@@ -551,7 +551,8 @@ def check_results(data):
                 return fail("table row"), 0
             rows += 1
             i += 1
-        if rows > 200:
+        # Both solutions of at most 200 angles.
+        if rows > 400:
             return "block at line %d has %d rows" % (start + 1, rows), 0
     return None, fixed_energy_blocks
 
