@@ -40,22 +40,26 @@ char keyboard_char() {
     con.input_ended();
     std::abort();  // the hook must not return
   }
-  FreeRecord r;
-  r.text(" End of keyboard input, run ended");
-  screen_line(r.view());
+  say(" End of keyboard input, run ended");
+  end_run(0);
+}
+
+[[noreturn]] void end_run(int status) {
   if (con.particle_file && con.particle_file->is_open()) con.particle_file->close();
   if (auto* f = dynamic_cast<std::ofstream*>(con.log)) f->close();
   else if (con.log) con.log->flush();
   if (auto* f = dynamic_cast<std::ofstream*>(con.results)) f->close();
   else if (con.results) con.results->flush();
   con.screen->flush();
-  std::exit(0);
+  std::exit(status);
 }
 
-void screen_line(std::string_view s) {
-  con.screen->write(s.data(), static_cast<std::streamsize>(s.size()));
-  con.screen->put('\n');
+void write_line(std::ostream& out, std::string_view s) {
+  out.write(s.data(), static_cast<std::streamsize>(s.size()));
+  out.put('\n');
 }
+
+void screen_line(std::string_view s) { write_line(*con.screen, s); }
 
 void say(std::string_view text) {
   FreeRecord r;
@@ -64,15 +68,16 @@ void say(std::string_view text) {
 }
 
 void log_line(std::string_view s) {
-  if (!con.log) return;
-  con.log->write(s.data(), static_cast<std::streamsize>(s.size()));
-  con.log->put('\n');
+  if (con.log) write_line(*con.log, s);
 }
 
 void results_line(std::string_view s) {
-  if (!con.results) return;
-  con.results->write(s.data(), static_cast<std::streamsize>(s.size()));
-  con.results->put('\n');
+  if (con.results) write_line(*con.results, s);
+}
+
+void report_line(std::string_view s) {
+  screen_line(s);
+  log_line(s);
 }
 
 namespace {

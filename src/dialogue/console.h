@@ -43,15 +43,24 @@ char keyboard_char();
 /// True for a yes answer: "y" or "Y".
 inline bool is_yes(char c) { return c == 'y' || c == 'Y'; }
 
-/// Ends the run because the keyboard input has ended: tells the screen, closes a
-/// particle file being written, then the response log and the results file, and
-/// exits with status 0.
+/// Ends the run because the keyboard input has ended: tells the screen, then
+/// ends the run with status 0 (see end_run).
 [[noreturn]] void end_of_input();
+
+/// The one way the run ends: closes a particle file being written, then the
+/// response log and the results file, flushes the screen and exits with `status`.
+[[noreturn]] void end_run(int status);
+
+/// Writes `s` and a line end to `out`: every line the program writes goes here.
+void write_line(std::ostream& out, std::string_view s);
 
 /// Writes one line to the screen, the response log or the results file.
 void screen_line(std::string_view s);
 void log_line(std::string_view s);
 void results_line(std::string_view s);
+
+/// Writes one line to the screen, then the same line to the response log.
+void report_line(std::string_view s);
 
 /// Writes a free-form record of one text to the screen (a prompt or a message).
 void say(std::string_view text);

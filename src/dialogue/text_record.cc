@@ -7,6 +7,8 @@
 #include <cstring>
 #include <ostream>
 
+#include "dialogue/console.h"
+
 namespace tamsor {
 
 namespace {
@@ -238,11 +240,6 @@ bool is_value_field(Field::Kind k) {
          k == Field::ZeroFilled;
 }
 
-void emit(std::ostream& out, const Record& r) {
-  out.write(r.buf, r.len);
-  out.put('\n');
-}
-
 void put_value(Record& r, const Field& f, const Value& v) {
   double real = v.kind == Value::Int ? static_cast<double>(v.integer) : v.real;
   long long whole = v.kind == Value::Real ? static_cast<long long>(v.real) : v.integer;
@@ -278,7 +275,7 @@ void write_layout(std::ostream& out, const Field* layout, int fields, const Valu
       for (int rep = 0; rep < f.repeat; ++rep) {
         if (is_value_field(f.kind)) {
           if (next >= count) {
-            emit(out, r);
+            write_line(out, r.view());
             return;
           }
           put_value(r, f, values[next++]);
@@ -287,12 +284,12 @@ void write_layout(std::ostream& out, const Field* layout, int fields, const Valu
         } else if (f.kind == Field::Blanks) {
           r.blanks(f.w);
         } else if (f.kind == Field::LineBreak) {
-          emit(out, r);
+          write_line(out, r.view());
           r.len = 0;
         }
       }
     }
-    emit(out, r);
+    write_line(out, r.view());
     r.len = 0;
     if (next >= count) return;
   }

@@ -34,8 +34,7 @@ void phimax(int k) {
     if (std::fabs(m_a - m_d) <= 1e-7) {
       Record r;
       r.text(" For the 0 MeV level the half angle of the forward cone").text(" is 90 deg");
-      screen_line(r.view());
-      log_line(r.view());
+      report_line(r.view());
       blank.cone_half_angle = 90;
     }
     return;

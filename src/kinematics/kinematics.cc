@@ -16,10 +16,8 @@ void threshold_report(double level_energy) {
   Record r;
   r.text(" Threshold for ").fixed(9, 5, level_energy).text(" MeV level is ");
   r.fixed(9, 5, allgdt.ethr).text(" MeV");
-  screen_line("");
-  screen_line(r.view());
-  log_line("");
-  log_line(r.view());
+  report_line("");
+  report_line(r.view());
 }
 
 namespace {
@@ -27,8 +25,7 @@ void cone_report(double t, double phi) {
   Record r;
   r.text(" At ").fixed(9, 3, t).text(" MeV half opening angle of cone is").fixed(9, 3, phi);
   r.text(" degrees");
-  screen_line(r.view());
-  log_line(r.view());
+  report_line(r.view());
 }
 }  // namespace
 

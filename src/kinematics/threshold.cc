@@ -38,8 +38,7 @@ void thresh(int i_proj, int i_target, int i_out, int i_res) {
   if (!converged) {
     FreeRecord r;
     r.text(" Possible offset in ethr of: ").real(d).text(" MeV");
-    screen_line(r.view());
-    log_line(r.view());
+    report_line(r.view());
   }
   allgdt.cm_beta = beta;
   allgdt.lab_momentum = p;
@@ -53,10 +52,8 @@ void belthr(double energy, double level_energy, int& counter) {
   first.text(" Projectile energy of ").fixed(9, 6, energy).text(" MeV with energy of exc. ");
   first.text("state=").fixed(9, 4, level_energy).text(" MeV");
   second.text(" is below threshold of").fixed(10, 6, allgdt.ethr).text(" MeV");
-  screen_line(first.view());
-  screen_line(second.view());
-  log_line(first.view());
-  log_line(second.view());
+  report_line(first.view());
+  report_line(second.view());
 }
 
 }  // namespace tamsor

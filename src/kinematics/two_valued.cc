@@ -10,13 +10,6 @@
 
 namespace tamsor {
 
-namespace {
-void report(const Record& r) {
-  screen_line(r.view());
-  log_line(r.view());
-}
-}  // namespace
-
 void dblval(int i_proj, int i_target, int i_out, int i_res, int selected_count) {
   allgdt.ethr = 0;
   double m_a = blank.mass_mev(i_proj);
@@ -94,14 +87,14 @@ void dblval(int i_proj, int i_target, int i_out, int i_res, int selected_count) 
       first.text("ween threshold and ");
       second.fixed(11, 4, 1 / blank.cone_limit_inv).text(" MeV ");
       second.text("the outgoing particles are in a forward cone");
-      report(first);
-      report(second);
+      report_line(first.view());
+      report_line(second.view());
     } else {
       blank.cone_limit_inv = 1 / 9999.9999;
       Record r;
       r.text(" For the ").fixed(7, 4, level).text(" MeV level the outgoing particles are ");
       r.text("in a forward cone with no high energy limit");
-      report(r);
+      report_line(r.view());
     }
   }
 }

@@ -22,13 +22,6 @@ using namespace tamsor;
 
 namespace {
 
-void say_and_log(std::string_view text) {
-  FreeRecord r;
-  r.text(text);
-  screen_line(r.view());
-  log_line(r.view());
-}
-
 // The first lines of the disclaimer, each shown as exactly 80 characters.
 void show_disclaimer() {
   if (!readable_file("disclaimer.txt")) return;
@@ -96,16 +89,14 @@ int main() {
   results_file.open("tamsout.txt", std::ios::out | std::ios::trunc);
   if (!results_file.is_open()) {
     say(" ERROR when opening tamsout.txt");
-    std::cout.flush();
-    return 1;
+    end_run(1);
   }
+  con.results = &results_file;
   log_file.open("response.log", std::ios::out | std::ios::trunc);
   if (!log_file.is_open()) {
     say(" ERROR when opening response.log");
-    std::cout.flush();
-    return 1;
+    end_run(1);
   }
-  con.results = &results_file;
   con.log = &log_file;
   for (std::string_view h :
        {" Units of output data:", " Energy (MeV)", " Angle (degree)", " Mass (MeV and/or amu)"}) {
@@ -125,11 +116,11 @@ int main() {
     if (!from_file) from_file = ask_yes(" Enter y[es] if you want to use your own mass file ");
     retry = 0;
     if (from_file) {
-      say_and_log(" Input from previously prepared mass table");
+      report_line(FreeRecord().text(" Input from previously prepared mass table").view());
       filinp(level_count, retry);
     } else {
       atomic_masses = ask_yes(" Enter y[es] if you want to use ATOMIC masses ") ? 4 : 0;
-      say_and_log(" Input from 2012 Atomic Mass Tables");
+      report_line(FreeRecord().text(" Input from 2012 Atomic Mass Tables").view());
       mssinp(atomic_masses, level_count, retry);
     }
     flush_outputs();
@@ -165,7 +156,5 @@ int main() {
   }
 
   flush_outputs();
-  log_file.close();
-  results_file.close();
-  return 0;
+  end_run(0);
 }

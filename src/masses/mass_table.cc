@@ -5,9 +5,7 @@
 #include "masses/mass_table.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
-#include <iostream>
 #include <string>
 
 #include "dialogue/console.h"
@@ -19,8 +17,7 @@ namespace tamsor {
 void bndeng(int z, double& correction, double mev_per_u) {
   if (z <= 0) {
     say(" Z-error");
-    con.screen->flush();
-    std::exit(1);
+    end_run(1);
   }
   // Mass of z electrons less their total binding energy, 15.73 z^(7/3) eV.
   double zd = z;
@@ -99,12 +96,7 @@ void table_lookup(int atomic_masses, int& retry) {
     return;
   }
   std::ifstream table("mass12.dat");
-  {
-    FreeRecord r;
-    r.text(" Opened mass12.dat");
-    screen_line(r.view());
-    log_line(r.view());
-  }
+  report_line(FreeRecord().text(" Opened mass12.dat").view());
   order_slots();
 
   std::string line;

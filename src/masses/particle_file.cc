@@ -31,21 +31,16 @@ void say_with_name(std::string_view text) {
   screen_line(r.view());
 }
 
-void put(std::ofstream& f, std::string_view s) {
-  f.write(s.data(), static_cast<std::streamsize>(s.size()));
-  f.put('\n');
-}
-
 // Lines 3 and 4: the mass bases (with the level count when there are levels)
 // and the mass excesses in 1e-3 u.
-void write_masses(std::ofstream& f, int level_count) {
+void write_masses(std::ostream& f, int level_count) {
   Record bases;
   for (int s = 1; s <= 4; ++s) bases.fixed(12, 5, new_.mass_base(s));
   if (level_count != 0) bases.integer(2, level_count);
-  put(f, bases.view());
+  write_line(f, bases.view());
   Record excess;
   for (int s = 1; s <= 4; ++s) excess.fixed(12, 6, part.mass_excess(s));
-  put(f, excess.view());
+  write_line(f, excess.view());
 }
 
 }  // namespace
@@ -86,10 +81,10 @@ void mssout(int& level_count) {
 
   Record line1;
   line1.text("C").blanks(41);
-  put(f, line1.view());
+  write_line(f, line1.view());
   Record line2;
   line2.text(" ").text(comtit.title.sub(1, 49)).text(" uses ").fixed(12, 7, new1.mev_per_u);
-  put(f, line2.view());
+  write_line(f, line2.view());
 
   if (level_count == 0) {
     say(" Enter y[es] for excited states of the residual nucleus ");
@@ -111,14 +106,14 @@ void mssout(int& level_count) {
     }
   }
   write_masses(f, level_count);
-  if (level_count < 0) put(f, "");
+  if (level_count < 0) write_line(f, "");
   for (int i = 1; i <= level_count; i += 10) {
     Record r;
     level_line(r, i, level_count);
-    put(f, r.view());
+    write_line(f, r.view());
   }
-  put(f, " ");
-  put(f, " ");
+  write_line(f, " ");
+  write_line(f, " ");
   f.close();
   // A write or the close that failed (a full disk) leaves a file that does not
   // hold the reaction: say so once, and go on as after a written file.
@@ -134,12 +129,7 @@ void filinp(int& level_count, int& retry) {
     return;
   }
   std::ifstream in(name);
-  {
-    FreeRecord r;
-    r.text(" Opened ").text(comtit.particle_file.view());
-    screen_line(r.view());
-    log_line(r.view());
-  }
+  report_line(FreeRecord().text(" Opened ").text(comtit.particle_file.view()).view());
 
   auto damaged = [&] {
     in.close();

@@ -99,8 +99,7 @@ void chkang(double projectile_energy, int& row_count) {
     Record r;
     r.text(" At E=").fixed(9, 5, projectile_energy).text(" MeV all ").integer(3, n);
     r.text(" angles outside of cone");
-    screen_line(r.view());
-    log_line(r.view());
+    report_line(r.view());
     return;
   }
   row_count = 2 * m;
