@@ -1,7 +1,5 @@
 #include "dialogue/console.h"
 
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <iostream>
 
@@ -9,7 +7,12 @@
 
 namespace tamsor {
 
-Console con = {&std::cin, &std::cout, nullptr, nullptr, nullptr, false, false, nullptr};
+namespace {
+WorkingFolder working_folder;
+}  // namespace
+
+Console con = {&std::cin,   &std::cout, nullptr, nullptr, nullptr, false, false, nullptr,
+               &working_folder};
 
 bool read_line(std::istream& in, std::string& line) {
   line.clear();
@@ -45,11 +48,8 @@ char keyboard_char() {
 }
 
 [[noreturn]] void end_run(int status) {
-  if (con.particle_file && con.particle_file->is_open()) con.particle_file->close();
-  if (auto* f = dynamic_cast<std::ofstream*>(con.log)) f->close();
-  else if (con.log) con.log->flush();
-  if (auto* f = dynamic_cast<std::ofstream*>(con.results)) f->close();
-  else if (con.results) con.results->flush();
+  for (std::ostream* f : {con.particle_file, con.log, con.results})
+    if (f) con.disk->close(*f);
   con.screen->flush();
   std::exit(status);
 }
@@ -96,17 +96,6 @@ void flush_one(std::ostream* out, bool& failed, std::string_view name) {
 void flush_outputs() {
   flush_one(con.results, con.results_failed, "tamsout.txt");
   flush_one(con.log, con.log_failed, "response.log");
-}
-
-bool readable_file(const std::string& name) {
-  // A name with a NUL byte in it names no file (the system would read it only up
-  // to the NUL and open another one).
-  if (name.find('\0') != std::string::npos) return false;
-  struct stat st;
-  if (::stat(name.c_str(), &st) != 0) return false;
-  if (!S_ISREG(st.st_mode)) return false;
-  std::ifstream f(name);
-  return f.is_open();
 }
 
 }  // namespace tamsor

@@ -1,12 +1,14 @@
 // The seam between the program and the outside world: keyboard, screen, the
-// results file and the response log. Tests replace the streams; the run
-// driver points them at the real console and files.
+// results file, the response log and the working folder with every other file.
+// Tests replace the streams and the folder; the run driver points them at the
+// real console and files.
 #pragma once
 
-#include <fstream>
 #include <iosfwd>
 #include <string>
 #include <string_view>
+
+#include "dialogue/disk.h"
 
 namespace tamsor {
 
@@ -15,16 +17,20 @@ struct Console {
   std::ostream* screen;    ///< prompts, reports and messages
   std::ostream* results;   ///< "tamsout.txt"
   std::ostream* log;       ///< "response.log"
-  /// A particle file being written; closed with what it holds if the run ends early.
-  std::ofstream* particle_file;
+  /// A particle file being written (opened through `disk`); closed with what it
+  /// holds if the run ends early.
+  std::ostream* particle_file;
   bool results_failed;  ///< a write failure of the results file has been reported
   bool log_failed;      ///< a write failure of the response log has been reported
   /// When set, called at the end of the keyboard input instead of ending the run
   /// (tests use it to report an answer deck that runs short).
   void (*input_ended)();
+  /// The working folder: every file is opened, and the written ones closed, here.
+  Disk* disk;
 };
 
-/// The console of the run. Starts on std::cin / std::cout with no files.
+/// The console of the run. Starts on std::cin / std::cout and the working
+/// folder of the process, with no files open.
 extern Console con;
 
 /// Reads one line of `in` into `line`, without its line end and one trailing
@@ -68,9 +74,5 @@ void say(std::string_view text);
 /// Flushes the results file and the response log; reports the first write
 /// failure of each on the screen, once.
 void flush_outputs();
-
-/// True when `name` names an existing file that can be opened for reading as a
-/// regular file (a directory, say, cannot; a name holding a NUL byte names none).
-bool readable_file(const std::string& name);
 
 }  // namespace tamsor

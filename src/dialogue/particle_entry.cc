@@ -4,7 +4,7 @@
 
 #include "dialogue/particle_entry.h"
 
-#include <fstream>
+#include <memory>
 #include <string>
 
 #include "dialogue/console.h"
@@ -76,14 +76,14 @@ bool acceptable(int slot) {
 }
 
 void list_elements() {
-  if (!readable_file("elements.txt")) {
+  std::unique_ptr<std::istream> in = con.disk->open_for_reading("elements.txt");
+  if (!in) {
     say(" ERROR when opening elements.txt");
     return;
   }
-  std::ifstream in("elements.txt");
   std::string line;
   char buf[80];
-  for (int k = 0; k < 20 && read_line(in, line); ++k) screen_line(column_field(line, 1, 80, buf));
+  for (int k = 0; k < 20 && read_line(*in, line); ++k) screen_line(column_field(line, 1, 80, buf));
 }
 
 // The individual particle file: the first word of the next non-empty line,

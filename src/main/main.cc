@@ -3,8 +3,8 @@
 // energy dialogues.
 
 #include <cmath>
-#include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "dialogue/console.h"
@@ -24,11 +24,11 @@ namespace {
 
 // The first lines of the disclaimer, each shown as exactly 80 characters.
 void show_disclaimer() {
-  if (!readable_file("disclaimer.txt")) return;
-  std::ifstream in("disclaimer.txt");
+  std::unique_ptr<std::istream> in = con.disk->open_for_reading("disclaimer.txt");
+  if (!in) return;
   std::string line;
   for (int k = 0; k < 10; ++k) {
-    if (!read_line(in, line)) break;
+    if (!read_line(*in, line)) break;
     char buf[80];
     screen_line(column_field(line, 1, 80, buf));
   }
@@ -73,10 +73,9 @@ void masses_q_value_and_cone_ranges(int selected_count) {
 
 int main() {
   std::ios::sync_with_stdio(false);
-  static std::ofstream results_file;
-  static std::ofstream log_file;
-  static std::ofstream particle_file;
-  con.particle_file = &particle_file;
+  // The files of the run, open until it ends (end_run closes them).
+  static std::unique_ptr<std::ostream> results_file;
+  static std::unique_ptr<std::ostream> log_file;
 
   // Start-up.
   blank.rad_per_deg = std::atan(1.0) * 4 / 180;
@@ -86,18 +85,18 @@ int main() {
   int selected_count = 1;
   show_disclaimer();
 
-  results_file.open("tamsout.txt", std::ios::out | std::ios::trunc);
-  if (!results_file.is_open()) {
+  results_file = con.disk->open_for_writing("tamsout.txt");
+  if (!results_file) {
     say(" ERROR when opening tamsout.txt");
     end_run(1);
   }
-  con.results = &results_file;
-  log_file.open("response.log", std::ios::out | std::ios::trunc);
-  if (!log_file.is_open()) {
+  con.results = results_file.get();
+  log_file = con.disk->open_for_writing("response.log");
+  if (!log_file) {
     say(" ERROR when opening response.log");
     end_run(1);
   }
-  con.log = &log_file;
+  con.log = log_file.get();
   for (std::string_view h :
        {" Units of output data:", " Energy (MeV)", " Angle (degree)", " Mass (MeV and/or amu)"}) {
     FreeRecord r;

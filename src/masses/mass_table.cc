@@ -5,7 +5,7 @@
 #include "masses/mass_table.h"
 
 #include <cmath>
-#include <fstream>
+#include <memory>
 #include <string>
 
 #include "dialogue/console.h"
@@ -90,12 +90,13 @@ bool charge_check(int& retry) {
 }
 
 void table_lookup(int atomic_masses, int& retry) {
-  if (!readable_file("mass12.dat")) {
+  std::unique_ptr<std::istream> file = con.disk->open_for_reading("mass12.dat");
+  if (!file) {
     say(" ERROR when opening mass12.dat");
     retry = 1;
     return;
   }
-  std::ifstream table("mass12.dat");
+  std::istream& table = *file;
   report_line(FreeRecord().text(" Opened mass12.dat").view());
   order_slots();
 

@@ -5,7 +5,7 @@
 #include "masses/particle_file.h"
 
 #include <cmath>
-#include <fstream>
+#include <memory>
 #include <string>
 
 #include "dialogue/console.h"
@@ -68,16 +68,15 @@ void mssout(int& level_count) {
     comtit.particle_file.put(static_cast<int>(name.size()) + 1, ".par");
   }
 
-  std::ofstream local;
-  std::ofstream& f = con.particle_file ? *con.particle_file : local;
-  // A name with a NUL byte in it names no file: opening it would cut the name
-  // at the NUL and write over another file.
-  std::string name = file_name();
-  if (name.find('\0') == std::string::npos) f.open(name, std::ios::out | std::ios::trunc);
-  if (!f.is_open()) {
+  std::unique_ptr<std::ostream> file = con.disk->open_for_writing(file_name());
+  if (!file) {
     say_with_name(" ERROR when opening ");
     return;
   }
+  // Known to the console while it is written, so that an end of the input at
+  // the level questions closes it with the lines it holds.
+  std::ostream& f = *file;
+  con.particle_file = &f;
 
   Record line1;
   line1.text("C").blanks(41);
@@ -114,25 +113,25 @@ void mssout(int& level_count) {
   }
   write_line(f, " ");
   write_line(f, " ");
-  f.close();
+  con.particle_file = nullptr;
   // A write or the close that failed (a full disk) leaves a file that does not
   // hold the reaction: say so once, and go on as after a written file.
-  if (f.fail()) say_with_name(" ERROR when writing ");
+  if (!con.disk->close(f)) say_with_name(" ERROR when writing ");
 }
 
 void filinp(int& level_count, int& retry) {
   say_with_name(" Tries to open ");
-  std::string name = file_name();
-  if (!readable_file(name)) {
+  std::unique_ptr<std::istream> file = con.disk->open_for_reading(file_name());
+  if (!file) {
     retry = 1;
     say_with_name(" ERROR when opening ");
     return;
   }
-  std::ifstream in(name);
+  std::istream& in = *file;
   report_line(FreeRecord().text(" Opened ").text(comtit.particle_file.view()).view());
 
   auto damaged = [&] {
-    in.close();
+    file.reset();
     say_with_name(" ERROR when reading ");
     retry = 1;
   };
@@ -190,7 +189,7 @@ void filinp(int& level_count, int& retry) {
                            new1.level_table(i + k)))
         return damaged();
   }
-  in.close();
+  file.reset();
 
   for (int s = 1; s <= 4; ++s) blank.mass_u(s) = new_.mass_base(s) + 0.001 * excess[s];
   Record r;
