@@ -10,7 +10,7 @@
 namespace tamsor {
 namespace {
 
-using test_support::ScratchFolder;
+using test_support::MemoryDisk;
 using test_support::ScriptedConsole;
 
 const std::string prompt =
@@ -59,12 +59,12 @@ TEST(ParticleEntry, ReactionsAndTheResidualNucleus) {
 // Anything but a list of integers leads to the options; L lists at most 20
 // lines of the element file, each as 80 characters.
 TEST(ParticleEntry, ElementListOption) {
-  ScratchFolder folder;
+  MemoryDisk folder;
   std::string elements;
   for (int k = 1; k <= 22; ++k) elements += "line " + std::to_string(k) + "\n";
   elements[0] = std::string(100, 'x')[0];
-  folder.write("elements.txt", std::string(90, 'Z') + "\n" + elements);
-  ScriptedConsole io("?\nL\n1,,1 6 12 0 1\nq\n1 1 6 12 0 1\n");
+  folder.files["elements.txt"] = std::string(90, 'Z') + "\n" + elements;
+  ScriptedConsole io("?\nL\n1,,1 6 12 0 1\nq\n1 1 6 12 0 1\n", &folder);
   partid();
   std::string expected = prompt + options + std::string(80, 'Z') + "\n";
   for (int k = 1; k <= 19; ++k) {
@@ -76,8 +76,8 @@ TEST(ParticleEntry, ElementListOption) {
 }
 
 TEST(ParticleEntry, ElementFileMissing) {
-  ScratchFolder folder;
-  ScriptedConsole io("x\nl\n1 1 6 12 0 1\n");
+  MemoryDisk folder;
+  ScriptedConsole io("x\nl\n1 1 6 12 0 1\n", &folder);
   partid();
   EXPECT_EQ(io.screen.str(), prompt + options + "  ERROR when opening elements.txt\n" + prompt +
                                  "  File name N001001006012000001.par generated\n");

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -16,7 +17,8 @@
 namespace tamsor {
 namespace {
 
-using test_support::ScratchFolder;
+using test_support::install_fixture_table;
+using test_support::MemoryDisk;
 using test_support::ScriptedConsole;
 using test_support::set_reaction;
 
@@ -47,9 +49,9 @@ TEST(ElectronCorrection, HeliumWorkedExample) {
 // 12C(4He,p)15N: slots in no mass order; the screen lines come in search order
 // (A, then Z) and every result lands in its own slot.
 TEST(MassLookup, SlotsInAnyOrderAreFoundInOnePass) {
-  ScratchFolder folder;
-  folder.install_fixture_table();
-  ScriptedConsole io("n\nn\n");
+  MemoryDisk folder;
+  install_fixture_table(folder);
+  ScriptedConsole io("n\nn\n", &folder);
   set_reaction(2, 4, 6, 12, 1, 1);
   int level_count = -1, retry = 0;
   mssinp(0, level_count, retry);
@@ -87,9 +89,9 @@ TEST(MassLookup, SlotsInAnyOrderAreFoundInOnePass) {
 }
 
 TEST(MassLookup, TableMassesUseTheTableUnitAfterAParticleFileWithItsOwn) {
-  ScratchFolder folder;
-  folder.install_fixture_table();
-  ScriptedConsole io("n\nn\n");
+  MemoryDisk folder;
+  install_fixture_table(folder);
+  ScriptedConsole io("n\nn\n", &folder);
   set_reaction(2, 4, 6, 12, 1, 1);
   new1.mev_per_u = 931.5;  // left by a particle file read before
   int level_count = 0, retry = 0;
@@ -103,9 +105,9 @@ TEST(MassLookup, TableMassesUseTheTableUnitAfterAParticleFileWithItsOwn) {
 
 TEST(MassLookup, PhotonOfRadiativeCaptureReadsNoTableLine) {
   // 12C(p,gamma)13N, entered 1 1 6 12 7 13: C is 13N and D the photon.
-  ScratchFolder folder;
-  folder.install_fixture_table();
-  ScriptedConsole io("n\nn\n");
+  MemoryDisk folder;
+  install_fixture_table(folder);
+  ScriptedConsole io("n\nn\n", &folder);
   set_reaction(1, 1, 6, 12, 7, 13);
   ASSERT_EQ(part.charge_number(4), 0);
   ASSERT_EQ(part.mass_number(4), 0);
@@ -131,9 +133,9 @@ TEST(MassLookup, PhotonOfRadiativeCaptureReadsNoTableLine) {
 }
 
 TEST(MassLookup, AtomicMassesKeepTheElectrons) {
-  ScratchFolder folder;
-  folder.install_fixture_table();
-  ScriptedConsole io("n\nn\n");
+  MemoryDisk folder;
+  install_fixture_table(folder);
+  ScriptedConsole io("n\nn\n", &folder);
   set_reaction(2, 4, 6, 12, 1, 1);
   int level_count = 0, retry = 0;
   mssinp(4, level_count, retry);
@@ -148,9 +150,9 @@ TEST(MassLookup, AtomicMassesKeepTheElectrons) {
 // the search for the next slot starts again at the matched line. The neutron
 // gets no electron correction.
 TEST(MassLookup, NuclideInTwoSlotsIsFoundTwice) {
-  ScratchFolder folder;
-  folder.install_fixture_table();
-  ScriptedConsole io("n\nn\n");
+  MemoryDisk folder;
+  install_fixture_table(folder);
+  ScriptedConsole io("n\nn\n", &folder);
   set_reaction(0, 1, 6, 12, 0, 1);
   int level_count = 0, retry = 0;
   mssinp(0, level_count, retry);
@@ -204,9 +206,9 @@ TEST(MassLookup, NotAvailableEndsTheMassInput) {
   };
   for (const Unavailable& c : cases) {
     SCOPED_TRACE(c.why);
-    ScratchFolder folder;
-    folder.install_fixture_table();
-    ScriptedConsole io("");
+    MemoryDisk folder;
+    install_fixture_table(folder);
+    ScriptedConsole io("", &folder);
     const int* r = c.reaction;
     set_reaction(r[0], r[1], r[2], r[3], r[4], r[5]);
     int level_count = 7, retry = 0;
@@ -220,9 +222,9 @@ TEST(MassLookup, NotAvailableEndsTheMassInput) {
 
 TEST(MassLookup, TableMissingOrNotAFile) {
   for (bool directory : {false, true}) {
-    ScratchFolder folder;
-    if (directory) std::filesystem::create_directory(folder.dir / "mass12.dat");
-    ScriptedConsole io("");
+    MemoryDisk folder;
+    if (directory) folder.directories.insert("mass12.dat");
+    ScriptedConsole io("", &folder);
     set_reaction(1, 1, 6, 12, 0, 1);
     int level_count = 0, retry = 0;
     mssinp(0, level_count, retry);
@@ -247,12 +249,12 @@ TEST(MassLookup, ShortTable) {
            "Atomic Mass Tables\n"},
   };
   for (const Case& c : cases) {
-    ScratchFolder folder;
+    MemoryDisk folder;
     std::ifstream in(std::filesystem::path(TAMSOR_FIXTURES) / "mass_fixture.dat");
     std::string line, text;
     for (int k = 0; k < c.lines && std::getline(in, line); ++k) text += line + "\n";
-    folder.write("mass12.dat", text);
-    ScriptedConsole io("");
+    folder.files["mass12.dat"] = text;
+    ScriptedConsole io("", &folder);
     set_reaction(1, 1, 6, 12, 0, 1);
     int level_count = 0, retry = 0;
     mssinp(0, level_count, retry);
@@ -261,10 +263,42 @@ TEST(MassLookup, ShortTable) {
   }
 }
 
+// A read error of the table (a damaged disk) ends the look-up like the end of
+// the table: the slot being searched is not available, and what was shown of
+// the header and the slots found before stays.
+TEST(MassLookup, ReadFailureEndsTheLookUp) {
+  const std::string unavailable = " not available in the 2012 International Atomic Mass Tables\n";
+  struct Case {
+    int lines;  // read before the error
+    std::string screen;
+  } cases[] = {
+      {0, "  Opened mass12.dat\n ERROR: mass value with Z=   0 and A=   1" + unavailable},
+      {20, "  Opened mass12.dat\n 2021\n ERROR: mass value with Z=   0 and A=   1" + unavailable},
+      {41, "  Opened mass12.dat\n 2021\n  From International Atomic Mass Table:\n"
+           "           0          1n    8071.300000000000    \n"
+           "           1          1H    7289.000000000000    \n"
+           " ERROR: mass value with Z=   6 and A=  12" + unavailable},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    MemoryDisk folder;
+    install_fixture_table(folder);
+    folder.fail_reading("mass12.dat", c.lines);
+    ScriptedConsole io("", &folder);
+    set_reaction(1, 1, 6, 12, 0, 1);  // 12C(p,n)12N: searched n, 1H, 12C, 12N
+    int level_count = 0, retry = 0;
+    mssinp(0, level_count, retry);
+    EXPECT_EQ(retry, 1);
+    EXPECT_EQ(io.screen.str(), c.screen);
+    // No title reaches the log.
+    EXPECT_EQ(io.log.str().find("masses"), std::string::npos);
+  }
+}
+
 // Lines whose Z or A columns do not read are passed over; a blank column is 0,
 // and a mass excess without a point has five implied decimals.
 TEST(MassLookup, ColumnsReadAsTheTableLayoutSays) {
-  ScratchFolder folder;
+  MemoryDisk folder;
   std::string text;
   for (int n = 1; n <= 39; ++n) text += n == 8 ? "               2012\n" : "header\n";
   // Z in columns 10-14, A in 15-19, symbol 21-22, mass excess 29-41.
@@ -278,8 +312,8 @@ TEST(MassLookup, ColumnsReadAsTheTableLayoutSays) {
   text += row("1", "1", "H", "7289.0");
   text += row("1", "3", "H", "1.5e3");      // exponent forms
   text += row("2", "3", "He", "2.5D+3");
-  folder.write("mass12.dat", text);
-  ScriptedConsole io("n\nn\n");
+  folder.files["mass12.dat"] = text;
+  ScriptedConsole io("n\nn\n", &folder);
   set_reaction(0, 1, 2, 3, 1, 1);  // 3He(n,p)3H
   int level_count = 0, retry = 0;
   mssinp(4, level_count, retry);
@@ -311,9 +345,9 @@ TEST(MassLookup, LithiumSevenPNOnTheFullTable) {
       FAIL() << "MASS_TABLE does not name the mass table";
     GTEST_SKIP() << "MASS_TABLE not set to the 2012 mass table";
   }
-  ScratchFolder folder;
-  std::filesystem::copy_file(path, folder.dir / "mass12.dat");
-  ScriptedConsole io("n\nn\n");
+  MemoryDisk folder;
+  folder.files["mass12.dat"] = test_support::source_file(path.string());
+  ScriptedConsole io("n\nn\n", &folder);
   set_reaction(1, 1, 3, 7, 0, 1);
   int level_count = 0, retry = 0;
   mssinp(0, level_count, retry);

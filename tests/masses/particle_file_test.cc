@@ -14,7 +14,8 @@
 namespace tamsor {
 namespace {
 
-using test_support::ScratchFolder;
+using test_support::install_fixture_table;
+using test_support::MemoryDisk;
 using test_support::ScriptedConsole;
 using test_support::set_reaction;
 
@@ -26,10 +27,12 @@ std::string f12(double v, int d) {
   return b;
 }
 
-// A mass input from the fixture table for 12C(p,n)12N, answering the level and
-// particle-file questions with `answers`.
-void mass_input(const std::string& answers, ScriptedConsole*& io, int& level_count) {
-  io = new ScriptedConsole(answers);
+// A mass input from the fixture table for 12C(p,n)12N in `folder`, answering
+// the level and particle-file questions with `answers`.
+void mass_input(MemoryDisk& folder, const std::string& answers, ScriptedConsole*& io,
+                int& level_count) {
+  install_fixture_table(folder);
+  io = new ScriptedConsole(answers, &folder);
   set_reaction(1, 1, 6, 12, 0, 1);
   comtit.particle_file.put(1, default_name);
   int retry = 0;
@@ -38,11 +41,10 @@ void mass_input(const std::string& answers, ScriptedConsole*& io, int& level_cou
 }
 
 TEST(ParticleFile, WrittenThenReadBackUnderTheDefaultName) {
-  ScratchFolder folder;
-  folder.install_fixture_table();
+  MemoryDisk folder;
   ScriptedConsole* io;
   int level_count = -1;
-  mass_input("n\ny\n\nn\n", io, level_count);
+  mass_input(folder, "n\ny\n\nn\n", io, level_count);
   EXPECT_EQ(level_count, 0);
   std::string title = std::string(comtit.title.view());
   double written[5];
@@ -53,13 +55,13 @@ TEST(ParticleFile, WrittenThenReadBackUnderTheDefaultName) {
   expected += "     1.00000    12.00000     1.00000    12.00000\n";
   for (int s = 1; s <= 4; ++s) expected += f12(part.mass_excess(s), 6);
   expected += "\n \n \n";
-  EXPECT_EQ(folder.read(default_name), expected);
+  EXPECT_EQ(folder.text(default_name), expected);
   EXPECT_NE(io->screen.str().find("  Enter filename, a19, for mass file, \".par\" is added,\n"
                                   "  or use N001001006012000001.par by default \n"),
             std::string::npos);
   delete io;
 
-  ScriptedConsole back("");
+  ScriptedConsole back("", &folder);
   comtit.particle_file.put(1, default_name);
   new1.mev_per_u = 1;  // the file's unit replaces it
   level_count = 9;
@@ -93,15 +95,14 @@ TEST(ParticleFile, TypedNames) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
-    ScratchFolder folder;
-    folder.install_fixture_table();
+    MemoryDisk folder;
     ScriptedConsole* io;
     int level_count = 0;
-    mass_input(std::string("n\ny\n") + c.answer + "\nn\n", io, level_count);
+    mass_input(folder, std::string("n\ny\n") + c.answer + "\nn\n", io, level_count);
     delete io;
     EXPECT_EQ(comtit.particle_file.view(), c.name);
     std::string on_disk = c.name.substr(0, c.name.find_last_not_of(' ') + 1);
-    EXPECT_TRUE(std::filesystem::is_regular_file(folder.dir / on_disk));
+    EXPECT_TRUE(folder.has(on_disk));
   }
 }
 
@@ -118,16 +119,15 @@ TEST(ParticleFile, TypedNameReadsBackBothWays) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    ScratchFolder folder;
-    folder.install_fixture_table();
+    MemoryDisk folder;
     ScriptedConsole* io;
     int level_count = 0;
-    mass_input(std::string("n\ny\n") + c.typed + "\nn\n", io, level_count);
+    mass_input(folder, std::string("n\ny\n") + c.typed + "\nn\n", io, level_count);
     delete io;
     double written[5];
     for (int s = 1; s <= 4; ++s) written[s] = blank.mass_u(s);
 
-    ScriptedConsole back("");
+    ScriptedConsole back("", &folder);
     comtit.particle_file.blank();
     comtit.particle_file.put(1, c.read_as);
     for (int s = 1; s <= 4; ++s) blank.mass_u(s) = 0;
@@ -139,26 +139,25 @@ TEST(ParticleFile, TypedNameReadsBackBothWays) {
 }
 
 TEST(ParticleFile, TwelveTypedLevelsTakeTwoLinesAndReadBack) {
-  ScratchFolder folder;
-  folder.install_fixture_table();
+  MemoryDisk folder;
   ScriptedConsole* io;
   int level_count = 0;
   std::string answers = "n\ny\n\ny\n12\n";
   for (int i = 1; i <= 12; ++i) answers += std::to_string(i) + ".5\n";
-  mass_input(answers, io, level_count);
+  mass_input(folder, answers, io, level_count);
   EXPECT_EQ(level_count, 12);
   EXPECT_NE(io->screen.str().find("  Enter # of energy levels in residual nucleus \n"
                                   " Enter 12 level energies in MeV ? one per line\n"),
             std::string::npos);
   delete io;
-  std::string file = folder.read(default_name);
+  std::string file = folder.text(default_name);
   EXPECT_NE(file.find("    12.0000012\n"), std::string::npos);
   EXPECT_NE(file.find("\n 1.50000 2.50000 3.50000 4.50000 5.50000 6.50000 7.50000 8.50000 "
                       "9.5000010.50000\n11.5000012.50000\n \n \n"),
             std::string::npos)
       << file;
 
-  ScriptedConsole back("");
+  ScriptedConsole back("", &folder);
   comtit.particle_file.put(1, default_name);
   for (int i = 1; i <= 12; ++i) new1.level_table(i) = 0;
   int retry = 0;
@@ -180,13 +179,12 @@ TEST(ParticleFile, LevelCountsFromTheTypedEntry) {
       {"-3", "    12.00000-3\n"},
   };
   for (const Case& c : cases) {
-    ScratchFolder folder;
-    folder.install_fixture_table();
+    MemoryDisk folder;
     ScriptedConsole* io;
     int level_count = 0;
-    mass_input(std::string("y\n") + c.count + "\ny\n\n", io, level_count);
+    mass_input(folder, std::string("y\n") + c.count + "\ny\n\n", io, level_count);
     delete io;
-    std::string file = folder.read(default_name);
+    std::string file = folder.text(default_name);
     EXPECT_NE(file.find(c.tail), std::string::npos) << file;
     std::string end = file.substr(file.rfind("\n", file.size() - 6));
     const char* expected_end = std::string(c.count) == "1" ? "\n 0.00000\n \n \n" : "\n\n \n \n";
@@ -195,16 +193,58 @@ TEST(ParticleFile, LevelCountsFromTheTypedEntry) {
 }
 
 TEST(ParticleFile, WriterCannotCreateTheFile) {
-  ScratchFolder folder;
-  folder.install_fixture_table();
-  std::filesystem::create_directory(folder.dir / default_name);
+  MemoryDisk folder;
+  folder.directories.insert(default_name);
   ScriptedConsole* io;
   int level_count = 0;
-  mass_input("n\ny\n\n", io, level_count);
+  mass_input(folder, "n\ny\n\n", io, level_count);
   EXPECT_NE(io->screen.str().find("  ERROR when opening " + default_name + "\n   12C"),
             std::string::npos)
       << io->screen.str();
   delete io;
+}
+
+// A disk that fails while the file is written (full after 60 bytes, inside the
+// title line) or when it is closed: the screen says so once, the mass input
+// goes on to its title as after a written file, and what reached the file stays.
+TEST(ParticleFile, WriteOrCloseFailureIsReportedOnce) {
+  MemoryDisk plain;
+  ScriptedConsole* io;
+  int level_count = 0;
+  mass_input(plain, "n\ny\n\nn\n", io, level_count);
+  const std::string whole = plain.text(default_name), plain_screen = io->screen.str();
+  delete io;
+  ASSERT_GT(whole.size(), 60u);
+  const std::string message = "  ERROR when writing " + default_name + "\n";
+  ASSERT_EQ(plain_screen.find(message), std::string::npos);
+
+  struct Case {
+    const char* why;
+    bool at_close;
+    std::string kept;
+  } cases[] = {
+      {"disk full after 60 bytes", false, whole.substr(0, 60)},
+      {"close fails", true, whole},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    MemoryDisk folder;
+    if (c.at_close) folder.fail_closing(default_name);
+    else folder.fail_writing(default_name, 60);
+    mass_input(folder, "n\ny\n\nn\n", io, level_count);
+    std::string screen = io->screen.str();
+    delete io;
+    EXPECT_EQ(folder.text(default_name), c.kept);
+    std::size_t at = screen.find(message);
+    ASSERT_NE(at, std::string::npos) << screen;
+    EXPECT_EQ(screen.find(message, at + 1), std::string::npos) << "reported twice";
+    // Apart from the message the dialogue is that of an unhindered run, and the
+    // message follows the writer's last question.
+    EXPECT_EQ(screen.substr(0, at) + screen.substr(at + message.size()), plain_screen);
+    const std::string last = "  Enter y[es] for excited states of the residual nucleus \n";
+    ASSERT_GE(at, last.size());
+    EXPECT_EQ(screen.substr(at - last.size(), last.size()), last);
+  }
 }
 
 // Hand-made files in the layout with title: line 2 holds the unit in columns
@@ -227,9 +267,9 @@ TEST(ParticleFile, MassUnitKeptOrReplaced) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);
-    ScratchFolder folder;
-    folder.write("Iunit.par", with_title(c.field, "", ""));
-    ScriptedConsole io("");
+    MemoryDisk folder;
+    folder.files["Iunit.par"] = with_title(c.field, "", "");
+    ScriptedConsole io("", &folder);
     comtit.particle_file.put(1, "Iunit.par");
     int level_count = 0, retry = 0;
     filinp(level_count, retry);
@@ -245,9 +285,9 @@ TEST(ParticleFile, FortyFiveLevelsAreCutToThirty) {
     for (int k = 1; k <= 10; ++k) levels += " 1.00000";
     levels += "\n";
   }
-  ScratchFolder folder;
-  folder.write("Ilevels.par", with_title("931.4940610", "45", levels));
-  ScriptedConsole io("");
+  MemoryDisk folder;
+  folder.files["Ilevels.par"] = with_title("931.4940610", "45", levels);
+  ScriptedConsole io("", &folder);
   comtit.particle_file.put(1, "Ilevels.par");
   int level_count = 0, retry = 0;
   filinp(level_count, retry);
@@ -262,13 +302,12 @@ TEST(ParticleFile, FortyFiveLevelsAreCutToThirty) {
 // The layout without title: the first line is the base line (implied decimals
 // without a point), echoed to the screen; title and unit stay as they were.
 TEST(ParticleFile, LayoutWithoutTitle) {
-  ScratchFolder folder;
-  folder.write("Iplain.par",
-               std::string("x") + "     100000" + "     1200000" + "          1." +
-                   "     12.0000" + " 2\n" +
-               "     7288.97         0.0    8071.317     17338.1\n"
-               "     0.0   4.4  \n");
-  ScriptedConsole io("");
+  MemoryDisk folder;
+  folder.files["Iplain.par"] = std::string("x") + "     100000" + "     1200000" +
+                               "          1." + "     12.0000" + " 2\n" +
+                               "     7288.97         0.0    8071.317     17338.1\n"
+                               "     0.0   4.4  \n";
+  ScriptedConsole io("", &folder);
   comtit.title.blank();
   comtit.title.put(1, " earlier title");
   new1.mev_per_u = 931.5;
@@ -309,9 +348,9 @@ TEST(ParticleFile, DamagedFilesAreReported) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    ScratchFolder folder;
-    folder.write("Ibad.par", c.text);
-    ScriptedConsole io("");
+    MemoryDisk folder;
+    folder.files["Ibad.par"] = c.text;
+    ScriptedConsole io("", &folder);
     comtit.particle_file.put(1, "Ibad.par");
     int level_count = 0, retry = 0;
     filinp(level_count, retry);
@@ -322,11 +361,27 @@ TEST(ParticleFile, DamagedFilesAreReported) {
   }
 }
 
+// A read that fails in the middle of a particle file is a damaged file.
+TEST(ParticleFile, ReadFailureIsADamagedFile) {
+  MemoryDisk folder;
+  folder.files["Iunit.par"] = with_title("931.4940610", "", "");
+  folder.fail_reading("Iunit.par", 3);
+  ScriptedConsole io("", &folder);
+  comtit.particle_file.put(1, "Iunit.par");
+  int level_count = 0, retry = 0;
+  filinp(level_count, retry);
+  EXPECT_EQ(retry, 1);
+  EXPECT_EQ(io.screen.str(),
+            "  Tries to open Iunit.par              \n"
+            "  Opened Iunit.par              \n"
+            "  ERROR when reading Iunit.par              \n");
+}
+
 TEST(ParticleFile, MissingOrNotAFile) {
   for (bool directory : {false, true}) {
-    ScratchFolder folder;
-    if (directory) std::filesystem::create_directory(folder.dir / "Idir.par");
-    ScriptedConsole io("");
+    MemoryDisk folder;
+    if (directory) folder.directories.insert("Idir.par");
+    ScriptedConsole io("", &folder);
     comtit.particle_file.put(1, "Idir.par");
     int level_count = 0, retry = 0;
     filinp(level_count, retry);
@@ -347,19 +402,18 @@ namespace {
 // A typed name with a NUL byte names no file: the writer reports it and writes
 // nothing, and the file whose name stands before the NUL stays as it was.
 TEST(ParticleFile, NameWithANulByteNamesNoFile) {
-  ScratchFolder folder;
-  folder.install_fixture_table();
-  folder.write("tamsout.txt", "results so far\n");
+  MemoryDisk folder;
+  folder.files["tamsout.txt"] = "results so far\n";
   test_support::ScriptedConsole* io;
   int level_count = 0;
-  mass_input(std::string("n\ny\ntamsout.txt\0x\nn\n", 20), io, level_count);
+  mass_input(folder, std::string("n\ny\ntamsout.txt\0x\nn\n", 20), io, level_count);
   EXPECT_NE(io->screen.str().find("  ERROR when opening tamsout.txt"), std::string::npos);
   delete io;
-  EXPECT_EQ(folder.read("tamsout.txt"), "results so far\n");
+  EXPECT_EQ(folder.text("tamsout.txt"), "results so far\n");
 
-  test_support::ScriptedConsole back("");
+  test_support::ScriptedConsole back("", &folder);
   comtit.particle_file.put(1, std::string("Itamsout.txt\0", 13));
-  folder.write("Itamsout.txt", "C\n");
+  folder.files["Itamsout.txt"] = "C\n";
   int retry = 0;
   filinp(level_count, retry);
   EXPECT_EQ(retry, 1);

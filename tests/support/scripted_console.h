@@ -1,34 +1,38 @@
-// Consoles for unit tests: answers from a string, screen and files into strings;
-// and a scratch working folder that is removed afterwards.
+// Consoles for unit tests: answers from a string, screen and files into strings,
+// and a working folder held in memory.
 #pragma once
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "dialogue/console.h"
 #include "state/state.h"
+#include "support/memory_disk.h"
 
 namespace tamsor::test_support {
 
-/// Keyboard, screen, results file and log caught in strings while it lives; the
-/// console of before is put back afterwards.
+/// Keyboard, screen, results file and log caught in strings while it lives,
+/// and a working folder in memory: its own, or `folder` when one is given (so
+/// that what one console writes another can read). The console of before is
+/// put back afterwards.
 struct CapturedConsole {
   std::istringstream keyboard;
   std::ostringstream screen, results, log;
+  MemoryDisk own_folder;
+  MemoryDisk& disk;
   Console saved = con;
 
-  CapturedConsole() {
+  explicit CapturedConsole(MemoryDisk* folder = nullptr) : disk(folder ? *folder : own_folder) {
     con.keyboard = &keyboard;
     con.screen = &screen;
     con.results = &results;
     con.log = &log;
     con.particle_file = nullptr;
+    con.disk = &disk;
   }
-  explicit CapturedConsole(const std::string& answers) : CapturedConsole() {
+  explicit CapturedConsole(const std::string& answers, MemoryDisk* folder = nullptr)
+      : CapturedConsole(folder) {
     keyboard.str(answers);
   }
   CapturedConsole(const CapturedConsole&) = delete;
@@ -38,41 +42,25 @@ struct CapturedConsole {
 
 /// A captured console on a fresh reaction state with the standard mass unit.
 struct ScriptedConsole : CapturedConsole {
-  explicit ScriptedConsole(const std::string& answers) : CapturedConsole(answers) {
+  explicit ScriptedConsole(const std::string& answers, MemoryDisk* folder = nullptr)
+      : CapturedConsole(answers, folder) {
     reset_state();
     new1.mev_per_u = 931.494061;
   }
 };
 
-/// Runs the test in a fresh temporary folder.
-struct ScratchFolder {
-  std::filesystem::path home = std::filesystem::current_path();
-  std::filesystem::path dir;
+/// The text of a file of the source tree (a fixture), read as it is.
+inline std::string source_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
 
-  ScratchFolder() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "tamsor-XXXXXX").string();
-    dir = mkdtemp(tmpl.data());
-    std::filesystem::current_path(dir);
-  }
-  ~ScratchFolder() {
-    std::filesystem::current_path(home);
-    std::filesystem::remove_all(dir);
-  }
-  void write(const std::string& name, const std::string& text) const {
-    std::ofstream(dir / name, std::ios::binary) << text;
-  }
-  std::string read(const std::string& name) const {
-    std::ifstream in(dir / name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  /// Installs the invented test table as "mass12.dat".
-  void install_fixture_table() const {
-    std::filesystem::copy_file(std::filesystem::path(TAMSOR_FIXTURES) / "mass_fixture.dat",
-                               dir / "mass12.dat");
-  }
-};
+/// Lays the invented test table into `folder` as "mass12.dat".
+inline void install_fixture_table(MemoryDisk& folder) {
+  folder.files["mass12.dat"] = source_file(std::string(TAMSOR_FIXTURES) + "/mass_fixture.dat");
+}
 
 /// Sets Z and A of the four slots.
 inline void set_reaction(int za, int aa, int zb, int ab, int zc, int ac) {

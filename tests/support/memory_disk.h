@@ -1,0 +1,134 @@
+// A working folder held in memory, for unit tests and fuzz targets: files are
+// strings by name, a name can be taken by a folder, and reading, writing or
+// closing a named file can be made to fail as a damaged or full disk would.
+#pragma once
+
+#include <cstddef>
+#include <ios>
+#include <istream>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <set>
+#include <streambuf>
+#include <string>
+#include <utility>
+
+#include "dialogue/disk.h"
+
+namespace tamsor::test_support {
+
+class MemoryDisk : public Disk {
+ public:
+  std::map<std::string, std::string> files;  ///< name -> contents
+  std::set<std::string> directories;         ///< names taken by a folder: no file opens there
+
+  /// Reading `name` fails with an I/O error after its first `lines` lines.
+  void fail_reading(const std::string& name, int lines) { read_failures[name] = lines; }
+  /// Writing `name` fails once it holds `bytes` bytes (a full disk); what fit is kept.
+  void fail_writing(const std::string& name, std::size_t bytes) { write_limits[name] = bytes; }
+  /// Closing `name` fails, after everything written to it has been kept.
+  void fail_closing(const std::string& name) { close_failures.insert(name); }
+
+  /// The contents of `name`, empty when there is no such file.
+  std::string text(const std::string& name) const {
+    auto f = files.find(name);
+    return f == files.end() ? std::string() : f->second;
+  }
+  bool has(const std::string& name) const { return files.count(name) != 0; }
+
+  std::unique_ptr<std::istream> open_for_reading(const std::string& name) override {
+    if (!usable(name) || !has(name)) return nullptr;
+    std::string content = files[name];
+    bool fails = false;
+    if (auto f = read_failures.find(name); f != read_failures.end()) {
+      std::size_t end = 0;
+      for (int k = 0; k < f->second && end < content.size(); ++k) {
+        std::size_t nl = content.find('\n', end);
+        end = nl == std::string::npos ? content.size() : nl + 1;
+      }
+      content.resize(end);
+      fails = true;
+    }
+    return std::make_unique<Reader>(std::move(content), fails);
+  }
+
+  std::unique_ptr<std::ostream> open_for_writing(const std::string& name) override {
+    if (!usable(name)) return nullptr;
+    std::string& content = files[name];
+    content.clear();
+    auto limit = write_limits.find(name);
+    std::size_t bytes = limit == write_limits.end() ? std::string::npos : limit->second;
+    return std::make_unique<Writer>(name, content, bytes);
+  }
+
+  bool close(std::ostream& file) override {
+    file.flush();
+    auto* w = dynamic_cast<Writer*>(&file);
+    if (!w) return !file.fail();
+    bool ok = !file.fail() && close_failures.count(w->name) == 0;
+    w->close();
+    return ok;
+  }
+
+ private:
+  // Contents handed out up to a point; past it the end of the file, or an
+  // exception from the buffer, which the stream turns into its bad state as it
+  // does for a failed read of a real file.
+  struct ReadBuffer : std::streambuf {
+    std::string content;
+    bool fails;
+    ReadBuffer(std::string c, bool f) : content(std::move(c)), fails(f) {
+      setg(content.data(), content.data(), content.data() + content.size());
+    }
+    int_type underflow() override {
+      if (fails) throw std::ios_base::failure("read error");
+      return traits_type::eof();
+    }
+  };
+  struct Reader : std::istream {
+    ReadBuffer buffer;
+    Reader(std::string c, bool f) : std::istream(nullptr), buffer(std::move(c), f) {
+      rdbuf(&buffer);
+    }
+  };
+
+  // Unbuffered: every character lands in the file at once, up to the limit.
+  struct WriteBuffer : std::streambuf {
+    std::string* content;
+    std::size_t limit;
+    WriteBuffer(std::string& c, std::size_t l) : content(&c), limit(l) {}
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+      if (!content) return 0;
+      std::size_t room = limit > content->size() ? limit - content->size() : 0;
+      std::size_t k = static_cast<std::size_t>(n) < room ? static_cast<std::size_t>(n) : room;
+      content->append(s, k);
+      return static_cast<std::streamsize>(k);
+    }
+    int_type overflow(int_type c) override {
+      if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+      char ch = traits_type::to_char_type(c);
+      return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
+    }
+  };
+  struct Writer : std::ostream {
+    std::string name;
+    WriteBuffer buffer;
+    Writer(std::string n, std::string& c, std::size_t l)
+        : std::ostream(nullptr), name(std::move(n)), buffer(c, l) {
+      rdbuf(&buffer);
+    }
+    void close() { buffer.content = nullptr; }  // later writes fail, as on a closed file
+  };
+
+  // A name with a NUL byte names no file; a name taken by a folder opens none.
+  bool usable(const std::string& name) const {
+    return name.find('\0') == std::string::npos && directories.count(name) == 0;
+  }
+
+  std::map<std::string, int> read_failures;
+  std::map<std::string, std::size_t> write_limits;
+  std::set<std::string> close_failures;
+};
+
+}  // namespace tamsor::test_support
