@@ -1,5 +1,5 @@
-// The mass-table look-up: the input is written as "mass12.dat" in a private
-// folder and the four particles of one of a few reactions are looked up in it
+// The mass-table look-up: the input is laid as "mass12.dat" into a working
+// folder in memory and the four particles of one of a few reactions are looked up in it
 // (nuclear or atomic masses). The look-up either fails (retry = 1) or fills
 // every slot with its mass number as base and a finite rest mass.
 //
@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <sstream>
+#include <string>
 
 #include "fuzz_support.h"
 #include "masses/mass_table.h"
@@ -32,19 +33,13 @@ constexpr int reaction_count = sizeof reactions / sizeof reactions[0];
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  fuzz::private_folder(argc, argv);
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const int* r = reactions[data[0] % reaction_count];
   int atomic_masses = (data[0] & 0x80) ? 4 : 0;
-  fuzz::write_file("mass12.dat", data + 1, size - 1);
-
   std::istringstream keys("");
-  fuzz::quiet_console(keys);
+  fuzz::quiet_console(keys).files["mass12.dat"] =
+      std::string(reinterpret_cast<const char*>(data) + 1, size - 1);
   tamsor::reset_state();
   tamsor::new1.mev_per_u = 931.494061;
   for (int s = 1; s <= 4; ++s) {

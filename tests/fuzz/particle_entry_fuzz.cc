@@ -17,13 +17,6 @@
 using tamsor::comtit;
 using tamsor::part;
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  fuzz::private_folder(argc, argv);
-  const char list[] = " Z-list of the elements\n   0 n    1 H    2 He\n   3 Li   4 Be\n";
-  fuzz::write_file("elements.txt", reinterpret_cast<const uint8_t*>(list), sizeof list - 1);
-  return 0;
-}
-
 namespace {
 
 bool acceptable(int s) {
@@ -43,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string keys_text(reinterpret_cast<const char*>(data), size);
   keys_text += "\n1 1 6 12 0 1\n1 1 6 12 0 1\n1 1 6 12 0 1\n";
   std::istringstream keys(keys_text);
-  fuzz::quiet_console(keys);
+  fuzz::quiet_console(keys).files["elements.txt"] =
+      " Z-list of the elements\n   0 n    1 H    2 He\n   3 Li   4 Be\n";
   tamsor::reset_state();
 
   tamsor::partid();

@@ -1,5 +1,5 @@
-// The particle-file reader: the input is written as an individual particle
-// file in a private folder and read by filinp, in either layout (with title
+// The particle-file reader: the input is laid as an individual particle file
+// into a working folder in memory and read by filinp, in either layout (with title
 // when line 1 begins with "C", else without). The reader either fails
 // (retry = 1) or leaves at most 30 levels, a mass unit within 0.2 MeV of
 // 931.494061 or that value itself, and finite mass bases and level energies
@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <sstream>
+#include <string>
 
 #include "fuzz_support.h"
 #include "masses/particle_file.h"
@@ -15,15 +16,10 @@
 
 using tamsor::new1;
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  fuzz::private_folder(argc, argv);
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::write_file("Ifuzz.par", data, size);
   std::istringstream keys("");
-  fuzz::quiet_console(keys);
+  fuzz::quiet_console(keys).files["Ifuzz.par"] =
+      std::string(reinterpret_cast<const char*>(data), size);
   tamsor::reset_state();
   new1.mev_per_u = 931.494061;
   tamsor::comtit.particle_file.put(1, "Ifuzz.par");
