@@ -12,14 +12,6 @@
 
 namespace tamsor {
 
-void threshold_report(double level_energy) {
-  Record r;
-  r.text(" Threshold for ").fixed(9, 5, level_energy).text(" MeV level is ");
-  r.fixed(9, 5, allgdt.ethr).text(" MeV");
-  report_line("");
-  report_line(r.view());
-}
-
 namespace {
 void cone_report(double t, double phi) {
   Record r;

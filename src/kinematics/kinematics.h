@@ -9,8 +9,4 @@ namespace tamsor {
 void rekine(int& cm_flag, int& energy_count, double& energy, double& energy_step,
             double& first_energy, double& d_ground_mass, int& selected_count, int& angle_count);
 
-/// The threshold report: an empty record and " Threshold for ... MeV level is ... MeV",
-/// on the screen and then in the response log.
-void threshold_report(double level_energy);
-
 }  // namespace tamsor

@@ -45,6 +45,14 @@ void thresh(int i_proj, int i_target, int i_out, int i_res) {
   allgdt.ethr = t;
 }
 
+void threshold_report(double level_energy) {
+  Record r;
+  r.text(" Threshold for ").fixed(9, 5, level_energy).text(" MeV level is ");
+  r.fixed(9, 5, allgdt.ethr).text(" MeV");
+  report_line("");
+  report_line(r.view());
+}
+
 void belthr(double energy, double level_energy, int& counter) {
   counter = counter + 1;
   if (counter != 1) return;

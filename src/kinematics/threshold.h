@@ -3,10 +3,21 @@
 
 namespace tamsor {
 
-/// Finds the laboratory kinetic energy of A at which W = m_C + m_D by bisection
-/// on T in [0, twice the non-relativistic threshold], at most 40 trials, tolerance
-/// 1e-7 MeV on W. Sets allgdt.ethr and leaves the last trial in fields 3 to 6.
+/// Threshold of an endothermic reaction (allgdt.q_value < 0): the laboratory
+/// kinetic energy T of the projectile at which the c.m. energy W reaches the
+/// rest energy M of the outgoing particle and the residual nucleus.
+/// Bisection on T over [0, -2 Q (m_A + m_B) / m_B] (twice the non-relativistic
+/// threshold): W > M moves the upper bound down to T, W < M the lower bound up.
+/// Stops when |W - M| < 1e-7 MeV, after at most 40 trials. Leaves allgdt.ethr =
+/// the last trial T, and the motion of the c.m. system at that trial in
+/// allgdt.lab_momentum, allgdt.cm_energy, allgdt.cm_beta and allgdt.cm_gamma.
+/// When the 40 trials run out it reports " Possible offset in ethr of: " with
+/// the remaining W - M (screen, then response log) and keeps the last trial.
 void thresh(int i_proj, int i_target, int i_out, int i_res);
+
+/// The threshold report: an empty record and " Threshold for ... MeV level is ... MeV",
+/// on the screen and then in the response log.
+void threshold_report(double level_energy);
 
 /// Counts an energy below the threshold and reports it when the count is 1.
 void belthr(double energy, double level_energy, int& counter);
