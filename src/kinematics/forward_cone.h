@@ -3,6 +3,19 @@
 
 namespace tamsor {
 
+/// Jacobian factor dOmega_lab/dOmega_cm of a particle of laboratory momentum p
+/// and total laboratory energy e whose momentum along the beam is par p*, in a
+/// c.m. system of velocity beta and Lorentz factor gamma with c.m. momentum p*:
+/// (gamma p* / p) (1 - beta e cos(theta_lab) / p), cos(theta_lab) = par p* / p.
+/// Negative beyond the edge of a forward cone. The evaluation of every row, the
+/// cone search and the cone-range search take it from here, in this order of
+/// operations.
+inline double solid_angle_factor(double beta, double gamma, double pstar, double p, double e,
+                                 double par) {
+  double cos_lab = par * pstar / p;
+  return (gamma * pstar / p) * (1 - beta * e * cos_lab / p);
+}
+
 /// Momentum components of C and D for the c.m. angle theta (radians), in units
 /// of p*, and the solid-angle factor dOmega_lab/dOmega_cm of the particle of
 /// squared rest energy mass_sq.

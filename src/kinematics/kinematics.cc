@@ -53,12 +53,12 @@ void rekine(int& cm_flag, int& energy_count, double& energy, double& energy_step
       } else {
         // Motion of the c.m. system in the laboratory.
         double p = allgdt.lab_momentum;
-        double e_a = std::sqrt(p * p + m_a * m_a);
-        double e_lab = e_a + m_b;
-        resn.lab_total_energy = e_lab;
-        double beta = p / e_lab;
-        double gamma = 1 / std::sqrt(1 - beta * beta);
-        double w = e_lab / gamma;
+        const CmMotion cm = cm_motion(p, m_a, m_b);
+        double e_a = cm.e_a;
+        resn.lab_total_energy = cm.e_lab;
+        double beta = cm.beta;
+        double gamma = cm.gamma;
+        double w = cm.w;
         allgdt.cm_energy = w;
         allgdt.cm_beta = beta;
         allgdt.cm_gamma = gamma;

@@ -4,6 +4,7 @@
 
 #include "dialogue/console.h"
 #include "dialogue/text_record.h"
+#include "kinematics/kinematics.h"
 #include "state/state.h"
 
 namespace tamsor {
@@ -20,14 +21,12 @@ void thresh(int i_proj, int i_target, int i_out, int i_res) {
   bool converged = false;
   for (int trial = 1; trial <= 40; ++trial) {
     t = (hi + lo) * 0.5;
-    p = std::sqrt((t + 2 * m1) * t);
-    double e = std::sqrt(p * p + m1 * m1) + m2;
-    beta = p / e;
-    double gamma = 1 / std::sqrt(1 - beta * beta);
-    allgdt.cm_gamma = gamma;
-    double w = e / gamma;
-    allgdt.cm_energy = w;
-    d = w - m;
+    p = projectile_momentum(t, m1);
+    const CmMotion cm = cm_motion(p, m1, m2);
+    beta = cm.beta;
+    allgdt.cm_gamma = cm.gamma;
+    allgdt.cm_energy = cm.w;
+    d = cm.w - m;
     if (std::fabs(d) < 1e-7) {
       converged = true;
       break;

@@ -4,6 +4,7 @@
 
 #include "dialogue/console.h"
 #include "dialogue/text_record.h"
+#include "kinematics/forward_cone.h"
 #include "kinematics/kinematics.h"
 #include "kinematics/threshold.h"
 #include "state/state.h"
@@ -15,7 +16,6 @@ void dblval(int i_proj, int i_target, int i_out, int i_res, int selected_count) 
   double m_a = blank.mass_mev(i_proj);
   double m_b = blank.mass_mev(i_target);
   double m_c = blank.mass_mev(i_out);
-  double m_a_sq = blank.mass_mev(i_proj) * blank.mass_mev(i_proj);
   double m_c_sq = blank.mass_mev(i_out) * blank.mass_mev(i_out);
   double m_d0 = new1.mev_per_u * blank.mass_u(i_res);
   // C emitted at 179.99999 degrees in the c.m. system, the cosine taken as -1.
@@ -46,11 +46,11 @@ void dblval(int i_proj, int i_target, int i_out, int i_res, int selected_count) 
     bool cone_seen = false;
     for (int step = 1; step <= 100; ++step) {
       t = (hi + lo) * 0.5;
-      double p = std::sqrt((t + 2 * m_a) * t);
-      double e = std::sqrt(p * p + m_a_sq) + m_b;
-      double beta = p / e;
-      double gamma = 1 / std::sqrt(1 - beta * beta);
-      double w = e / gamma;
+      double p = projectile_momentum(t, m_a);
+      const CmMotion cm = cm_motion(p, m_a, m_b);
+      double beta = cm.beta;
+      double gamma = cm.gamma;
+      double w = cm.w;
       double s_inv = w * w;
       double e_c = (m_c_sq + s_inv - m_d * m_d) / (2 * w);
       double pstar = std::sqrt(e_c * e_c - m_c_sq);
@@ -58,7 +58,7 @@ void dblval(int i_proj, int i_target, int i_out, int i_res, int selected_count) 
       double a = (beta / beta_c - 1) * gamma;
       double p_lab = std::sqrt(a * a + s * s) * pstar;
       double e_lab = std::sqrt(p_lab * p_lab + m_c_sq);
-      double j = (1 - a * pstar * e_lab * beta / (p_lab * p_lab)) * (gamma * pstar / p_lab);
+      double j = solid_angle_factor(beta, gamma, pstar, p_lab, e_lab, a);
       allgdt.lab_momentum = p;
       allgdt.cm_beta = beta;
       allgdt.cm_gamma = gamma;

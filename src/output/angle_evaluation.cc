@@ -4,6 +4,7 @@
 
 #include "dialogue/console.h"
 #include "dialogue/text_record.h"
+#include "kinematics/forward_cone.h"
 #include "output/angle_finding.h"
 #include "output/result_tables.h"
 #include "state/state.h"
@@ -36,8 +37,7 @@ void angclc(double mev_per_u, int cm_flag, int row_count, double excitation,
     double p_c = pstar * std::sqrt(c_par * c_par + perp * perp);
     double e_c = std::sqrt(p_c * p_c + m_c * m_c);
     outp.kin_energy(i) = e_c - m_c;
-    double cos_c = c_par * pstar / p_c;
-    outp.jacobian(i) = (gamma * pstar / p_c) * (1 - beta * e_c * cos_c / p_c);
+    outp.jacobian(i) = solid_angle_factor(beta, gamma, pstar, p_c, e_c, c_par);
     outp.cm_angle(i) = theta / blank.rad_per_deg;
     partd(i, e_c, d_par, perp);
   }
@@ -78,9 +78,7 @@ void partd(int row, double c_lab_energy, double d_par, double perp) {
     outp2.lab_angle(row) = angle;
   }
   if (std::fabs(outp2.momentum(row)) >= 1e-7) {
-    double p = outp2.momentum(row);
-    double cos_d = d_par * pstar / p;
-    outp2.jacobian(row) = (gamma * pstar / p) * (1 - beta * e_d * cos_d / p);
+    outp2.jacobian(row) = solid_angle_factor(beta, gamma, pstar, outp2.momentum(row), e_d, d_par);
   }
 }
 
