@@ -272,22 +272,29 @@ bool put_expo_scaled(char* out, int w, int d, double v) {
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(a);
     const int biased = static_cast<int>(bits >> 52);
     if (biased == 0 || biased == 0x7ff) return false;  // subnormal, NaN, infinity
-    // floor(log10 2^b) within one; the scaled value then settles it.
+    // e = floor(log10 |v|) up to one either way from the binary exponent b
+    // (78913 / 2^18 is log10 2 to within 8e-7); one step of the scaled value
+    // corrects it, and the checks below decline what is still out of place.
     e = ((biased - 1023) * 78913) >> 18;
-    double p = 0;
-    for (int step = 0;; ++step) {
-      if (step == 4 || e < -105 || e > 105) return false;
+    if (e < -104 || e > 104) return false;  // three exponent digits: the general formatter
+    double p = a * pow10_of(d - e);
+    if (p < pow10_of(d)) {
+      --e;
       p = a * pow10_of(d - e);
-      if (p < pow10_of(d)) --e;
-      else if (p >= pow10_of(d + 1)) ++e;
-      else break;
+    } else if (p >= pow10_of(d + 1)) {
+      ++e;
+      p = a * pow10_of(d - e);
     }
-    // Now 10^d <= p < 10^(d+1). A rounded N of 10^(d+1) is the mantissa 1
-    // with the next exponent whether x lies below 10^(d+1) or not. A rounded
-    // N of 10^d is 10^d with exponent e also when x lies just below 10^d: x is
-    // then within E of it, and 10 x, the mantissa at the exponent below,
-    // rounds up to 10^(d+1) because 10 E < 1/2 for d <= 12.
     if (!certain_nearest(p, n)) return false;
+    // The shown mantissa is N / 10^d with exponent e when 10^d < N < 10^(d+1):
+    // then 10^d + 1/2 < x < 10^(d+1) - 1/2, so e is the decimal exponent of |v|.
+    // N = 10^(d+1) is the mantissa 1 with exponent e + 1, whether x lies below
+    // 10^(d+1) or not (then x / 10 rounds to 10^d). N = 10^d is 10^d with
+    // exponent e also when x lies below 10^d, provided x >= 10^d - 1/20: the
+    // mantissa at the exponent below, 10 x, then rounds up to 10^(d+1). That holds
+    // when p >= 10^d - 1/32, as E < 10^13 2^-51 < 1/200 for d <= 12.
+    if (n < pow10_int[d] || n > pow10_int[d + 1]) return false;
+    if (n == pow10_int[d] && p < pow10_of(d) - 0.03125) return false;
     if (n == pow10_int[d + 1]) {
       n = pow10_int[d];
       ++e;
