@@ -210,16 +210,24 @@ constexpr char digit_pairs[] =
     "8081828384858687888990919293949596979899";
 
 // Writes the last `count` decimal digits of n (leading zeros as needed) so
-// that they end just before `end`.
-void write_digits(char* end, std::uint64_t n, int count) {
-  while (count >= 2) {
+// that they end just before `end`; returns the digits left, n / 10^count.
+std::uint64_t write_digits(char* end, std::uint64_t n, int count) {
+  for (; count >= 2; count -= 2) {
     const char* pair = digit_pairs + 2 * (n % 100);
     n /= 100;
     *--end = pair[1];
     *--end = pair[0];
-    count -= 2;
   }
-  if (count == 1) *--end = static_cast<char>('0' + n % 10);
+  if (count == 1) {
+    *--end = static_cast<char>('0' + n % 10);
+    n /= 10;
+  }
+  return n;
+}
+
+// Blanks before the text of a field (a few at most; no call for them).
+void blanks_before(char* out, int n) {
+  for (int i = 0; i < n; ++i) out[i] = ' ';
 }
 
 // The integer nearest to p's exact value x (see above), or false when it is
@@ -249,17 +257,16 @@ bool put_fixed_scaled(char* out, int w, int d, double v) {
     --len;
   }
   if (len > w) return false;  // overflow: the general formatter fills the asterisks
-  char* p = out + (w - len);
-  fill(out, w - len, ' ');
-  if (negative) *p++ = '-';
-  if (zero) *p++ = '0';
-  char text[24];
-  const int shown = whole_digits + d;
-  write_digits(text + shown, n, shown);
-  std::memcpy(p, text, static_cast<std::size_t>(whole_digits));
-  p += whole_digits;
-  *p++ = '.';
-  std::memcpy(p, text + whole_digits, static_cast<std::size_t>(d));
+  // Written from the right: decimals, point, whole digits, zero, sign, blanks.
+  char* p = out + w;
+  const std::uint64_t whole = write_digits(p, n, d);
+  p -= d;
+  *--p = '.';
+  write_digits(p, whole, whole_digits);
+  p -= whole_digits;
+  if (zero) *--p = '0';
+  if (negative) *--p = '-';
+  blanks_before(out, w - len);
   return true;
 }
 
@@ -304,22 +311,19 @@ bool put_expo_scaled(char* out, int w, int d, double v) {
   const bool negative = std::signbit(v) && n != 0;
   const int len = (negative ? 1 : 0) + 1 + (d > 0 ? 1 + d : 0) + 4;
   if (len > w) return false;  // overflow: the general formatter fills the asterisks
-  char* p = out + (w - len);
-  fill(out, w - len, ' ');
-  if (negative) *p++ = '-';
-  char text[16];
-  write_digits(text + d + 1, n, d + 1);
-  *p++ = text[0];
-  if (d > 0) {
-    *p++ = '.';
-    std::memcpy(p, text + 1, static_cast<std::size_t>(d));
-    p += d;
-  }
+  // Written from the right: exponent, decimals, point, leading digit, sign, blanks.
+  char* p = out + w;
   const int magnitude = e < 0 ? -e : e;
-  *p++ = 'E';
-  *p++ = e < 0 ? '-' : '+';
-  *p++ = digit_pairs[2 * magnitude];
-  *p = digit_pairs[2 * magnitude + 1];
+  *--p = digit_pairs[2 * magnitude + 1];
+  *--p = digit_pairs[2 * magnitude];
+  *--p = e < 0 ? '-' : '+';
+  *--p = 'E';
+  const std::uint64_t lead = write_digits(p, n, d);
+  p -= d;
+  if (d > 0) *--p = '.';
+  *--p = static_cast<char>('0' + lead);
+  if (negative) *--p = '-';
+  blanks_before(out, w - len);
   return true;
 }
 
