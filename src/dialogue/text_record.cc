@@ -129,9 +129,10 @@ void put_expo_general(char* out, int w, int d, double v) {
 //                                         <  4u p = p 2^-51 =: E.
 // (E still holds for a constant one unit in the last place off, |eta| <= 2u:
 // (3u + 2u^2) / ((1 - 2u)(1 - u)) < 4u.) No overflow or gradual underflow enters
-// the exponent fields: |v| and 10^s stay in the normal range there. A fixed
-// field of a subnormal |v| can give a subnormal p, wrong by at most 2^-1075, which
-// lies nowhere near a tie at one half.
+// the exponent fields: |v| and 10^s stay in the normal range there, and p is
+// near 10^d. A fixed field of a tiny |v| can give a subnormal p, wrong by at most
+// 2^-1075, and an E that underflows; but such a p lies nowhere near a tie at one
+// half, so N = 0 is certain all the same.
 //
 // With t = floor(p) and f = p - t (exact: p < 2^50, so p and t are multiples of
 // ulp(p) and f < 1 is representable), |f - 1/2| > E puts x strictly inside
@@ -225,16 +226,26 @@ std::uint64_t write_digits(char* end, std::uint64_t n, int count) {
   return n;
 }
 
-// Blanks before the text of a field (a few at most; no call for them).
-void blanks_before(char* out, int n) {
-  for (int i = 0; i < n; ++i) out[i] = ' ';
+// Blanks over the first n of the w characters of a field, made before its text
+// is written from the right over the rest: one store of eight (or four) blanks
+// covers the usual few without a call.
+void blanks_before(char* out, int w, int n) {
+  int done = 0;
+  if (w >= 8) {
+    std::memcpy(out, "        ", 8);
+    done = 8;
+  } else if (w >= 4) {
+    std::memcpy(out, "    ", 4);
+    done = 4;
+  }
+  if (n > done) fill(out + done, n - done, ' ');
 }
 
 // The integer nearest to p's exact value x (see above), or false when it is
 // not certain or p is out of the range the bound serves.
 bool certain_nearest(double p, std::uint64_t& n) {
   if (!(p < scaled_limit)) return false;  // also NaN and infinity
-  std::uint64_t t = static_cast<std::uint64_t>(p);
+  std::uint64_t t = static_cast<std::uint64_t>(static_cast<std::int64_t>(p));
   double f = p - static_cast<double>(t);
   if (!(std::fabs(f - 0.5) > p * error_factor)) return false;
   n = t + (f > 0.5 ? 1 : 0);
@@ -257,7 +268,8 @@ bool put_fixed_scaled(char* out, int w, int d, double v) {
     --len;
   }
   if (len > w) return false;  // overflow: the general formatter fills the asterisks
-  // Written from the right: decimals, point, whole digits, zero, sign, blanks.
+  // Blanks, then from the right: decimals, point, whole digits, zero, sign.
+  blanks_before(out, w, w - len);
   char* p = out + w;
   const std::uint64_t whole = write_digits(p, n, d);
   p -= d;
@@ -266,7 +278,6 @@ bool put_fixed_scaled(char* out, int w, int d, double v) {
   p -= whole_digits;
   if (zero) *--p = '0';
   if (negative) *--p = '-';
-  blanks_before(out, w - len);
   return true;
 }
 
@@ -311,7 +322,8 @@ bool put_expo_scaled(char* out, int w, int d, double v) {
   const bool negative = std::signbit(v) && n != 0;
   const int len = (negative ? 1 : 0) + 1 + (d > 0 ? 1 + d : 0) + 4;
   if (len > w) return false;  // overflow: the general formatter fills the asterisks
-  // Written from the right: exponent, decimals, point, leading digit, sign, blanks.
+  // Blanks, then from the right: exponent, decimals, point, leading digit, sign.
+  blanks_before(out, w, w - len);
   char* p = out + w;
   const int magnitude = e < 0 ? -e : e;
   *--p = digit_pairs[2 * magnitude + 1];
@@ -323,7 +335,6 @@ bool put_expo_scaled(char* out, int w, int d, double v) {
   if (d > 0) *--p = '.';
   *--p = static_cast<char>('0' + lead);
   if (negative) *--p = '-';
-  blanks_before(out, w - len);
   return true;
 }
 
