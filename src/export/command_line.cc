@@ -79,6 +79,33 @@ bool parse_options(const std::vector<std::string>& args, Options& o, std::string
       (csv ? o.csv : o.plot) = value;
       continue;
     }
+    if (!options_end && a.rfind("--reaction", 0) == 0) {
+      std::string value;
+      if (a == "--reaction") {
+        if (i + 1 >= args.size()) {
+          error = "option --reaction needs a reaction number";
+          return false;
+        }
+        value = args[++i];
+      } else if (a[10] == '=') {
+        value = a.substr(11);
+      } else {
+        error = "unknown option '" + a + "'";
+        return false;
+      }
+      if (o.reaction != 0) {
+        error = "option --reaction given twice";
+        return false;
+      }
+      bool digits = !value.empty() && value.size() <= 6 &&
+                    value.find_first_not_of("0123456789") == std::string::npos;
+      o.reaction = digits ? std::stoi(value) : 0;
+      if (o.reaction < 1) {
+        error = "the reaction number must be 1, 2, ...: '" + value + "'";
+        return false;
+      }
+      continue;
+    }
     if (!options_end && a.size() > 1 && a[0] == '-') {
       error = "unknown option '" + a + "'";
       return false;
@@ -142,17 +169,6 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 
   bool csv_to_stdout = (!o.csv_given && !o.plot_given) || (o.csv_given && o.csv == "-");
 
-  // Every file this run would write, none of which may be the results file or
-  // another of them.
-  std::vector<std::pair<std::string, std::string>> outputs;  // what, path
-  if (o.csv_given && o.csv != "-") outputs.push_back({"the CSV file", o.csv});
-  if (o.plot_given) {
-    PlotFiles f = plot_files(o.plot);
-    outputs.push_back({"the picture", f.picture});
-    outputs.push_back({"the gnuplot script", f.script});
-    outputs.push_back({"the gnuplot data", f.data});
-  }
-
   struct stat st;
   if (stat(o.input.c_str(), &st) != 0) {
     err << prog << "cannot read '" << o.input << "': " << std::strerror(errno) << "\n";
@@ -161,15 +177,6 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   if (S_ISDIR(st.st_mode)) {
     err << prog << "cannot read '" << o.input << "': " << std::strerror(EISDIR) << "\n";
     return exit_failure;
-  }
-  for (std::size_t i = 0; i < outputs.size(); ++i) {
-    if (same_file(outputs[i].second, o.input))
-      return usage_error(err, "refusing to overwrite the results file '" + o.input + "' with " +
-                                  outputs[i].first);
-    for (std::size_t j = 0; j < i; ++j)
-      if (same_file(outputs[i].second, outputs[j].second))
-        return usage_error(err, outputs[j].first + " and " + outputs[i].first +
-                                    " would be the same file '" + outputs[i].second + "'");
   }
 
   ResultsFile results;
@@ -192,6 +199,39 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       return exit_failure;
     }
   }
+  if (o.reaction > 0) {
+    int count = static_cast<int>(reactions(results).size());
+    if (o.reaction > count)
+      return usage_error(err, "--reaction " + std::to_string(o.reaction) + ": '" + o.input +
+                                  "' holds " + std::to_string(count) +
+                                  (count == 1 ? " reaction" : " reactions"));
+    results = only_reaction(results, o.reaction);
+  }
+
+  // Every file this run would write, none of which may be the results file or
+  // another of them; checked before anything is written.
+  std::vector<ReactionPlot> plots;
+  PlotFiles plot_names;
+  std::vector<std::pair<std::string, std::string>> outputs;  // what, path
+  if (o.csv_given && o.csv != "-") outputs.push_back({"the CSV file", o.csv});
+  if (o.plot_given) {
+    plots = build_plots(results, o.reaction);
+    std::vector<int> numbers;
+    for (const ReactionPlot& p : plots) numbers.push_back(p.number);
+    plot_names = plot_files(o.plot, numbers);
+    for (const std::string& p : plot_names.pictures) outputs.push_back({"the picture", p});
+    outputs.push_back({"the gnuplot script", plot_names.script});
+    outputs.push_back({"the gnuplot data", plot_names.data});
+  }
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    if (same_file(outputs[i].second, o.input))
+      return usage_error(err, "refusing to overwrite the results file '" + o.input + "' with " +
+                                  outputs[i].first);
+    for (std::size_t j = 0; j < i; ++j)
+      if (same_file(outputs[i].second, outputs[j].second))
+        return usage_error(err, outputs[j].first + " and " + outputs[i].first +
+                                    " would be the same file '" + outputs[i].second + "'");
+  }
   for (const Warning& w : results.warnings)
     err << prog << o.input << ':' << w.line << ": warning: " << w.message << "\n";
 
@@ -212,7 +252,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
   }
   if (o.plot_given) {
-    if (!make_plot(results, o.plot, o.input, error)) {
+    if (!make_plot(plots, plot_names, o.input, error)) {
       err << prog << error << "\n";
       return exit_failure;
     }
