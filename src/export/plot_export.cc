@@ -415,14 +415,15 @@ std::string plot_script(const std::vector<ReactionPlot>& plots, PictureKind kind
           const int n = static_cast<int>(set.points.size());
           const int every = n > 25 ? (n + 11) / 12 : 1;
           s << (any ? ", \\\n     " : " ") << gp_string(data_name) << " index " << set.index;
+          // On a colour scale the curves lie close together: lines alone.
           if (plot.colour_scale) {
-            s << " using 2:3:" << colour_column << " with linespoints lc palette";
+            s << " using 2:3:" << colour_column << " with lines lc palette dt " << (back ? 2 : 1)
+              << " lw 1.5";
           } else {
-            s << " using 2:3 with linespoints lc rgb '" << curve_colours[c % 10] << "'";
+            s << " using 2:3 with linespoints lc rgb '" << curve_colours[c % 10] << "' dt "
+              << (back ? 2 : 1) << " pt " << (back ? open_points : filled_points)[c % 6]
+              << " pi " << every << " lw 1.5 ps " << number_text(point_size, "%.1f");
           }
-          const int shape = plot.colour_scale ? 0 : static_cast<int>(c % 6);
-          s << " dt " << (back ? 2 : 1) << " pt " << (back ? open_points : filled_points)[shape]
-            << " pi " << every << " lw 1.5 ps " << number_text(point_size, "%.1f");
           if (first && !plot.colour_scale && !titled) {
             s << " title " << gp_string(curve.label);
             titled = true;

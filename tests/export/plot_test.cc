@@ -184,7 +184,7 @@ TEST(PlotExport, ManyCurvesAreColouredByEnergy) {
   EXPECT_FALSE(many[0].scale_by_level);
   plot_data(many, "scan");
   std::string s = plot_script(many, PictureKind::png, {"scan.png"}, "scan.dat", "scan");
-  EXPECT_NE(s.find("using 2:3:4 with linespoints lc palette"), std::string::npos) << s;
+  EXPECT_NE(s.find("using 2:3:4 with lines lc palette"), std::string::npos) << s;
   EXPECT_NE(s.find("set cblabel 'incident lab energy (MeV)'"), std::string::npos);
   EXPECT_EQ(s.find("title 'E = "), std::string::npos);
   plot_data(ten, "ten");
