@@ -26,8 +26,8 @@ Python 3 standard library only. Usage:
 
   bench/whole_process.py [--build DIR] [--runs N] [--alloc] [--json FILE]
 
-The mass table comes from $MASS_TABLE (default ../shared/data/mass12.dat beside the
-repository).
+The mass table comes from $MASS_TABLE (default data/mass12.dat, the 2012 table
+shipped with the program).
 """
 
 import argparse
@@ -305,7 +305,7 @@ def main():
     ap.add_argument("--runs", type=int, default=5, help="timed runs per measurement")
     ap.add_argument("--mass-table",
                     default=os.environ.get("MASS_TABLE",
-                                           os.path.join(REPO, "..", "shared", "data", "mass12.dat")))
+                                           os.path.join(REPO, "data", "mass12.dat")))
     ap.add_argument("--alloc", action="store_true",
                     help="count heap allocations under valgrind at 10 and 100 energies")
     ap.add_argument("--json", help="also write the figures to this file")

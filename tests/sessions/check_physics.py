@@ -10,8 +10,9 @@ For every result block of CASE_DIR/tamsout.txt:
   * the rest masses in MeV agree with the masses in u and the unit of the block,
     and the Q-value with the four rest energies;
   * with a mass table (--table, or the case's start/mass12-table, the invented
-    table of the unit tests for a case marked uses-fixture-table, or MASS_TABLE
-    for cases marked uses-mass-table) the four masses are recomputed from the
+    table of the unit tests for a case marked uses-fixture-table, or for cases
+    marked uses-mass-table MASS_TABLE, by default the 2012 table shipped in
+    data/mass12.dat) the four masses are recomputed from the
     tabulated atomic mass excesses of the nuclides named in the title, less Z
     electron masses plus their binding energy for nuclear masses;
   * the incident momentum and every c.m. parameter are recomputed in closed
@@ -32,8 +33,8 @@ its result blocks (or the table):
   * every cone report against tan(phi) = 1 / (gamma sqrt(g^2 - 1)), g = beta/beta_C*;
   * every below-threshold report: the energy lies below the closed-form threshold.
 
-Exit status 0 when every check passes, 1 otherwise, 77 when a case needs the full
-table and MASS_TABLE does not name one.
+Exit status 0 when every check passes, 1 otherwise (also when a case needs the
+full table and there is none).
 """
 
 import math
@@ -527,8 +528,9 @@ def main(argv):
                                  "mass_fixture.dat")
         if tpath is None and (os.path.exists(os.path.join(case, "uses-mass-table"))
                               or os.path.exists(os.path.join(case, "mass12.dat"))):
-            env = os.environ.get("MASS_TABLE", "")
-            if env and not os.path.isabs(env):
+            env = os.environ.get("MASS_TABLE", "") or os.path.join(
+                os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "mass12.dat")
+            if not os.path.isabs(env):
                 start = os.environ.get("TAMSOR_START_DIR") or os.environ.get("PWD") or os.getcwd()
                 env = os.path.join(start, env)
             if env and os.path.isfile(env):
@@ -543,13 +545,9 @@ def main(argv):
         print("FAILED:", f)
     print("checked: " + ", ".join(f"{v} {k}" for k, v in counts.items()))
     if skipped:
-        print("SKIPPED (MASS_TABLE not set or not a file): " + " ".join(skipped))
-    if failures:
+        print("FAILED (no mass table, MASS_TABLE or data/mass12.dat): " + " ".join(skipped))
+    if failures or skipped:
         return 1
-    if skipped and os.environ.get("CI") == "true":
-        return 1
-    if skipped and counts["blocks"] == 0:
-        return 77
     return 0
 
 
