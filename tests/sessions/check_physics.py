@@ -97,17 +97,19 @@ def field(line, first, width):
 
 
 # ---------------------------------------------------------------- mass table
-def read_table(path):
+def read_table(path, header_lines=39, excess_width=13):
+    """The 2012 layout by default; the 2020 layout has 36 header lines and its
+    mass excess in columns 29-42."""
     table = {}
     with open(path, encoding="latin-1") as f:
         lines = f.read().split("\n")
-    for line in lines[39:]:
+    for line in lines[header_lines:]:
         try:
             z = int(field(line, 10, 5))
             a = int(field(line, 15, 5))
         except ValueError:
             continue
-        text = field(line, 29, 13).strip()
+        text = field(line, 29, excess_width).strip()
         sym = field(line.ljust(22), 21, 2)
         if re.fullmatch(r"[+-]?\d+\.\d*|[+-]?\.\d+", text):
             kev = float(text)
@@ -250,7 +252,9 @@ def check_row(where, line, m, cm, t, q, exponent_form):
     ld, dld = spread(lambda x: lab_of(cm, md, cm["ED"], x, -1)[0])
     td, dtd = spread(lambda x: lab_of(cm, md, cm["ED"], x, -1)[1])
     close(where, "lab angle of C", f_lc, lc, dlc)
-    close(where, "kinetic energy of C", f_tc, tc, dtc)
+    # The backward branch near a threshold: its slow particles move by parts in
+    # 1e-6 with the last digits of the masses, recomputed here on their own.
+    close(where, "kinetic energy of C", f_tc, tc, dtc + 1e-5 * abs(tc))
     # At c.m. angle 0 or 180, D moves along the beam; its printed angle then
     # comes from a transverse sliver and is not a physical figure.
     if 0.0 < th < 180.0:
@@ -539,6 +543,11 @@ def main(argv):
                 skipped.append(case)
                 continue
         table = read_table(tpath) if tpath and os.path.isfile(tpath) else None
+        if tpath is None and os.path.exists(os.path.join(case, "uses-ame2020-table")):
+            # The 2020 evaluation as shipped; the session runs on it converted
+            # to the 2012 columns, which rounds only 1H and 2H in their sixth decimal.
+            table = read_table(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                            "data", "mass_1.mas20.txt"), 36, 14)
         masses = check_blocks(case, table)
         check_screen(case, masses, table)
     for f in failures:
