@@ -98,6 +98,52 @@ TEST(ExponentField, MantissaExponentFormsAndOverflow) {
   }
 }
 
+// Which fields the scaled formatter takes on itself and which it leaves to the
+// general one: exact and near ties, three-digit exponents, subnormals, overflow.
+// Either way the text is the one worked out from the exact binary value.
+TEST(FixedAndExponentFields, ScaledWhereTheRoundingIsCertain) {
+  struct Case {
+    bool exponent;
+    int w, d;
+    double v;
+    bool scaled;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {false, 10, 5, 12.3456789, true, "  12.34568"},
+      {false, 6, 2, 0.125, false, "  0.12"},     // exact tie, to the even digit
+      {false, 6, 2, 1.005, false, "  1.00"},     // 100.4999999999999893: the product rounds to the tie
+      {false, 6, 2, 1.015, false, "  1.01"},     // 101.4999999999999902: within the bound of the tie
+      {false, 6, 2, 179.995, false, "180.00"},   // 179.99500000000000455: the product rounds to the tie
+      {false, 6, 2, 99.996, true, "100.00"},     // certain, carries into a third digit
+      {false, 6, 2, -0.004, true, "  0.00"},
+      {false, 9, 5, 1000.0, false, "*********"},  // overflow
+      {false, 6, 4, -0.25, true, "-.2500"},
+      {false, 13, 9, 1e-310, true, "  0.000000000"},  // subnormal, far from any tie
+      {true, 11, 4, -4.353e-3, true, "-4.3530E-03"},
+      {true, 10, 3, 9.9996, true, " 1.000E+01"},  // the carry into the exponent
+      {true, 10, 3, 9.9994, true, " 9.999E+00"},
+      {true, 10, 3, 0.0078125, false, " 7.812E-03"},  // 2^-7: an exact tie
+      {true, 10, 3, -0.0, true, " 0.000E+00"},
+      {true, 10, 3, 1e-99, true, " 1.000E-99"},
+      {true, 10, 3, 1e99, true, " 1.000E+99"},
+      {true, 10, 3, 1e100, false, " 1.000+100"},  // three exponent digits
+      {true, 10, 3, 4.9e-324, false, " 4.941-324"},
+      {true, 9, 3, -1500.0, false, "*********"},
+      {true, 22, 15, 931.494061, false, " 9.314940610000000E+02"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.exponent ? "exponent " : "fixed ") << c.w << "."
+                                    << c.d << " of " << c.v);
+    std::string scaled(static_cast<std::size_t>(c.w), '?');
+    bool took = c.exponent ? put_expo_scaled(scaled.data(), c.w, c.d, c.v)
+                           : put_fixed_scaled(scaled.data(), c.w, c.d, c.v);
+    EXPECT_EQ(took, c.scaled);
+    EXPECT_EQ(took ? scaled : std::string(scaled.size(), '?'), scaled);  // declined: untouched
+    EXPECT_EQ(c.exponent ? expo(c.w, c.d, c.v) : fixed(c.w, c.d, c.v), c.shown);
+  }
+}
+
 TEST(FixedAndExponentFields, NonFiniteValuesByFieldWidth) {
   const FieldCase cases[] = {
       {9, 5, nan, "      NaN"}, {3, 1, nan, "NaN"},         {2, 1, nan, "**"},
