@@ -16,8 +16,8 @@
 // every trial whose midpoint lies far enough from the root, on the correct side
 // of the edge, has a certain outcome; only the bracket arithmetic needs doing.
 //
-// The bound (u = 2^-53; every library function taken as correct to 2 ulp, one
-// more than glibc promises):
+// The bound (u = 2^-53; every library function taken as correct to 2 ulp, twice
+// what glibc's sin, cos, tan, atan, asin and acos keep to):
 //  - One evaluation of L (rauwin, then the arctangent in degrees), compared in
 //    radians (L times rad_per_deg against target times rad_per_deg): sine and
 //    cosine 4u relative each, c + g and the product by gamma u each, so
@@ -47,8 +47,9 @@
 //    cannot be made (reach beyond its window: the root near the cone edge or
 //    near a zero of rho; non-finite or out-of-range state; a backward search
 //    without a cone; the forward target of 1e-5 degrees or less) every trial is
-//    evaluated. A target beyond the half angle of the cone by more than E is
-//    below every trial of the side: the search walks to the edge.
+//    evaluated (the search as written runs). A target beyond the half angle of
+//    the cone by more than E is above every trial of the side: the search walks
+//    to the edge.
 
 #include "output/angle_search.h"
 
