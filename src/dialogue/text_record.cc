@@ -461,74 +461,6 @@ FreeRecord& FreeRecord::real(double v) {
   return *this;
 }
 
-// ---- layouts --------------------------------------------------------------
-
-namespace {
-bool is_value_field(Field::Kind k) {
-  return k == Field::Txt || k == Field::Fixed || k == Field::Expo || k == Field::Integer ||
-         k == Field::ZeroFilled;
-}
-
-void emit(std::ostream& out, const Record& r) {
-  out.write(r.buf, r.len);
-  out.put('\n');
-}
-
-void put_value(Record& r, const Field& f, const Value& v) {
-  double real = v.kind == Value::Int ? static_cast<double>(v.integer) : v.real;
-  long long whole = v.kind == Value::Real ? static_cast<long long>(v.real) : v.integer;
-  switch (f.kind) {
-    case Field::Txt: {
-      std::string_view s = v.str;
-      if (f.w > 0) {
-        char buf[max_record];
-        int w = f.w < max_record ? f.w : max_record;
-        for (int i = 0; i < w; ++i) buf[i] = i < static_cast<int>(s.size()) ? s[i] : ' ';
-        r.text(std::string_view(buf, static_cast<std::size_t>(w)));
-      } else {
-        r.text(s);
-      }
-      break;
-    }
-    case Field::Fixed: r.fixed(f.w, f.d, real); break;
-    case Field::Expo: r.expo(f.w, f.d, real); break;
-    case Field::Integer: r.integer(f.w, whole); break;
-    case Field::ZeroFilled: r.zero_filled(f.w, whole); break;
-    default: break;
-  }
-}
-}  // namespace
-
-void write_layout(std::ostream& out, const Field* layout, int fields, const Value* values,
-                  int count) {
-  Record r;
-  int next = 0;
-  for (;;) {
-    for (int k = 0; k < fields; ++k) {
-      const Field& f = layout[k];
-      for (int rep = 0; rep < f.repeat; ++rep) {
-        if (is_value_field(f.kind)) {
-          if (next >= count) {
-            emit(out, r);
-            return;
-          }
-          put_value(r, f, values[next++]);
-        } else if (f.kind == Field::Literal) {
-          r.text(f.literal);
-        } else if (f.kind == Field::Blanks) {
-          r.blanks(f.w);
-        } else if (f.kind == Field::LineBreak) {
-          emit(out, r);
-          r.len = 0;
-        }
-      }
-    }
-    emit(out, r);
-    r.len = 0;
-    if (next >= count) return;
-  }
-}
-
 // ---- input fields ---------------------------------------------------------
 
 std::string_view column_field(std::string_view line, int from, int w, char* buf) {
@@ -588,7 +520,7 @@ bool read_real_field(std::string_view field, int d, bool blanks_as_zeros, double
   bool negative = false;
   if (s[i] == '+' || s[i] == '-') negative = s[i++] == '-';
   char mant[128];
-  int m = 0, int_digits = 0, frac_digits = 0;
+  int m = 0, frac_digits = 0;
   bool point = false;
   for (; i < n && (is_digit(s[i]) || s[i] == '.'); ++i) {
     if (s[i] == '.') {
@@ -597,7 +529,6 @@ bool read_real_field(std::string_view field, int d, bool blanks_as_zeros, double
     } else {
       mant[m++] = s[i];
       if (point) ++frac_digits;
-      else ++int_digits;
     }
   }
   if (m == 0) return false;
@@ -614,11 +545,7 @@ bool read_real_field(std::string_view field, int d, bool blanks_as_zeros, double
     }
     if (eneg) exponent = -exponent;
   }
-  if (!point) {
-    int_digits -= d;
-    frac_digits += d;
-  }
-  (void)int_digits;
+  if (!point) frac_digits += d;  // the last d digits are decimals
   // digits as an integer mantissa with a decimal exponent.
   char text[200];
   int t = std::snprintf(text, sizeof text, "%s%.*se%ld", negative ? "-" : "", m, mant,

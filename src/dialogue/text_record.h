@@ -76,34 +76,6 @@ struct FreeRecord {
   std::string_view view() const { return r.view(); }
 };
 
-/// One item of a fixed layout.
-struct Field {
-  enum Kind { Literal, Blanks, LineBreak, Txt, Fixed, Expo, Integer, ZeroFilled };
-  Kind kind;
-  int w = 0;
-  int d = 0;
-  std::string_view literal = {};
-  int repeat = 1;
-};
-
-/// One value handed to a layout: a real, an integer or a text.
-struct Value {
-  enum Kind { Real, Int, Str };
-  Kind kind;
-  double real = 0;
-  long long integer = 0;
-  std::string_view str = {};
-  static Value of(double v) { return {Real, v, 0, {}}; }
-  static Value of(int v) { return {Int, 0, v, {}}; }
-  static Value of(std::string_view s) { return {Str, 0, 0, s}; }
-};
-
-/// Writes `values` through `layout` to `out`: the line ends at the first value
-/// field without a value; when values remain after the last field, the layout is
-/// used again for the next line.
-void write_layout(std::ostream& out, const Field* layout, int fields, const Value* values,
-                  int count);
-
 /// The `w` characters of `line` from column `from` (1-based), filled up with
 /// blanks where the line ends early.
 std::string_view column_field(std::string_view line, int from, int w, char* buf);

@@ -399,7 +399,6 @@ class Reader {
                                       "this one has " + std::to_string(line.size()));
       bool with_d = line.size() == 64;
       if (with_d) r.jacobian_d.emplace();
-      Field unused;
       if (!match("result row", line,
                  {I::lit(" "), I::num(6, r.cm_angle_c, "c.m. angle of C", true), I::lit("  "),
                   I::num(6, r.lab_angle_c, "lab angle of C", true),

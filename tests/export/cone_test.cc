@@ -9,8 +9,8 @@
 namespace tamsor::xport {
 namespace {
 
-using testing::fixture;
-using testing::slurp;
+using test_support::fixture;
+using test_support::slurp;
 
 ResultsFile read_fixture(const std::string& name) {
   std::istringstream in(slurp(fixture(name)));

@@ -11,8 +11,8 @@
 namespace tamsor::xport {
 namespace {
 
-using testing::fixture;
-using testing::slurp;
+using test_support::fixture;
+using test_support::slurp;
 
 // The expected CSV was written by hand from the results file, field by field.
 TEST(CsvExport, SeveralBlocksGiveTheHandCheckedTable) {

@@ -12,8 +12,8 @@ namespace tamsor::xport {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::fixture;
-using testing::slurp;
+using test_support::fixture;
+using test_support::slurp;
 
 ResultsFile read_fixture(const std::string& name) {
   std::istringstream in(slurp(fixture(name)));
@@ -197,8 +197,8 @@ TEST(PlotExport, ManyCurvesAreColouredByEnergy) {
 // option parser would take apart, and checks the files' signatures: two
 // pictures for the two reactions, or two pages of one PDF.
 TEST(PlotExport, GnuplotDrawsEveryPictureKind) {
-  if (!testing::have_gnuplot()) {
-    if (testing::under_ci()) FAIL() << "gnuplot is missing (Debian package gnuplot-nox)";
+  if (!test_support::have_gnuplot()) {
+    if (test_support::under_ci()) FAIL() << "gnuplot is missing (Debian package gnuplot-nox)";
     GTEST_SKIP() << "gnuplot is not installed";
   }
   fs::path dir = fs::temp_directory_path() / ("tamsor-export-plot-" + std::to_string(getpid()));
