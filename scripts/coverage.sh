@@ -26,8 +26,13 @@ report() {
   gcovr "${gcovr_args[@]}" | tail -n +5
   gcovr "${gcovr_args[@]}" --branches | tail -n +5
 }
-(cd "$build" && ctest -j1 -L 'session|durability' >/dev/null) || echo "note: some session tests failed" >&2
+# A failing test is reported and makes the command fail, after the figures.
+status=0
+(cd "$build" && ctest -j1 -L 'session|durability' --output-on-failure) >"$build/coverage-sessions.txt" ||
+  { echo "FAILED: session or durability tests failed (see $build/coverage-sessions.txt)" >&2; status=1; }
 report "session suite"
-(cd "$build" && ctest -j1 -LE 'session|durability|random|fuzz|export|bench' -E '_NOT_BUILT' >/dev/null) ||
-  echo "note: some unit tests failed" >&2
+(cd "$build" && ctest -j1 -LE 'session|durability|random|fuzz|export|bench' -E '_NOT_BUILT' \
+   --output-on-failure) >"$build/coverage-unit.txt" ||
+  { echo "FAILED: unit tests failed (see $build/coverage-unit.txt)" >&2; status=1; }
 report "session suite and unit tests"
+exit "$status"
