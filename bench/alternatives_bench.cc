@@ -1,14 +1,17 @@
 // Measured alternatives for the two costs that dominate a result row, kept
-// here as evidence for a change of the program, not used by it:
+// here as the evidence behind the forms the program uses now:
 //
-//  1. Field formatting. put_fixed and put_expo format every number through
-//     snprintf (and put_expo twice). std::to_chars with a precision gives the
-//     same correctly rounded digits as printf in the C locale, much faster.
-//  2. The laboratory-angle search. Each of its ~35 trials calls rauwin, which
-//     also computes the solid-angle factor that the search does not use, and
-//     divides the same two velocity ratios again. Evaluating only the three
-//     components, with the ratios divided once per row, gives bit-identical
-//     components and angles.
+//  1. Field formatting. put_fixed and put_expo first scale the value to an
+//     integer and write its digits where the rounding is certain, and go to
+//     std::to_chars with a precision otherwise (which gives the same correctly
+//     rounded digits as printf in the C locale). Timed here: the library
+//     against std::to_chars alone.
+//  2. The laboratory-angle search. Each trial of the search as written calls
+//     rauwin, which also computes the solid-angle factor that the search does
+//     not use, and divides the same two velocity ratios again. Evaluating only
+//     the three components, with the ratios divided once per row, gives
+//     bit-identical components and angles. (The program's search now skips the
+//     trials whose outcome the closed-form root decides; see angle_search.h.)
 //
 // Before benchmarking, each alternative is checked against the library on many
 // values: any difference aborts the run with a message.
@@ -173,7 +176,7 @@ void BM_field_library(benchmark::State& state) {
     else put_fixed(out, f.w, f.d, v);
     keep(out);
   }
-  state.SetLabel(f.expo ? "exponent 11.4 via snprintf" : "fixed 10.5 via snprintf");
+  state.SetLabel(f.expo ? "exponent 11.4, library" : "fixed 10.5, library");
 }
 BENCHMARK(BM_field_library)->Arg(1)->Arg(16);
 

@@ -7,7 +7,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "bench_setup.h"
 #include "dialogue/console.h"
@@ -205,6 +207,56 @@ void BM_put_expo(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_put_expo);
+
+// One field over 1024 values of the kind the tables show in it, through the
+// general formatter alone (before) or through put_fixed / put_expo, which scale
+// to an integer where the rounding is certain (after). Arguments: the field
+// (fixed 6.2, 10.5, 11.4, exponent 10.3, 11.4) and 0 for before, 1 for after.
+struct FieldShape {
+  const char* name;
+  bool exponent;
+  int w, d;
+  double low, high;  // magnitudes drawn log-uniform between these
+};
+constexpr FieldShape field_shapes[] = {
+    {"fixed 6.2, angles", false, 6, 2, 1e-2, 180},
+    {"fixed 10.5, energies", false, 10, 5, 1e-1, 100},
+    {"fixed 11.4", false, 11, 4, 1e-3, 1e5},
+    {"exponent 10.3", true, 10, 3, 1e-6, 1e4},
+    {"exponent 11.4", true, 11, 4, 1e-6, 1e4},
+};
+
+void BM_field(benchmark::State& state) {
+  const FieldShape& f = field_shapes[state.range(0)];
+  const bool after = state.range(1) == 1;
+  state.SetLabel(std::string(f.name) + (after ? ", scaled" : ", general formatter"));
+  double values[1024];
+  std::uint64_t x = 88172645463325252ULL;
+  for (double& v : values) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    double u = static_cast<double>(x >> 11) * 0x1p-53;
+    v = f.low * std::pow(f.high / f.low, u);
+    if (f.exponent && (x & 1)) v = -v;
+  }
+  char out[32];
+  int k = 0;
+  for (auto _ : state) {
+    double v = values[k];
+    if (f.exponent) {
+      if (after) put_expo(out, f.w, f.d, v);
+      else put_expo_general(out, f.w, f.d, v);
+    } else {
+      if (after) put_fixed(out, f.w, f.d, v);
+      else put_fixed_general(out, f.w, f.d, v);
+    }
+    keep(out);
+    k = (k + 1) & 1023;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_field)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}});
 
 }  // namespace
 

@@ -21,13 +21,17 @@ It then runs the laboratory deck at 10, 30 and 100 energies over the same
 energy range (the time per row should stay flat), and times the start-up to
 the first prompt, and the start-up plus one mass look-up in the full table.
 With --alloc it counts heap allocations under valgrind at 10 and 100 energies.
+With --before DIR the tamsor of an earlier build runs the heavy decks in the
+same run, beside the current one (and must write the same results file); with
+--callgrind both count their instructions per row on the 10-energy decks.
 
 Python 3 standard library only. Usage:
 
-  bench/whole_process.py [--build DIR] [--runs N] [--alloc] [--json FILE]
+  bench/whole_process.py [--build DIR] [--before DIR] [--runs N] [--callgrind]
+                         [--alloc] [--json FILE]
 
-The mass table comes from $MASS_TABLE (default ../shared/data/mass12.dat beside the
-repository).
+The mass table comes from $MASS_TABLE (default data/mass12.dat, the 2012 table
+shipped with the program).
 """
 
 import argparse
@@ -50,6 +54,8 @@ REPO = os.path.dirname(HERE)
 
 # Targets of the benchmark (medians on this machine).
 TARGET_US_PER_ROW = 2.0
+TARGET_LAB_US_PER_ROW = 1.2  # exact and fast: the same bytes at a fraction of the cost
+TARGET_CM_US_PER_ROW = 0.4
 TARGET_FLOOR_RATIO = 3.0
 TARGET_STARTUP_MS = 10.0
 TARGET_RSS_KB = 8 * 1024
@@ -226,6 +232,24 @@ def bench_deck(name, deck, args, bins, expect_blocks, expect_rows=None, floors=T
         if not floors:
             return res
 
+        # The earlier build on the same deck, in the same run: its results
+        # file must hold the same bytes.
+        if bins.get("before"):
+            with open(wd.file("tamsout.txt"), "rb") as f:
+                after_bytes = f.read()
+            _, rc, err = run_once([bins["before"]], deck, wd.path)
+            if rc != 0:
+                raise SystemExit(f"earlier build exited with {rc} on {name}: {err}")
+            with open(wd.file("tamsout.txt"), "rb") as f:
+                res["before_identical"] = f.read() == after_bytes
+            if not res["before_identical"]:
+                print(f"  WARNING {name}: the earlier build wrote a different results file")
+            bcpu = []
+            bmed, btimes = median_wall([bins["before"]], deck, wd.path, args.runs, bcpu)
+            res.update(before_s=bmed, before_us_per_row=bmed / rows * 1e6,
+                       min_before_us_per_row=min(btimes) / rows * 1e6,
+                       before_cpu_us_per_row=statistics.median(bcpu) / rows * 1e6)
+
         # Compute floor: same program and deck, no results table.
         _, rc, err = run_once([bins["compute_floor"]], deck, wd.path)
         m = re.search(r"compute floor: (\d+) blocks, (\d+) rows", err)
@@ -253,7 +277,10 @@ def bench_deck(name, deck, args, bins, expect_blocks, expect_rows=None, floors=T
             dd_times.append(time.perf_counter() - t0)
         os.remove(out)
         res.update(write_floor_s=wmed, write_floor_us_per_row=wmed / rows * 1e6,
-                   dd_floor_s=statistics.median(dd_times), mean_line_bytes=mean_line)
+                   dd_floor_s=statistics.median(dd_times), mean_line_bytes=mean_line,
+                   ratio_to_write_floor=med / wmed)
+        if "before_s" in res:
+            res["before_ratio_to_write_floor"] = res["before_s"] / wmed
         return res
     finally:
         wd.remove()
@@ -294,6 +321,21 @@ def count_allocs(args, bins, energies):
         wd.remove()
 
 
+def instructions_per_row(cmd, deck, args):
+    """Instructions per result row of a whole run under callgrind, and rows."""
+    wd = Workdir(args.mass_table)
+    try:
+        _, rc, err = run_once(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null"]
+                              + cmd, deck, wd.path)
+        m = re.search(r"Collected : (\d+)", err)
+        _, rows, _ = count_rows(wd.file("tamsout.txt"))
+        if rc != 0 or not m or rows == 0:
+            return None, rows
+        return int(m.group(1)) / rows, rows
+    finally:
+        wd.remove()
+
+
 def mark(ok):
     return "ok" if ok else "MISSED"
 
@@ -305,15 +347,22 @@ def main():
     ap.add_argument("--runs", type=int, default=5, help="timed runs per measurement")
     ap.add_argument("--mass-table",
                     default=os.environ.get("MASS_TABLE",
-                                           os.path.join(REPO, "..", "shared", "data", "mass12.dat")))
+                                           os.path.join(REPO, "data", "mass12.dat")))
     ap.add_argument("--alloc", action="store_true",
                     help="count heap allocations under valgrind at 10 and 100 energies")
     ap.add_argument("--json", help="also write the figures to this file")
+    ap.add_argument("--before",
+                    help="build folder of an earlier commit: its tamsor runs the heavy decks "
+                         "in the same run (same bytes checked)")
+    ap.add_argument("--callgrind", action="store_true",
+                    help="instructions per row (valgrind callgrind) on the 10-energy decks")
     args = ap.parse_args()
 
     bins = {"tamsor": os.path.join(args.build, "tamsor"),
             "compute_floor": os.path.join(args.build, "bench", "tamsor_compute_floor"),
             "write_floor": os.path.join(args.build, "bench", "tamsor_write_floor")}
+    if args.before:
+        bins["before"] = os.path.join(args.before, "tamsor")
     for b in bins.values():
         if not os.access(b, os.X_OK):
             raise SystemExit(f"missing {b}: build the project with TAMSOR_BENCH=ON first")
@@ -349,9 +398,36 @@ def main():
               f"{r['write_floor_us_per_row']:.3f} us/row   "
               f"(ofstream, {r['mean_line_bytes']}-byte lines; dd 64k: "
               f"{r['dd_floor_s'] * 1e3:.1f} ms)")
+        print(f"  whole / write floor = {r['ratio_to_write_floor']:.2f}")
+        if "before_s" in r:
+            print(f"  earlier build     {r['before_s'] * 1e3:10.1f} ms   "
+                  f"{r['before_us_per_row']:.3f} us/row   "
+                  f"(fastest run {r['min_before_us_per_row']:.3f} us/row, CPU "
+                  f"{r['before_cpu_us_per_row']:.3f})   whole / write floor = "
+                  f"{r['before_ratio_to_write_floor']:.2f}   "
+                  f"same bytes: {'yes' if r['before_identical'] else 'NO'}")
+            print(f"  earlier / now     {r['before_s'] / r['wall_s']:.2f}")
         rss = r["peak_rss_kb"]
         print(f"  peak RSS          {rss if rss is not None else 'n/a':>10} kB")
     report["heavy"] = heavy
+
+    if args.callgrind:
+        if shutil.which("valgrind") is None:
+            print("\nno valgrind: instruction counts skipped")
+        else:
+            print("\ninstructions per row (callgrind, 10 energies):")
+            counts = {}
+            for name, cm in (("lab", False), ("c.m.", True)):
+                deck = heavy_deck(10, cm)
+                for which in ("tamsor", "before"):
+                    if which not in bins:
+                        continue
+                    ipr, rows = instructions_per_row([bins[which]], deck, args)
+                    counts[f"{name} {which}"] = ipr
+                    label = "now" if which == "tamsor" else "earlier build"
+                    text = f"{ipr:,.0f}" if ipr is not None else "n/a"
+                    print(f"  {name:5} deck, {label:13} {text:>10} per row ({rows} rows)")
+            report["instructions_per_row"] = counts
 
     print("\ngrowth, laboratory angles, same energy range:")
     growth = []
@@ -403,6 +479,10 @@ def main():
         (f"<= {TARGET_US_PER_ROW} us per row (lab deck)", lab["us_per_row"] <= TARGET_US_PER_ROW),
         (f"<= {TARGET_US_PER_ROW} us per row (c.m. deck)",
          heavy[1]["us_per_row"] <= TARGET_US_PER_ROW),
+        (f"<= {TARGET_LAB_US_PER_ROW} us per row (lab deck)",
+         lab["us_per_row"] <= TARGET_LAB_US_PER_ROW),
+        (f"<= {TARGET_CM_US_PER_ROW} us per row (c.m. deck)",
+         heavy[1]["us_per_row"] <= TARGET_CM_US_PER_ROW),
         (f"within {TARGET_FLOOR_RATIO}x of the compute floor (both decks)",
          all(r["ratio_to_compute_floor"] <= TARGET_FLOOR_RATIO for r in heavy)),
         (f"start-up + look-up < {TARGET_STARTUP_MS} ms",
@@ -410,6 +490,9 @@ def main():
         (f"peak RSS < {TARGET_RSS_KB} kB", worst_rss < TARGET_RSS_KB),
         ("time per row flat (spread < 1.25)", flat < 1.25),
     ]
+    if any("before_identical" in r for r in heavy):
+        checks.append(("the earlier build writes the same results files",
+                       all(r.get("before_identical", False) for r in heavy)))
     if "allocs_growth" in report:
         checks.append(("no allocation growing with rows", report["allocs_growth"] == 0))
     for text, ok in checks:

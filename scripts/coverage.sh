@@ -5,33 +5,34 @@
 #
 # Builds the program with --coverage (gcc/gcov, no optimisation) in its own build
 # folder, runs the tests labelled session and durability and the unit tests, and
-# prints the coverage of src/ (without the export command) with gcovr. Set
-# MASS_TABLE as for the tests so that the cases on the full table run too.
+# prints the coverage of src/ (without the export and table commands) with gcovr.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+root=$tamsor_repo
 build=${1:-build-coverage}
 [[ $build == /* ]] || build=$root/$build
 if ! command -v gcovr >/dev/null; then
   echo "gcovr is missing: install it (apt-get install gcovr, or pip install gcovr)" >&2
   exit 1
 fi
-# Ninja when the machine has it, else the default generator; a configured
-# build folder keeps the generator it was made with.
-generator=()
-if [[ ! -f $build/CMakeCache.txt ]] && command -v ninja >/dev/null; then generator=(-G Ninja); fi
-cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug -DTAMSOR_BENCH=OFF \
+tamsor_configure "$build" -DCMAKE_BUILD_TYPE=Debug -DTAMSOR_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="--coverage -O0" -DCMAKE_EXE_LINKER_FLAGS="--coverage" >/dev/null
 cmake --build "$build" -j 2 --target tamsor tamsor_tests >/dev/null
 find "$build" -name '*.gcda' -delete
-gcovr_args=(--root "$root" --filter "$root/src/" --exclude "$root/src/export/"
+gcovr_args=(--root "$root" --filter "$root/src/" --exclude "$root/src/export/" --exclude "$root/src/table/"
             --exclude-unreachable-branches --exclude-throw-branches "$build")
 report() {
   echo "== $1: coverage of src/ (lines, then branches)"
   gcovr "${gcovr_args[@]}" | tail -n +5
   gcovr "${gcovr_args[@]}" --branches | tail -n +5
 }
-(cd "$build" && ctest -j1 -L 'session|durability' >/dev/null) || echo "note: some session tests failed" >&2
+# A failing test is reported and makes the command fail, after the figures.
+status=0
+(cd "$build" && ctest -j1 -L 'session|durability' --output-on-failure) >"$build/coverage-sessions.txt" ||
+  { echo "FAILED: session or durability tests failed (see $build/coverage-sessions.txt)" >&2; status=1; }
 report "session suite"
-(cd "$build" && ctest -j1 -LE 'session|durability|random|fuzz|export|bench' -E '_NOT_BUILT' >/dev/null) ||
-  echo "note: some unit tests failed" >&2
+(cd "$build" && ctest -j1 -LE 'session|durability|random|fuzz|export|bench' -E '_NOT_BUILT' \
+   --output-on-failure) >"$build/coverage-unit.txt" ||
+  { echo "FAILED: unit tests failed (see $build/coverage-unit.txt)" >&2; status=1; }
 report "session suite and unit tests"
+exit "$status"

@@ -1,88 +1,76 @@
 #!/usr/bin/env bash
-# Builds tamsor and starts it in ./run, the working folder of a session.
+# Builds tamsor (with tamsor-export and tamsor-table) and starts a session.
 #
-#   MASS_TABLE=/path/to/mass12.dat scripts/run.sh
+#   scripts/run.sh [--ame2020 | --table FILE] [FOLDER]
 #
-# The folder gets data/elements.txt, data/disclaimer.txt and the 2012 atomic mass
-# table named by MASS_TABLE (installed as mass12.dat after a check of its shape).
-# The keyboard (standard input) goes straight to the program.
+# FOLDER (default run/ in the repository) gets elements.txt, disclaimer.txt and
+# mass12.dat: the 2012 table shipped in data/, the 2020 table converted into the
+# 2012 layout with --ame2020, or FILE (also given as MASS_TABLE=FILE), checked and
+# converted when it is in the 2020 layout. A tamsout.txt or response.log of an
+# earlier session in FOLDER is kept under a name with its time. The keyboard
+# (standard input) goes straight to the program; everything this command says
+# itself goes to the standard error, so the standard output is the program's
+# screen alone. Missing tools are installed first on Debian or Ubuntu.
 set -euo pipefail
-
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+repo=$tamsor_repo
 start_dir=$PWD
-repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+usage() {
+  sed -n '2,/^set -euo/{/^set -euo/d;s/^# \{0,1\}//;p}' "${BASH_SOURCE[0]}"
+}
+from_start() { [[ $1 == /* ]] && echo "$1" || echo "$start_dir/$1"; }
+
+ame2020=0
+table=""
+folder=""
+while (($#)); do
+  case $1 in
+    -h | --help) usage; exit 0 ;;
+    --ame2020) ame2020=1 ;;
+    --table)
+      [[ $# -ge 2 ]] || { echo "run.sh: --table needs a file" >&2; exit 2; }
+      table=$(from_start "$2")
+      shift ;;
+    -*) echo "run.sh: unknown option '$1' (see scripts/run.sh --help)" >&2; exit 2 ;;
+    *)
+      [[ -z $folder ]] || { echo "run.sh: one folder only" >&2; exit 2; }
+      folder=$(from_start "$1") ;;
+  esac
+  shift
+done
+if ((ame2020)) && [[ -n $table ]]; then
+  echo "run.sh: --ame2020 and --table exclude each other" >&2
+  exit 2
+fi
+if ((ame2020 == 0)) && [[ -z $table && -n ${MASS_TABLE:-} ]]; then
+  table=$(from_start "$MASS_TABLE")
+fi
+table_args=()
+((ame2020)) && table_args=(--ame2020)
+[[ -n $table ]] && table_args=(--table "$table")
+folder=${folder:-$repo/run}
+
+tamsor_require run
 build=$repo/build
-run=$repo/run
+echo "== building tamsor, tamsor-export and tamsor-table in $build ($tamsor_jobs jobs)" >&2
+started=$SECONDS
+tamsor_configure "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMSOR_SANITIZE=OFF >&2
+cmake --build "$build" --target tamsor tamsor-export tamsor-table -j "$tamsor_jobs" </dev/null >&2
+echo "== built in $((SECONDS - started)) s" >&2
 
-no_table() {
-  cat >&2 <<MSG
-tamsor needs the 2012 atomic mass table, and $1.
+"$build/src/table/tamsor-table" prepare --data "$repo/data" "${table_args[@]}" "$folder" >&2
+echo "== tamsor starts in $folder" >&2
+cd "$folder"
+status=0
+"$build/tamsor" || status=$?
 
-Set MASS_TABLE to the path of that table (a relative path is taken from the folder
-you start this command in) and run the command again:
-
-  MASS_TABLE=/path/to/mass12.dat scripts/run.sh
-
-The table is the Ame2012 atomic mass evaluation: "The Ame2012 atomic mass
-evaluation (I)" by G. Audi, M. Wang, A.H. Wapstra, F.G. Kondev, M. MacCormick,
-X. Xu and B. Pfeiffer, Chinese Physics C 36 (2012) 1287, and "(II)" by M. Wang,
-G. Audi et al., Chinese Physics C 36 (2012) 1603; file mass.mas12, distributed by
-the Atomic Mass Data Center, https://www-nds.iaea.org/amdc/ . tamsor uses it as
-published, unchanged, under the name mass12.dat.
+cat >&2 <<MSG
+== the session has ended (status $status)
+   results:  $folder/tamsout.txt
+   log:      $folder/response.log
+   CSV and plot of the results:
+     $build/src/export/tamsor-export --csv $folder/tamsout.csv --plot $folder/tamsout.png $folder/tamsout.txt
+   The next session in this folder keeps these two files under names with their time.
 MSG
-  exit 1
-}
-
-# The shape of an AME2012 table: the label year in columns 16-19 of line 8, and
-# from line 40 on one nuclide per line with Z in columns 10-14 and A in columns
-# 15-19, in ascending A and, within one A, ascending Z.
-check_table() {
-  awk '
-    function field(from, width,   s) {
-      s = substr($0, from, width); gsub(/^ +/, "", s); return s
-    }
-    NR == 8 && substr($0, 16, 4) != "2012" {
-      print "line 8 has no label year 2012 in columns 16-19"; bad = 1; exit
-    }
-    NR >= 40 {
-      z = field(10, 5); a = field(15, 5)
-      if (z !~ /^-?[0-9]+$/ || a !~ /^[0-9]+$/) {
-        print "line " NR ": no Z in columns 10-14 and A in columns 15-19"; bad = 1; exit
-      }
-      z += 0; a += 0
-      if (n > 0 && (a < last_a || (a == last_a && z <= last_z))) {
-        print "line " NR ": nuclides not in ascending A and, within one A, ascending Z"
-        bad = 1; exit
-      }
-      last_a = a; last_z = z; n++
-    }
-    END {
-      if (!bad && n == 0) { print "no data lines from line 40 on"; bad = 1 }
-      exit bad
-    }' "$1"
-}
-
-if [[ -z ${MASS_TABLE:-} ]]; then
-  no_table "MASS_TABLE is not set"
-fi
-table=$MASS_TABLE
-[[ $table == /* ]] || table=$start_dir/$table
-if [[ ! -f $table || ! -r $table ]]; then
-  no_table "MASS_TABLE=$MASS_TABLE names no readable file"
-fi
-if ! why=$(check_table "$table"); then
-  echo "MASS_TABLE=$MASS_TABLE is not an AME2012 mass table: $why" >&2
-  exit 1
-fi
-
-# Ninja when the machine has it, else the default generator; a configured
-# build folder keeps the generator it was made with.
-generator=()
-if [[ ! -f $build/CMakeCache.txt ]] && command -v ninja >/dev/null; then generator=(-G Ninja); fi
-cmake -S "$repo" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target tamsor -j 2 >/dev/null
-
-mkdir -p "$run"
-cp "$repo/data/elements.txt" "$repo/data/disclaimer.txt" "$run/"
-cp "$table" "$run/mass12.dat"
-cd "$run"
-exec "$build/tamsor"
+exit "$status"

@@ -18,6 +18,24 @@ void put_fixed(char* out, int w, int d, double v);
 /// three digits without the letter up to 999, asterisks beyond or when too wide.
 void put_expo(char* out, int w, int d, double v);
 
+/// The fixed field of put_fixed by scaling |v| by 10^d and rounding to an
+/// integer; returns false, writing nothing, when that integer is not certain
+/// (near a tie), when it overflows the field or for NaN and infinities.
+bool put_fixed_scaled(char* out, int w, int d, double v);
+
+/// The exponent field of put_expo by scaling to d + 1 significant digits and
+/// rounding to an integer; returns false, writing nothing, when that integer is
+/// not certain, for three-digit exponents, subnormals, NaN, infinities, d > 12
+/// and fields too narrow.
+bool put_expo_scaled(char* out, int w, int d, double v);
+
+/// put_fixed through the general formatter (std::to_chars, the exact binary
+/// value correctly rounded, ties to even); every field put_fixed_scaled declines.
+void put_fixed_general(char* out, int w, int d, double v);
+
+/// put_expo through the general formatter; every field put_expo_scaled declines.
+void put_expo_general(char* out, int w, int d, double v);
+
 /// Writes the integer `v` right-aligned in `w` characters, asterisks when too wide.
 void put_integer(char* out, int w, long long v);
 
@@ -57,34 +75,6 @@ struct FreeRecord {
   FreeRecord& real(double v);
   std::string_view view() const { return r.view(); }
 };
-
-/// One item of a fixed layout.
-struct Field {
-  enum Kind { Literal, Blanks, LineBreak, Txt, Fixed, Expo, Integer, ZeroFilled };
-  Kind kind;
-  int w = 0;
-  int d = 0;
-  std::string_view literal = {};
-  int repeat = 1;
-};
-
-/// One value handed to a layout: a real, an integer or a text.
-struct Value {
-  enum Kind { Real, Int, Str };
-  Kind kind;
-  double real = 0;
-  long long integer = 0;
-  std::string_view str = {};
-  static Value of(double v) { return {Real, v, 0, {}}; }
-  static Value of(int v) { return {Int, 0, v, {}}; }
-  static Value of(std::string_view s) { return {Str, 0, 0, s}; }
-};
-
-/// Writes `values` through `layout` to `out`: the line ends at the first value
-/// field without a value; when values remain after the last field, the layout is
-/// used again for the next line.
-void write_layout(std::ostream& out, const Field* layout, int fields, const Value* values,
-                  int count);
 
 /// The `w` characters of `line` from column `from` (1-based), filled up with
 /// blanks where the line ends early.

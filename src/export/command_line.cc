@@ -18,20 +18,75 @@ namespace tamsor::xport {
 namespace fs = std::filesystem;
 
 std::string usage_text() {
-  return "Usage: tamsor-export [--csv FILE] [--plot FILE.png|FILE.svg|FILE.pdf] [RESULTS]\n"
+  return "Usage: tamsor-export [--csv FILE] [--plot FILE.png|FILE.svg|FILE.pdf]\n"
+         "                     [--reaction N] [RESULTS]\n"
          "\n"
          "Reads RESULTS, a results file written by tamsor (default tamsout.txt), and\n"
          "writes its result tables as CSV and as kinematic plots.\n"
          "\n"
-         "  --csv FILE    one CSV line (RFC 4180) per result row, with a header line;\n"
-         "                FILE - is the standard output\n"
-         "  --plot FILE   kinetic energy against lab angle of C and of D through gnuplot;\n"
-         "                the picture kind follows the extension, and the gnuplot script\n"
-         "                (.gp) and its data (.dat) are kept next to the picture\n"
-         "  --help        show this text\n"
+         "  --csv FILE     one CSV line (RFC 4180) per result row, with a header line;\n"
+         "                 FILE - is the standard output\n"
+         "  --plot FILE    kinetic energy against lab angle of C and of D through gnuplot,\n"
+         "                 a pair of panels for each reaction (each reaction title) of\n"
+         "                 the file. PNG and SVG: one picture per reaction, numbered as\n"
+         "                 the reactions of the file (li7pn-1.png, li7pn-2.png, ...), or\n"
+         "                 FILE itself when there is one reaction to draw. PDF: one page\n"
+         "                 per reaction in FILE. The gnuplot script (.gp) and its data\n"
+         "                 (.dat) are kept next to the pictures.\n"
+         "  --reaction N   only reaction N (1, 2, ... in the order the reactions first\n"
+         "                 appear in the file) in the CSV and the plot\n"
+         "  --help         show this text\n"
          "\n"
          "Without --csv and --plot the CSV goes to the standard output.\n"
-         "Fields printed as asterisks are exported empty, with a warning.\n"
+         "\n"
+         "CSV columns: block, reaction, level energy of D, incident lab energy and\n"
+         "momentum, Q-value, cone half angle of C, cone half angle of D, branch_C,\n"
+         "c.m. angle, lab angle, kinetic energy and Jacobian factor of C, branch_D,\n"
+         "lab angle, kinetic energy and Jacobian factor of D (degrees, MeV, MeV/c).\n"
+         "Numbers are passed on as tamsor printed them; fields printed as asterisks\n"
+         "are exported empty, with a warning.\n"
+         "\n"
+         "Cones and branches. A particle X (C or D) is held in a forward cone when the\n"
+         "c.m. system moves faster than X moves in it. From the head of each block:\n"
+         "  sin(half angle) = (p*_CD / m_X) / (p*_AB / m_B)\n"
+         "and the cone edge lies at the c.m. angle of X where\n"
+         "  cos(theta*_X) = -(p*_CD / E*_X) / (p*_AB / E*_B),\n"
+         "the c.m. angle of D being 180 degrees minus that of C. The head prints the\n"
+         "c.m. momenta with 4 decimals (MeV/c) and the rest masses with 7, so the sine\n"
+         "is known to a relative 0.00005/p*_CD + 0.00005/p*_AB and the half angle to\n"
+         "tan(half angle) times that, in radians: 0.0006 degrees for the neutrons of\n"
+         "7Li(p,n) at 1.9 MeV (p* = 5.2556 MeV/c), less than 0.000001 degrees for\n"
+         "133Sn in 132Sn(d,p) at 1320 MeV; worst close to 90 degrees. Each half angle\n"
+         "is given with the decimals that precision allows (at most 3); the column is\n"
+         "empty where that particle has no cone (a photon never has one).\n"
+         "branch_C and branch_D are forward or backward by the side of the cone edge\n"
+         "the row's c.m. angle lies on (a row closer to the edge than the head can\n"
+         "tell goes by the sign of its Jacobian factor), single where that particle\n"
+         "has no cone, and empty where the head or the c.m. angle cannot be read.\n"
+         "\n"
+         "Jacobian factors. J = dOmega_lab/dOmega_cm, the laboratory solid angle per\n"
+         "c.m. solid angle, so that a c.m. cross section gives the laboratory one as\n"
+         "  sigma_lab = sigma_cm / |J|,\n"
+         "summed over both branches inside a cone (both c.m. angles that lead to the\n"
+         "same lab angle). J of C is negative on its backward branch. J of D follows\n"
+         "D's own branches: it is negative on the backward branch of D, for example for\n"
+         "the forward neutrons of 7Li(p,n) near threshold, whose 7Be never goes beyond\n"
+         "5.77 degrees; it is absent (empty) where D is at rest in the laboratory.\n"
+         "\n"
+         "Plots. Each level of D and projectile energy of a reaction is one curve.\n"
+         "Solid lines and filled points: forward branch, or the only one; dashed lines\n"
+         "and open points: backward branch. The two branches of a particle meet at its\n"
+         "cone edge, a point worked out from the head. Up to 10 curves have a colour\n"
+         "and point shape each and a key; more are coloured on a colour scale by the\n"
+         "incident energy (by the level energy when all share one energy).\n"
+         "Smooth curves come from a dense set of c.m. angles. At tamsor's angle\n"
+         "questions answer\n"
+         "  Number of angles, NEGATIVE if C.M.:                    -181\n"
+         "  INPUT of ANGLE values: LINE-BY-LINE   or ...           (empty line)\n"
+         "  Constant SPACING options: COSINE= 2, DEFAULT= degrees: (empty line)\n"
+         "  Enter MIN. and MAX. angle of RANGE, ...                0,180\n"
+         "for the c.m. angles 0, 1, ..., 180 degrees of C (at most 200 angles).\n"
+         "\n"
          "Exit status: 0 done, 1 unreadable or malformed input or an output that\n"
          "could not be written, 2 bad usage.\n";
 }
@@ -77,6 +132,33 @@ bool parse_options(const std::vector<std::string>& args, Options& o, std::string
       }
       given = true;
       (csv ? o.csv : o.plot) = value;
+      continue;
+    }
+    if (!options_end && a.rfind("--reaction", 0) == 0) {
+      std::string value;
+      if (a == "--reaction") {
+        if (i + 1 >= args.size()) {
+          error = "option --reaction needs a reaction number";
+          return false;
+        }
+        value = args[++i];
+      } else if (a[10] == '=') {
+        value = a.substr(11);
+      } else {
+        error = "unknown option '" + a + "'";
+        return false;
+      }
+      if (o.reaction != 0) {
+        error = "option --reaction given twice";
+        return false;
+      }
+      bool digits = !value.empty() && value.size() <= 6 &&
+                    value.find_first_not_of("0123456789") == std::string::npos;
+      o.reaction = digits ? std::stoi(value) : 0;
+      if (o.reaction < 1) {
+        error = "the reaction number must be 1, 2, ...: '" + value + "'";
+        return false;
+      }
       continue;
     }
     if (!options_end && a.size() > 1 && a[0] == '-') {
@@ -142,17 +224,6 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 
   bool csv_to_stdout = (!o.csv_given && !o.plot_given) || (o.csv_given && o.csv == "-");
 
-  // Every file this run would write, none of which may be the results file or
-  // another of them.
-  std::vector<std::pair<std::string, std::string>> outputs;  // what, path
-  if (o.csv_given && o.csv != "-") outputs.push_back({"the CSV file", o.csv});
-  if (o.plot_given) {
-    PlotFiles f = plot_files(o.plot);
-    outputs.push_back({"the picture", f.picture});
-    outputs.push_back({"the gnuplot script", f.script});
-    outputs.push_back({"the gnuplot data", f.data});
-  }
-
   struct stat st;
   if (stat(o.input.c_str(), &st) != 0) {
     err << prog << "cannot read '" << o.input << "': " << std::strerror(errno) << "\n";
@@ -161,15 +232,6 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   if (S_ISDIR(st.st_mode)) {
     err << prog << "cannot read '" << o.input << "': " << std::strerror(EISDIR) << "\n";
     return exit_failure;
-  }
-  for (std::size_t i = 0; i < outputs.size(); ++i) {
-    if (same_file(outputs[i].second, o.input))
-      return usage_error(err, "refusing to overwrite the results file '" + o.input + "' with " +
-                                  outputs[i].first);
-    for (std::size_t j = 0; j < i; ++j)
-      if (same_file(outputs[i].second, outputs[j].second))
-        return usage_error(err, outputs[j].first + " and " + outputs[i].first +
-                                    " would be the same file '" + outputs[i].second + "'");
   }
 
   ResultsFile results;
@@ -192,6 +254,39 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       return exit_failure;
     }
   }
+  if (o.reaction > 0) {
+    int count = static_cast<int>(reactions(results).size());
+    if (o.reaction > count)
+      return usage_error(err, "--reaction " + std::to_string(o.reaction) + ": '" + o.input +
+                                  "' holds " + std::to_string(count) +
+                                  (count == 1 ? " reaction" : " reactions"));
+    results = only_reaction(results, o.reaction);
+  }
+
+  // Every file this run would write, none of which may be the results file or
+  // another of them; checked before anything is written.
+  std::vector<ReactionPlot> plots;
+  PlotFiles plot_names;
+  std::vector<std::pair<std::string, std::string>> outputs;  // what, path
+  if (o.csv_given && o.csv != "-") outputs.push_back({"the CSV file", o.csv});
+  if (o.plot_given) {
+    plots = build_plots(results, o.reaction);
+    std::vector<int> numbers;
+    for (const ReactionPlot& p : plots) numbers.push_back(p.number);
+    plot_names = plot_files(o.plot, numbers);
+    for (const std::string& p : plot_names.pictures) outputs.push_back({"the picture", p});
+    outputs.push_back({"the gnuplot script", plot_names.script});
+    outputs.push_back({"the gnuplot data", plot_names.data});
+  }
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    if (same_file(outputs[i].second, o.input))
+      return usage_error(err, "refusing to overwrite the results file '" + o.input + "' with " +
+                                  outputs[i].first);
+    for (std::size_t j = 0; j < i; ++j)
+      if (same_file(outputs[i].second, outputs[j].second))
+        return usage_error(err, outputs[j].first + " and " + outputs[i].first +
+                                    " would be the same file '" + outputs[i].second + "'");
+  }
   for (const Warning& w : results.warnings)
     err << prog << o.input << ':' << w.line << ": warning: " << w.message << "\n";
 
@@ -212,7 +307,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
   }
   if (o.plot_given) {
-    if (!make_plot(results, o.plot, o.input, error)) {
+    if (!make_plot(plots, plot_names, o.input, error)) {
       err << prog << error << "\n";
       return exit_failure;
     }

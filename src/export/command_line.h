@@ -19,6 +19,7 @@ struct Options {
   std::string csv;  // "-" for standard output
   bool plot_given = false;
   std::string plot;
+  int reaction = 0;  // --reaction N: only reaction N of the results file (from 1); 0 all
   std::string input = "tamsout.txt";
 };
 

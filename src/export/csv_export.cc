@@ -4,30 +4,6 @@
 
 namespace tamsor::xport {
 
-std::string_view branch_name(Branch b) {
-  switch (b) {
-    case Branch::forward: return "forward";
-    case Branch::backward: return "backward";
-    case Branch::single: break;
-  }
-  return "single";
-}
-
-std::vector<Branch> classify_branches(const Block& block) {
-  // Asterisks and NaN compare false both ways and so are neither sign.
-  bool has_backward = false;
-  for (const Row& r : block.rows)
-    if (r.jacobian_c.value < 0) has_backward = true;
-  std::vector<Branch> out;
-  out.reserve(block.rows.size());
-  for (const Row& r : block.rows) {
-    if (r.jacobian_c.value < 0) out.push_back(Branch::backward);
-    else if (r.jacobian_c.value > 0 && has_backward) out.push_back(Branch::forward);
-    else out.push_back(Branch::single);
-  }
-  return out;
-}
-
 const std::vector<std::string_view>& csv_columns() {
   static const std::vector<std::string_view> names = {
       "block",
@@ -36,11 +12,14 @@ const std::vector<std::string_view>& csv_columns() {
       "incident lab energy (MeV)",
       "incident lab momentum (MeV/c)",
       "Q-value (MeV)",
-      "branch",
+      "cone half angle of C (deg)",
+      "cone half angle of D (deg)",
+      "branch_C",
       "c.m. angle of C (deg)",
       "lab angle of C (deg)",
       "kinetic energy of C (MeV)",
       "Jacobian of C (dOmega_lab/dOmega_cm)",
+      "branch_D",
       "lab angle of D (deg)",
       "kinetic energy of D (MeV)",
       "Jacobian of D (dOmega_lab/dOmega_cm)",
@@ -81,15 +60,19 @@ void write_csv(std::ostream& out, const ResultsFile& results) {
   std::vector<std::string> header(csv_columns().begin(), csv_columns().end());
   put_line(out, header);
   for (const Block& b : results.blocks) {
-    std::vector<Branch> branches = classify_branches(b);
+    const std::string cone_c = cone_text(cone_of(b, Particle::c));
+    const std::string cone_d = cone_text(cone_of(b, Particle::d));
+    const std::vector<Branch> branch_c = classify_branches(b, Particle::c);
+    const std::vector<Branch> branch_d = classify_branches(b, Particle::d);
     for (std::size_t i = 0; i < b.rows.size(); ++i) {
       const Row& r = b.rows[i];
       put_line(out, {std::to_string(b.number), b.title, level_text(b),
                      b.lab_energy.export_text(), b.lab_momentum.export_text(),
-                     b.q_value.export_text(), std::string(branch_name(branches[i])),
+                     b.q_value.export_text(), cone_c, cone_d, branch_name(branch_c[i]),
                      r.cm_angle_c.export_text(), r.lab_angle_c.export_text(),
                      r.kin_energy_c.export_text(), r.jacobian_c.export_text(),
-                     r.lab_angle_d.export_text(), r.kin_energy_d.export_text(),
+                     branch_name(branch_d[i]), r.lab_angle_d.export_text(),
+                     r.kin_energy_d.export_text(),
                      r.jacobian_d ? r.jacobian_d->export_text() : std::string()});
     }
   }

@@ -1,5 +1,6 @@
 // Result tables as comma-separated values (RFC 4180): a header line, then one
-// line per result row, numbers as the program printed them.
+// line per result row, numbers as the program printed them, with the cone
+// half angles of C and D and the branch of each row worked out from the head.
 #pragma once
 
 #include <iosfwd>
@@ -7,20 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "export/cone.h"
 #include "export/results_reader.h"
 
 namespace tamsor::xport {
-
-enum class Branch { single, forward, backward };
-
-std::string_view branch_name(Branch b);  // "single", "forward", "backward"
-
-/// Branch of every row of a block. Inside a forward cone one laboratory angle of
-/// C belongs to two c.m. angles; the backward solution is the one whose Jacobian
-/// factor is negative. A row with a positive Jacobian of C is "forward" when the
-/// block has a backward row, and every other row is "single" (the results file
-/// does not show the cone itself).
-std::vector<Branch> classify_branches(const Block& block);
 
 /// The header line's column names, with their units.
 const std::vector<std::string_view>& csv_columns();

@@ -30,15 +30,6 @@ std::optional<PictureKind> picture_kind(std::string_view path) {
   return std::nullopt;
 }
 
-PlotFiles plot_files(const std::string& picture) {
-  fs::path p(picture);
-  PlotFiles f;
-  f.picture = picture;
-  f.script = fs::path(p).replace_extension(".gp").string();
-  f.data = fs::path(p).replace_extension(".dat").string();
-  return f;
-}
-
 namespace {
 
 // A text for a gnuplot comment or single-quoted string: control characters
@@ -58,12 +49,51 @@ std::string gp_string(std::string_view s) {
   return out + "'";
 }
 
+std::string trim(std::string_view s) {
+  std::size_t b = s.find_first_not_of(' ');
+  if (b == std::string_view::npos) return {};
+  std::size_t e = s.find_last_not_of(' ');
+  return std::string(s.substr(b, e - b + 1));
+}
+
 // Runs of blanks shown as one, for titles and keys.
 std::string squeezed(std::string_view s) {
   std::string out;
-  for (char c : s)
+  for (char c : trim(s))
     if (!(c == ' ' && !out.empty() && out.back() == ' ')) out += c;
   return out;
+}
+
+std::string without_trailing_comma(std::string s) {
+  s = trim(s);
+  if (!s.empty() && s.back() == ',') s.pop_back();
+  return trim(s);
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// A particle of the title, mass number and symbol in five columns ("  1 n",
+// "  7Be", "133Sn", "  0 g"), as a physicist writes it; "" for a blank token.
+std::string particle_name(std::string_view token) {
+  std::string t = trim(token);
+  std::size_t i = 0;
+  while (i < t.size() && is_digit(t[i])) ++i;
+  std::string a = t.substr(0, i);
+  std::string symbol = trim(t.substr(i));
+  bool nuclide = !symbol.empty() && std::all_of(symbol.begin(), symbol.end(), is_letter);
+  if (!nuclide) {
+    std::string compact;
+    for (char c : t)
+      if (c != ' ') compact += c;
+    return compact;
+  }
+  if (a == "1" && symbol == "n") return "n";
+  if (a == "0" && symbol == "g") return "\xce\xb3";  // γ in UTF-8
+  if (symbol == "H" && a == "1") return "p";
+  if (symbol == "H" && a == "2") return "d";
+  if (symbol == "H" && a == "3") return "t";
+  return a + symbol;
 }
 
 std::string plot_value(const Field& f) {
@@ -71,169 +101,352 @@ std::string plot_value(const Field& f) {
   return f.export_text();
 }
 
-double sort_key(const Field& f) { return std::isnan(f.value) ? HUGE_VAL : f.value; }
-
-std::vector<std::string> distinct_titles(const ResultsFile& results) {
-  std::vector<std::string> titles;
-  for (const Block& b : results.blocks)
-    if (!b.rows.empty() && std::find(titles.begin(), titles.end(), b.title) == titles.end())
-      titles.push_back(b.title);
-  return titles;
+std::string number_text(double v, const char* format = "%.10g") {
+  if (!std::isfinite(v)) return "?";
+  char text[40];
+  std::snprintf(text, sizeof text, format, v);
+  return text;
 }
+
+bool plottable(const Field& f) { return f.kind == Field::Kind::number; }
 
 }  // namespace
 
-std::string plot_data(const ResultsFile& results, const std::string& source,
-                      std::vector<DataSet>& sets) {
-  // One curve per reaction, level and energy, in the order of first appearance;
-  // blocks of the same curve (a second angle set) are joined.
-  struct Curve {
-    std::string title, level, energy;
-    std::vector<const Row*> rows[2];  // forward or single, backward
-  };
-  std::vector<Curve> curves;
-  for (const Block& b : results.blocks) {
-    if (b.rows.empty()) continue;
-    std::string level = level_text(b), energy = b.lab_energy.export_text();
-    auto it = std::find_if(curves.begin(), curves.end(), [&](const Curve& c) {
-      return c.title == b.title && c.level == level && c.energy == energy;
-    });
-    if (it == curves.end()) {
-      curves.push_back({b.title, level, energy, {}});
-      it = curves.end() - 1;
-    }
-    std::vector<Branch> branches = classify_branches(b);
-    for (std::size_t i = 0; i < b.rows.size(); ++i)
-      it->rows[branches[i] == Branch::backward ? 1 : 0].push_back(&b.rows[i]);
-  }
+std::string ReactionLabels::heading() const {
+  return masses.empty() ? reaction : reaction + "   (" + masses + ")";
+}
 
-  std::vector<std::string> titles = distinct_titles(results);
+ReactionLabels reaction_labels(std::string_view title) {
+  ReactionLabels l;
+  std::size_t open = title.find('(');
+  std::size_t comma = open == std::string_view::npos ? open : title.find(',', open);
+  std::size_t close = comma == std::string_view::npos ? comma : title.find(')', comma);
+  if (close != std::string_view::npos) {
+    std::string b = particle_name(title.substr(0, open));
+    std::string a = particle_name(title.substr(open + 1, comma - open - 1));
+    std::string c = particle_name(title.substr(comma + 1, close - comma - 1));
+    std::string d = particle_name(title.substr(close + 1, 5));
+    if (!b.empty() && !a.empty() && !c.empty() && !d.empty()) {
+      l.reaction = b + "(" + a + "," + c + ")" + d;
+      l.masses = squeezed(without_trailing_comma(
+          std::string(title.substr(std::min(title.size(), close + 6)))));
+      l.c = c;
+      l.d = d;
+      return l;
+    }
+  }
+  l.reaction = squeezed(without_trailing_comma(std::string(title)));
+  return l;
+}
+
+PlotFiles plot_files(const std::string& picture, const std::vector<int>& numbers) {
+  fs::path p(picture);
+  PlotFiles f;
+  f.script = fs::path(p).replace_extension(".gp").string();
+  f.data = fs::path(p).replace_extension(".dat").string();
+  if (numbers.size() <= 1 || picture_kind(picture) == PictureKind::pdf) {
+    f.pictures.push_back(picture);
+    return f;
+  }
+  for (int n : numbers) {
+    fs::path q = p;
+    q.replace_filename(p.stem().string() + "-" + std::to_string(n) + p.extension().string());
+    f.pictures.push_back(q.string());
+  }
+  return f;
+}
+
+std::vector<ReactionPlot> build_plots(const ResultsFile& results, int only) {
+  std::vector<std::string> titles = reactions(results);
+  std::vector<ReactionPlot> plots;
+  for (std::size_t k = 0; k < titles.size(); ++k) {
+    ReactionPlot plot;
+    plot.number = only > 0 ? only : static_cast<int>(k) + 1;
+    plot.labels = reaction_labels(titles[k]);
+
+    // Rows of each curve by particle and branch: [particle][0 forward or single, 1 backward].
+    struct Gathered {
+      const Block* first = nullptr;
+      std::vector<const Row*> rows[2][2];
+    };
+    std::vector<Gathered> gathered;
+    for (const Block& b : results.blocks) {
+      if (b.title != titles[k] || b.rows.empty()) continue;
+      std::string level = level_text(b), energy = b.lab_energy.export_text();
+      std::size_t c = 0;
+      while (c < plot.curves.size() &&
+             !(plot.curves[c].level == level && plot.curves[c].energy == energy))
+        ++c;
+      if (c == plot.curves.size()) {
+        Curve curve;
+        curve.energy = energy;
+        curve.level = level;
+        curve.energy_value = b.lab_energy.value;
+        curve.level_value = b.level_energy ? b.level_energy->value : 0.0;
+        plot.curves.push_back(curve);
+        gathered.push_back({&b, {}});
+      }
+      for (int p = 0; p < 2; ++p) {
+        std::vector<Branch> branches = classify_branches(b, p == 0 ? Particle::c : Particle::d);
+        for (std::size_t i = 0; i < b.rows.size(); ++i)
+          gathered[c].rows[p][branches[i] == Branch::backward ? 1 : 0].push_back(&b.rows[i]);
+      }
+    }
+    if (plot.curves.empty()) continue;
+
+    for (std::size_t c = 0; c < plot.curves.size(); ++c) {
+      Curve& curve = plot.curves[c];
+      for (int p = 0; p < 2; ++p) {
+        const Particle particle = p == 0 ? Particle::c : Particle::d;
+        const Cone cone = cone_of(*gathered[c].first, particle);
+        // The particle's own c.m. angle: that of C, or 180 degrees minus it.
+        auto cm_angle = [&](const Row* r) {
+          if (!plottable(r->cm_angle_c)) return HUGE_VAL;
+          return p == 0 ? r->cm_angle_c.value : 180.0 - r->cm_angle_c.value;
+        };
+        DataSet sets[2];
+        for (int branch = 0; branch < 2; ++branch) {
+          std::vector<const Row*> rows = gathered[c].rows[p][branch];
+          std::stable_sort(rows.begin(), rows.end(),
+                           [&](const Row* a, const Row* b) { return cm_angle(a) < cm_angle(b); });
+          sets[branch].particle = particle;
+          sets[branch].branch = branch == 1 ? Branch::backward
+                                : cone.exists ? Branch::forward
+                                              : Branch::single;
+          for (const Row* r : rows) {
+            Point pt;
+            if (p == 0) {
+              pt = {plot_value(r->cm_angle_c), plot_value(r->lab_angle_c),
+                    plot_value(r->kin_energy_c)};
+            } else {
+              pt = {plottable(r->cm_angle_c) ? number_text(cm_angle(r), "%.2f") : "?",
+                    plot_value(r->lab_angle_d), plot_value(r->kin_energy_d)};
+            }
+            sets[branch].points.push_back(pt);
+          }
+        }
+        if (cone.exists && !sets[0].points.empty() && !sets[1].points.empty()) {
+          Point edge{number_text(cone.edge_cm_angle), number_text(cone.half_angle),
+                     number_text(cone.edge_kinetic_energy)};
+          sets[0].points.push_back(edge);
+          sets[1].points.insert(sets[1].points.begin(), edge);
+        }
+        for (DataSet& set : sets)
+          if (!set.points.empty()) curve.sets.push_back(std::move(set));
+      }
+    }
+
+    // Keys name what changes from curve to curve.
+    bool energies_vary = false, levels_vary = false;
+    for (const Curve& curve : plot.curves) {
+      energies_vary = energies_vary || curve.energy != plot.curves.front().energy;
+      levels_vary = levels_vary || curve.level != plot.curves.front().level;
+    }
+    for (Curve& curve : plot.curves) {
+      std::string e = "E = " + (curve.energy.empty() ? "?" : curve.energy) + " MeV";
+      std::string x =
+          "Ex(" + plot.labels.d + ") = " + (curve.level.empty() ? "?" : curve.level) + " MeV";
+      curve.label = energies_vary == levels_vary ? e + ", " + x : energies_vary ? e : x;
+    }
+    plot.colour_scale = static_cast<int>(plot.curves.size()) > max_key_curves;
+    plot.scale_by_level = !energies_vary;
+    plots.push_back(std::move(plot));
+  }
+  return plots;
+}
+
+std::string plot_data(std::vector<ReactionPlot>& plots, const std::string& source) {
   std::ostringstream out;
   out << "# Kinematic curves from the results file " << printable(source) << "\n"
-      << "# columns: c.m. angle of C (deg), lab angle of C (deg), kinetic energy of C (MeV),\n"
-      << "#          lab angle of D (deg), kinetic energy of D (MeV); ? = not plottable\n"
-      << "# one data set per curve and branch, in the order of the gnuplot index\n";
-  sets.clear();
-  for (std::size_t c = 0; c < curves.size(); ++c) {
-    Curve& curve = curves[c];
-    bool has_backward = !curve.rows[1].empty();
-    for (int branch = 0; branch < 2; ++branch) {
-      std::vector<const Row*>& rows = curve.rows[branch];
-      if (rows.empty()) continue;
-      std::stable_sort(rows.begin(), rows.end(), [](const Row* a, const Row* b) {
-        return sort_key(a->cm_angle_c) < sort_key(b->cm_angle_c);
-      });
-      DataSet set;
-      set.curve = static_cast<int>(c) + 1;
-      set.backward = branch == 1;
-      std::string level = curve.level.empty() ? "?" : curve.level;
-      std::string energy = curve.energy.empty() ? "?" : curve.energy;
-      set.label = "E = " + energy + " MeV, Ex(D) = " + level + " MeV";
-      if (has_backward) set.label += branch == 1 ? ", backward" : ", forward";
-      if (titles.size() > 1) {
-        std::size_t k = std::find(titles.begin(), titles.end(), curve.title) - titles.begin();
-        set.label = "[" + std::to_string(k + 1) + "] " + set.label;
+      << "# columns: c.m. angle of the particle (deg), lab angle (deg), kinetic energy (MeV),\n"
+      << "#          incident lab energy (MeV), level energy of D (MeV); ? = not plottable\n"
+      << "# one data set per reaction, curve, particle and branch, in the order of the\n"
+      << "# gnuplot index; a point at the cone edge, worked out from the block head, ends\n"
+      << "# a forward branch and begins the backward one.\n";
+  int index = 0;
+  for (ReactionPlot& plot : plots) {
+    for (Curve& curve : plot.curves) {
+      for (DataSet& set : curve.sets) {
+        set.index = index++;
+        if (set.index > 0) out << "\n\n";
+        const std::string& name = set.particle == Particle::c ? plot.labels.c : plot.labels.d;
+        out << "# index " << set.index << ": " << printable(plot.labels.heading()) << " | "
+            << printable(name) << " | " << printable(curve.label);
+        if (set.branch != Branch::single) out << " | " << branch_name(set.branch);
+        out << "\n";
+        std::string energy = number_text(curve.energy_value);
+        std::string level = number_text(curve.level_value);
+        for (const Point& p : set.points)
+          out << p.cm_angle << ' ' << p.lab_angle << ' ' << p.energy << ' ' << energy << ' '
+              << level << "\n";
       }
-      if (!sets.empty()) out << "\n\n";
-      out << "# index " << sets.size() << ": " << printable(squeezed(curve.title)) << " | "
-          << set.label << "\n";
-      for (const Row* r : rows)
-        out << plot_value(r->cm_angle_c) << ' ' << plot_value(r->lab_angle_c) << ' '
-            << plot_value(r->kin_energy_c) << ' ' << plot_value(r->lab_angle_d) << ' '
-            << plot_value(r->kin_energy_d) << "\n";
-      sets.push_back(std::move(set));
     }
   }
   return out.str();
 }
 
-std::string plot_script(const ResultsFile& results, const std::vector<DataSet>& sets,
-                        PictureKind kind, const std::string& picture_name,
-                        const std::string& data_name, const std::string& source) {
-  std::vector<std::string> titles = distinct_titles(results);
-  // One line per reaction: single-quoted pieces joined by a double-quoted "\n".
-  std::string title;
-  for (std::size_t i = 0; i < titles.size(); ++i) {
-    if (i > 0) title += ".\"\\n\".";
-    std::string t = squeezed(titles[i]);
-    if (titles.size() > 1) t = "[" + std::to_string(i + 1) + "] " + t;
-    title += gp_string(t);
-  }
-  if (title.empty()) title = "''";
+namespace {
 
+// Colours of the curves when there are at most ten: dark and middle tones that
+// read on white, told apart in grey print by their point shapes.
+constexpr const char* curve_colours[] = {"#000000", "#0072b2", "#d55e00", "#009e73",
+                                         "#cc79a7", "#56b4e9", "#e69f00", "#7f3c8d",
+                                         "#8c564b", "#666666"};
+constexpr int filled_points[] = {7, 5, 9, 13, 11, 15};
+constexpr int open_points[] = {6, 4, 8, 12, 10, 14};
+
+// Layout of one page, in pixels of a 1400 pixel wide picture.
+struct Layout {
+  int key_entries = 0, key_columns = 1, key_rows = 0, height = 0;
+};
+
+Layout layout_of(const ReactionPlot& plot) {
+  Layout l;
+  bool backward = false;
+  for (const Curve& c : plot.curves)
+    for (const DataSet& s : c.sets) backward = backward || s.branch == Branch::backward;
+  l.key_entries = (plot.colour_scale ? 0 : static_cast<int>(plot.curves.size())) +
+                  (backward ? 2 : 0);
+  l.key_columns = std::clamp(l.key_entries, 1, 4);
+  l.key_rows = (l.key_entries + l.key_columns - 1) / l.key_columns;
+  l.height = 70 + 520 + 80 + 22 * l.key_rows + 20;
+  return l;
+}
+
+}  // namespace
+
+std::string plot_script(const std::vector<ReactionPlot>& plots, PictureKind kind,
+                        const std::vector<std::string>& picture_names,
+                        const std::string& data_name, const std::string& source) {
   std::ostringstream s;
   s << "# Kinematic curves from the results file " << printable(source) << ",\n"
     << "# written by tamsor-export. Restyle at will and draw again with\n"
-    << "#   gnuplot " << printable(fs::path(picture_name).replace_extension(".gp").string())
-    << "\n"
-    << "# in this directory. Solid lines: forward (or single) solutions; dashed lines:\n"
-    << "# backward solutions inside the forward cone.\n";
-  // One key for both panels, under them, in up to three columns; the picture
-  // grows with its rows so that the panels keep their size.
-  const int n = static_cast<int>(sets.size());
-  const int key_columns = n <= 4 ? 1 : (n <= 16 ? 2 : 3);
-  const int key_rows = (n + key_columns - 1) / key_columns;
-  const int height = 640 + 20 * key_rows;  // in 1/1400 of the width
-  const double bottom = (110.0 + 20 * key_rows) / height;
-  const double key_top = (40.0 + 20 * key_rows) / height;
-  char size[64];
-  const char* point_size = "1.2";
-  int title_font = 13;
-  switch (kind) {
-    case PictureKind::png:
-      std::snprintf(size, sizeof size, "1400,%d", height);
-      s << "set terminal pngcairo size " << size << " noenhanced font 'sans,11'\n";
-      break;
-    case PictureKind::svg:
-      std::snprintf(size, sizeof size, "1400,%d", height);
-      s << "set terminal svg size " << size << " dynamic noenhanced font 'sans,11'\n";
-      break;
-    case PictureKind::pdf:
-      std::snprintf(size, sizeof size, "11in,%.2fin", 11.0 * height / 1400);
-      s << "set terminal pdfcairo size " << size
-        << " noenhanced font 'sans,13' linewidth 0.6 dashlength 0.6\n";
-      point_size = "0.7";
-      title_font = 15;
-      break;
-  }
-  char layout[160];
-  std::snprintf(layout, sizeof layout, "margins 0.07,0.98,%.3f,0.88 spacing 0.08,0", bottom);
-  char key[160];
-  std::snprintf(key, sizeof key,
-                "set key at screen 0.07,%.3f left top Left reverse maxrows %d width 2", key_top,
-                key_rows);
-  s << "set output " << gp_string(picture_name) << "\n"
+    << "#   gnuplot " << printable(fs::path(data_name).replace_extension(".gp").string()) << "\n"
+    << "# in this directory. One page per reaction: kinetic energy against lab angle of\n"
+    << "# the outgoing particle C (left) and of the residual nucleus D (right). Solid\n"
+    << "# lines and filled points: forward branch (or the only one); dashed lines and\n"
+    << "# open points: backward branch inside the particle's cone.\n"
+    << "set encoding utf8\n"
     << "set datafile missing '?'\n"
     << "set grid\n"
-    << key << "\n"
-    << "set multiplot layout 1,2 " << layout << " title " << title << " font '," << title_font
-    << "'\n";
+    << "set palette defined (0 '#440154', 0.25 '#3b528b', 0.5 '#21918c', 0.75 '#27ad81', "
+       "1 '#7ad151')\n";
 
-  // Colour by curve; after eight curves the colours repeat with another
-  // point shape. Forward (or single) solutions filled and solid, backward ones
-  // open and dashed.
-  static constexpr int filled[] = {7, 5, 9, 11, 13};
-  static constexpr int open[] = {6, 4, 8, 10, 12};
-  auto panel = [&](const char* particle, const char* heading, int x, int y) {
-    s << "set title '" << heading << "'\n"
-      << "set xlabel 'lab angle of " << particle << " (deg)'\n"
-      << "set ylabel 'kinetic energy of " << particle << " (MeV)'\n"
-      << "plot";
-    for (std::size_t i = 0; i < sets.size(); ++i) {
-      const DataSet& d = sets[i];
-      int shape = ((d.curve - 1) / 8) % 5;
-      s << (i == 0 ? " " : ", \\\n     ") << gp_string(data_name) << " index " << i
-        << " using " << x << ':' << y << " with linespoints lc " << d.curve
-        << (d.backward ? " dt 2 pt " : " dt 1 pt ") << (d.backward ? open : filled)[shape]
-        << " lw 1.5 ps " << point_size << " title " << gp_string(d.label);
+  int pdf_height = 0;
+  for (const ReactionPlot& plot : plots) pdf_height = std::max(pdf_height, layout_of(plot).height);
+
+  for (std::size_t page = 0; page < plots.size(); ++page) {
+    const ReactionPlot& plot = plots[page];
+    Layout l = layout_of(plot);
+    int height = kind == PictureKind::pdf ? pdf_height : l.height;
+    double point_size = 1.0;
+    int title_font = 14;
+    char size[64];
+    s << "\n# reaction " << plot.number << ": " << printable(plot.labels.heading()) << "\n";
+    switch (kind) {
+      case PictureKind::png:
+        std::snprintf(size, sizeof size, "1400,%d", height);
+        s << "set terminal pngcairo size " << size << " noenhanced font 'sans,11'\n";
+        break;
+      case PictureKind::svg:
+        std::snprintf(size, sizeof size, "1400,%d", height);
+        s << "set terminal svg size " << size << " dynamic noenhanced font 'sans,11'\n";
+        break;
+      case PictureKind::pdf:
+        // One terminal for all pages: setting it again would start the file anew.
+        std::snprintf(size, sizeof size, "11in,%.2fin", 11.0 * height / 1400);
+        if (page == 0)
+          s << "set terminal pdfcairo size " << size
+            << " noenhanced font 'sans,11' linewidth 0.6 dashlength 0.6\n";
+        point_size = 0.6;
+        title_font = 13;
+        break;
     }
-    s << "\n";
-  };
-  panel("C", "outgoing particle C", 2, 3);
-  s << "unset key\n";
-  panel("D", "residual nucleus D", 4, 5);
-  s << "unset multiplot\n"
-    << "set output\n";
+    if (kind != PictureKind::pdf || page == 0)
+      s << "set output " << gp_string(picture_names[kind == PictureKind::pdf ? 0 : page]) << "\n";
+
+    const double top = 1.0 - 70.0 / height;
+    const double bottom = (80.0 + 22 * l.key_rows + 20) / height;
+    const double right = plot.colour_scale ? 0.89 : 0.98;
+    char line[256];
+    std::snprintf(line, sizeof line, "margins 0.07,%.3f,%.3f,%.3f spacing 0.08,0", right, bottom,
+                  top);
+    s << "set multiplot layout 1,2 " << line << " title " << gp_string(plot.labels.heading())
+      << " font '," << title_font << "'\n";
+    if (l.key_entries > 0) {
+      std::snprintf(line, sizeof line,
+                    "set key at screen 0.07,%.3f left top Left reverse maxcols %d maxrows %d "
+                    "width 3 samplen 4",
+                    (20.0 + 22 * l.key_rows) / height, l.key_columns, l.key_rows);
+      s << line << "\n";
+    } else {
+      s << "unset key\n";
+    }
+    if (plot.colour_scale) {
+      s << "set cbrange [*:*]\n"
+        << "set cblabel " << gp_string(plot.scale_by_level ? "level energy of " + plot.labels.d +
+                                                                 " (MeV)"
+                                                           : std::string("incident lab energy (MeV)"))
+        << "\n";
+      std::snprintf(line, sizeof line,
+                    "set colorbox user origin screen 0.915,%.3f size screen 0.015,%.3f", bottom,
+                    top - bottom);
+      s << line << "\n";
+    }
+
+    const int colour_column = plot.scale_by_level ? 5 : 4;
+    auto panel = [&](Particle particle, bool first) {
+      const std::string& name = particle == Particle::c ? plot.labels.c : plot.labels.d;
+      const char* role = particle == Particle::c ? "outgoing particle C" : "residual nucleus D";
+      s << "set title " << gp_string(name == "C" || name == "D" ? std::string(role)
+                                                               : name + " (" + role + ")")
+        << "\n"
+        << "set xlabel " << gp_string("lab angle of " + name + " (deg)") << "\n"
+        << "set ylabel " << gp_string("kinetic energy of " + name + " (MeV)") << "\n";
+      if (plot.colour_scale) s << (first ? "unset colorbox\n" : "set colorbox\n");
+      s << "plot";
+      bool any = false;
+      for (std::size_t c = 0; c < plot.curves.size(); ++c) {
+        const Curve& curve = plot.curves[c];
+        bool titled = false;
+        for (const DataSet& set : curve.sets) {
+          if (set.particle != particle) continue;
+          const bool back = set.branch == Branch::backward;
+          const int n = static_cast<int>(set.points.size());
+          const int every = n > 25 ? (n + 11) / 12 : 1;
+          s << (any ? ", \\\n     " : " ") << gp_string(data_name) << " index " << set.index;
+          // On a colour scale the curves lie close together: lines alone.
+          if (plot.colour_scale) {
+            s << " using 2:3:" << colour_column << " with lines lc palette dt " << (back ? 2 : 1)
+              << " lw 1.5";
+          } else {
+            s << " using 2:3 with linespoints lc rgb '" << curve_colours[c % 10] << "' dt "
+              << (back ? 2 : 1) << " pt " << (back ? open_points : filled_points)[c % 6]
+              << " pi " << every << " lw 1.5 ps " << number_text(point_size, "%.1f");
+          }
+          if (first && !plot.colour_scale && !titled) {
+            s << " title " << gp_string(curve.label);
+            titled = true;
+          } else {
+            s << " notitle";
+          }
+          any = true;
+        }
+      }
+      if (first && l.key_entries > static_cast<int>(plot.colour_scale ? 0 : plot.curves.size())) {
+        s << ", \\\n     keyentry with lines lc rgb '#000000' dt 1 lw 1.5 title 'forward branch'"
+          << ", \\\n     keyentry with lines lc rgb '#000000' dt 2 lw 1.5 title 'backward branch'";
+      }
+      if (!any) s << " NaN notitle";
+      s << "\n";
+    };
+    panel(Particle::c, true);
+    s << "unset key\n";
+    panel(Particle::d, false);
+    s << "unset multiplot\n";
+    if (kind != PictureKind::pdf) s << "set output\n";
+  }
+  if (kind == PictureKind::pdf) s << "set output\n";
   return s.str();
 }
 
@@ -317,33 +530,35 @@ bool write_file(const std::string& path, const std::string& text, std::string& e
 
 }  // namespace
 
-bool make_plot(const ResultsFile& results, const std::string& picture, const std::string& source,
+bool make_plot(std::vector<ReactionPlot> plots, const PlotFiles& files, const std::string& source,
                std::string& error) {
-  std::optional<PictureKind> kind = picture_kind(picture);
+  std::optional<PictureKind> kind = picture_kind(files.pictures.front());
   if (!kind) {
-    error = "a plot file ends in .png, .svg or .pdf: '" + picture + "'";
+    error = "a plot file ends in .png, .svg or .pdf: '" + files.pictures.front() + "'";
     return false;
   }
-  PlotFiles files = plot_files(picture);
-  std::vector<DataSet> sets;
-  std::string data = plot_data(results, source, sets);
-  if (sets.empty()) {
+  if (plots.empty()) {
     error = "'" + source + "' has no result rows to plot";
     return false;
   }
-  std::string picture_name = fs::path(files.picture).filename().string();
+  std::string data = plot_data(plots, source);
+  std::vector<std::string> picture_names;
+  for (const std::string& p : files.pictures)
+    picture_names.push_back(fs::path(p).filename().string());
   std::string script_name = fs::path(files.script).filename().string();
   std::string data_name = fs::path(files.data).filename().string();
-  std::string script = plot_script(results, sets, *kind, picture_name, data_name, source);
+  std::string script = plot_script(plots, *kind, picture_names, data_name, source);
   if (!write_file(files.data, data, error) || !write_file(files.script, script, error))
     return false;
-  std::string dir = fs::path(files.picture).parent_path().string();
+  std::string dir = fs::path(files.script).parent_path().string();
   if (dir.empty()) dir = ".";
   if (!run_gnuplot(dir, script_name, error)) return false;
-  struct stat st;
-  if (stat(files.picture.c_str(), &st) != 0 || st.st_size == 0) {
-    error = "gnuplot left no picture in '" + files.picture + "'";
-    return false;
+  for (const std::string& p : files.pictures) {
+    struct stat st;
+    if (stat(p.c_str(), &st) != 0 || st.st_size == 0) {
+      error = "gnuplot left no picture in '" + p + "'";
+      return false;
+    }
   }
   return true;
 }

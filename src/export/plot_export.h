@@ -1,7 +1,8 @@
-// Kinematic curves through gnuplot: the kinetic energy of C against its lab
-// angle and that of D against its lab angle, one curve per reaction, level of D
-// and projectile energy, the forward and backward solutions inside a cone drawn
-// apart. The gnuplot script and its data stay next to the picture.
+// Kinematic curves through gnuplot: for each reaction of a results file a pair
+// of panels, the kinetic energy of C against its lab angle and that of D against
+// its lab angle, one curve per level of D and projectile energy, the forward and
+// backward branches of each particle inside its cone drawn apart and joined at
+// the cone edge. The gnuplot script and its data stay next to the pictures.
 #pragma once
 
 #include <optional>
@@ -9,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "export/cone.h"
 #include "export/results_reader.h"
 
 namespace tamsor::xport {
@@ -19,42 +21,93 @@ enum class PictureKind { png, svg, pdf };
 /// .pdf, in any letter case); nothing for any other name.
 std::optional<PictureKind> picture_kind(std::string_view path);
 
-/// The three files of one plot: the picture, the gnuplot script (extension
-/// .gp) and the data (extension .dat), in the picture's directory.
+/// The reaction and its particles as a physicist names them, taken from a
+/// reaction title "  7Li(  1H ,  1 n)  7Be     2012 nuclear masses,".
+struct ReactionLabels {
+  std::string reaction;  // "7Li(p,n)7Be"; the title with single blanks when it cannot be taken apart
+  std::string masses;    // what follows the reaction, without the trailing comma: "2012 nuclear masses"
+  std::string c = "C";   // "n", "p", "d", "t", "γ", or mass number and symbol: "13N"
+  std::string d = "D";   // "7Be"
+  /// The picture title: "7Li(p,n)7Be   (2012 nuclear masses)".
+  std::string heading() const;
+};
+ReactionLabels reaction_labels(std::string_view title);
+
+/// The files of one plot of the reactions `numbers`: the pictures, the gnuplot
+/// script (extension .gp) and the data (extension .dat), in the directory of
+/// `picture`. PNG and SVG: one picture per reaction, "NAME-2.png" for reaction
+/// 2 of the results file, when there are several; `picture` itself for one.
+/// PDF: `picture` alone, one page per reaction.
 struct PlotFiles {
-  std::string picture;
+  std::vector<std::string> pictures;
   std::string script;
   std::string data;
 };
-PlotFiles plot_files(const std::string& picture);
+PlotFiles plot_files(const std::string& picture, const std::vector<int>& numbers);
 
-/// The gnuplot data: one data set (separated by two empty lines) per curve and
-/// branch, rows ordered by the c.m. angle of C; columns c.m. angle of C, lab
-/// angle of C, kinetic energy of C, lab angle of D, kinetic energy of D; "?"
-/// where a value cannot be plotted. `labels` receives one key title per set
-/// and `colours` the curve number (from 1) of each set, `backward` whether the
-/// set is a backward branch.
-struct DataSet {
-  std::string label;
-  int curve = 1;
-  bool backward = false;
+/// One point of a curve: c.m. angle and lab angle of the particle (degrees) and
+/// its kinetic energy (MeV), as text; "?" where a value cannot be plotted.
+struct Point {
+  std::string cm_angle, lab_angle, energy;
 };
-std::string plot_data(const ResultsFile& results, const std::string& source,
-                      std::vector<DataSet>& sets);
 
-/// The gnuplot script that draws the data file `data_name` into `picture_name`
-/// (both names relative to the script's directory).
-std::string plot_script(const ResultsFile& results, const std::vector<DataSet>& sets,
-                        PictureKind kind, const std::string& picture_name,
+/// One branch of one particle on one curve: the points in the order of the
+/// particle's c.m. angle.
+struct DataSet {
+  Particle particle = Particle::c;
+  Branch branch = Branch::single;  // unknown is drawn as single
+  std::vector<Point> points;
+  int index = 0;  // gnuplot index in the data file, from 0
+};
+
+/// One level of D and projectile energy of one reaction.
+struct Curve {
+  std::string energy, level;  // as printed ("1.9000", "4.43900", "0" for the ground state)
+  double energy_value = 0.0, level_value = 0.0;
+  std::string label;          // key title
+  std::vector<DataSet> sets;  // C then D, forward (or single) before backward
+};
+
+/// The panels of one reaction.
+struct ReactionPlot {
+  int number = 1;  // reaction number in the results file, from 1
+  ReactionLabels labels;
+  std::vector<Curve> curves;
+  bool colour_scale = false;     // more than ten curves: colour by energy (or level), no key
+  bool scale_by_level = false;   // the energy is the same on every curve
+};
+
+/// Curves beyond which the curves are coloured on a colour scale.
+inline constexpr int max_key_curves = 10;
+
+/// The plots of the reactions of `results` that have result rows, numbered as
+/// in `reactions(results)` (or all of them `number`ed `only` when `only` > 0,
+/// for a file already cut to one reaction). Blocks that share reaction, level
+/// and energy (a second angle set) join one curve. Where a curve has rows on
+/// both sides of a particle's cone edge, the edge point computed from the head
+/// ends the forward set and begins the backward set, so that the two branches
+/// meet.
+std::vector<ReactionPlot> build_plots(const ResultsFile& results, int only = 0);
+
+/// The gnuplot data of `plots`: one data set (separated by two empty lines)
+/// per curve, particle and branch; columns c.m. angle, lab angle, kinetic
+/// energy, incident lab energy, level energy. Sets the `index` of each set.
+std::string plot_data(std::vector<ReactionPlot>& plots, const std::string& source);
+
+/// The gnuplot script that draws the data file `data_name` into `picture_names`
+/// (one per plot, or one for all pages of a PDF; names relative to the
+/// script's directory).
+std::string plot_script(const std::vector<ReactionPlot>& plots, PictureKind kind,
+                        const std::vector<std::string>& picture_names,
                         const std::string& data_name, const std::string& source);
 
 /// Runs "gnuplot ./SCRIPT" in the directory `dir`, without a shell. Returns
 /// false with a message when gnuplot cannot be started or fails.
 bool run_gnuplot(const std::string& dir, const std::string& script_name, std::string& error);
 
-/// Writes script and data next to `picture` and runs gnuplot. `source` names
-/// the results file in the script's comments.
-bool make_plot(const ResultsFile& results, const std::string& picture, const std::string& source,
-               std::string& error);
+/// Writes script and data next to the pictures of `files` and runs gnuplot.
+/// `source` names the results file in the script's comments.
+bool make_plot(std::vector<ReactionPlot> plots, const PlotFiles& files,
+               const std::string& source, std::string& error);
 
 }  // namespace tamsor::xport

@@ -1,5 +1,6 @@
 #include "export/results_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <istream>
@@ -105,6 +106,8 @@ std::optional<Field> read_field(std::string_view s) {
   }
   std::string normal = f.export_text();
   f.value = std::strtod(normal.c_str(), nullptr);
+  // No double the program prints overflows (1.0E+999 is no value it can hold).
+  if (!std::isfinite(f.value)) return std::nullopt;
   return f;
 }
 
@@ -396,7 +399,6 @@ class Reader {
                                       "this one has " + std::to_string(line.size()));
       bool with_d = line.size() == 64;
       if (with_d) r.jacobian_d.emplace();
-      Field unused;
       if (!match("result row", line,
                  {I::lit(" "), I::num(6, r.cm_angle_c, "c.m. angle of C", true), I::lit("  "),
                   I::num(6, r.lab_angle_c, "lab angle of C", true),
@@ -408,6 +410,7 @@ class Reader {
         return false;
       b.rows.push_back(std::move(r));
     }
+    b.last_line = lines_.number();
     return true;
   }
 
@@ -425,6 +428,31 @@ bool read_results(std::istream& in, ResultsFile& out, ReadError& error) {
   error = ReadError{};
   Reader reader(in, out, error);
   return reader.run();
+}
+
+std::vector<std::string> reactions(const ResultsFile& results) {
+  std::vector<std::string> titles;
+  for (const Block& b : results.blocks)
+    if (std::find(titles.begin(), titles.end(), b.title) == titles.end())
+      titles.push_back(b.title);
+  return titles;
+}
+
+ResultsFile only_reaction(const ResultsFile& results, int n) {
+  ResultsFile out;
+  std::vector<std::string> titles = reactions(results);
+  if (n < 1 || n > static_cast<int>(titles.size())) return out;
+  for (const Block& b : results.blocks)
+    if (b.title == titles[n - 1]) out.blocks.push_back(b);
+  for (const Warning& w : results.warnings) {
+    for (const Block& b : out.blocks) {
+      if (w.line >= b.first_line && w.line <= b.last_line) {
+        out.warnings.push_back(w);
+        break;
+      }
+    }
+  }
+  return out;
 }
 
 }  // namespace tamsor::xport

@@ -50,6 +50,7 @@ struct Row {
 struct Block {
   int number = 0;      // 1, 2, ... in the order of the file
   int first_line = 0;  // the empty record that opens the block
+  int last_line = 0;   // its last row, or its last column heading when it has none
   std::string title;   // the reaction title, without leading and trailing blanks
   Field mev_per_u;
   Field rest_energy[4];  // A, B, C, D in MeV (D including the level energy)
@@ -85,5 +86,13 @@ struct ReadError {
 /// first record that is not what the program writes, fills `error` and returns
 /// false. Lines may end in LF or CR LF.
 bool read_results(std::istream& in, ResultsFile& out, ReadError& error);
+
+/// The reactions of a results file: the distinct reaction titles, in the order
+/// of their first blocks. Reaction n is entry n - 1.
+std::vector<std::string> reactions(const ResultsFile& results);
+
+/// The blocks of reaction n (from 1) with their own numbers, and the warnings
+/// of their lines; nothing when there is no reaction n.
+ResultsFile only_reaction(const ResultsFile& results, int n);
 
 }  // namespace tamsor::xport

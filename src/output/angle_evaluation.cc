@@ -11,14 +11,6 @@
 
 namespace tamsor {
 
-namespace {
-void attention(std::string_view text) {
-  FreeRecord r;
-  r.text(text);
-  screen_line(r.view());
-}
-}  // namespace
-
 void angclc(double mev_per_u, int cm_flag, int row_count, double excitation,
             double projectile_energy) {
   // Cone-edge default: without a cone edge for this energy (c.m. angles, or an
@@ -57,14 +49,14 @@ void partd(int row, double c_lab_energy, double d_par, double perp) {
   double p_sq = e_d * e_d - m_d * m_d;
   if (p_sq < 0) {
     // D at rest up to rounding, or a value that should not happen.
-    attention(" Attention: sqrt of neg. value avoided");
+    say(" Attention: sqrt of neg. value avoided");
     if (std::fabs(std::fabs(e_d) / m_d - 1) < 1e-8) p_sq = 0;
     if (p_sq < 0) {
       p_sq = -p_sq;
       FreeRecord r;
       r.text(" ed,ww(4) ").real(e_d).real(m_d);
       screen_line(r.view());
-      attention(" Attention: neg. value might be serious");
+      say(" Attention: neg. value might be serious");
     }
   }
   double p_d = std::sqrt(p_sq);

@@ -5,19 +5,11 @@
 #include "dialogue/console.h"
 #include "dialogue/text_record.h"
 #include "kinematics/forward_cone.h"
+#include "output/angle_search.h"
 #include "state/param.h"
 #include "state/state.h"
 
 namespace tamsor {
-
-namespace {
-// Laboratory angle of C, degrees in 0..180, from its momentum components.
-double lab_angle_of_c(double c_par, double perp) {
-  double angle = std::atan(perp / c_par) / blank.rad_per_deg;
-  if (angle < 0) angle = angle + 180;
-  return angle;
-}
-}  // namespace
 
 void fndang(double angle, double& lab_angle_out, int cm_flag, double& cm_angle_out,
             double& c_par, double& d_par, double& perp) {
@@ -33,42 +25,7 @@ void fndang(double angle, double& lab_angle_out, int cm_flag, double& cm_angle_o
     return;
   }
 
-  bool forward = angle >= 0;
-  double t = std::fabs(angle);
-  if (t > 179.99999) t = 179.99999;
-  double theta = 0;
-  if (forward) {
-    // Forward side: c.m. angles from 0 to the cone edge, where the laboratory
-    // angle rises from 0 to the half angle.
-    double lo = 0;
-    double hi = blank.rad_per_deg * blank.cone_cm_angle;
-    double previous_c_par = 0;
-    for (int trial = 1; trial <= 40; ++trial) {
-      theta = t > 1e-5 ? (lo + hi) / 2 : 0;
-      rauwin(theta, factor, m_sq, c_par, d_par, perp);
-      if (trial >= 2 && theta >= 3.1415915 && c_par * previous_c_par < 0) break;
-      lab_angle_out = lab_angle_of_c(c_par, perp);
-      if (lab_angle_out < t) lo = theta;
-      if (lab_angle_out >= t) hi = theta;
-      previous_c_par = c_par;
-      if (t <= 1e-5 || std::fabs(hi - lo) < 1e-10) break;
-    }
-  } else {
-    // Backward side: from the cone edge to 180 degrees, where the laboratory
-    // angle falls from the half angle towards 0.
-    double target = 180 - t;
-    double lo = blank.rad_per_deg * blank.cone_cm_angle;
-    double hi = blank.rad_per_deg * 180;
-    for (int trial = 1; trial <= 40; ++trial) {
-      theta = (lo + hi) / 2;
-      rauwin(theta, factor, m_sq, c_par, d_par, perp);
-      lab_angle_out = lab_angle_of_c(c_par, perp);
-      if (lab_angle_out < target) hi = theta;
-      if (lab_angle_out >= target) lo = theta;
-      if (std::fabs(hi - lo) < 1e-10) break;
-    }
-  }
-  cm_angle_out = theta;
+  search_lab_angle(angle, lab_angle_out, cm_angle_out, c_par, d_par, perp);
 }
 
 void chkang(double projectile_energy, int& row_count) {

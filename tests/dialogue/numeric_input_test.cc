@@ -10,6 +10,7 @@
 #include <string>
 
 #include "dialogue/console.h"
+#include "support/scripted_console.h"
 
 namespace tamsor {
 namespace {
@@ -96,23 +97,8 @@ TEST(NumericAnswer, ConsequencesAndEdgeCases) {
   }
 }
 
-// Points the console at string streams for one test and back afterwards.
-class Keyboard : public testing::Test {
- protected:
-  void SetUp() override {
-    saved_ = con;
-    con.keyboard = &keys_;
-    con.screen = &screen_;
-  }
-  void TearDown() override { con = saved_; }
-  void type(const std::string& lines) { keys_.str(lines); }
-  std::istringstream keys_;
-  std::ostringstream screen_;
-  Console saved_;
-};
-
-TEST_F(Keyboard, InvalidAnswersAreAskedAgainAndLeaveNoValues) {
-  type("1,2,3\n5 a\n7\n2.5, 10\r\n");
+TEST(NumericAnswerDialogue, InvalidAnswersAreAskedAgainAndLeaveNoValues) {
+  test_support::CapturedConsole io("1,2,3\n5 a\n7\n2.5, 10\r\n");
   double r1, r2;
   int i1, empty, i2;
   ndeflt(r1, i1, empty, r2, i2);
@@ -121,7 +107,7 @@ TEST_F(Keyboard, InvalidAnswersAreAskedAgainAndLeaveNoValues) {
   EXPECT_EQ(i2, 0);
   EXPECT_EQ(r2, 0.0);
   EXPECT_EQ(empty, 0);
-  EXPECT_EQ(screen_.str(), "  Input ERROR, repeat input! \n  Input ERROR, repeat input! \n");
+  EXPECT_EQ(io.screen.str(), "  Input ERROR, repeat input! \n  Input ERROR, repeat input! \n");
   // A Windows line end loses its carriage return.
   ndeflt(r1, i1, empty, r2, i2);
   EXPECT_EQ(r1, 2.5);

@@ -98,6 +98,52 @@ TEST(ExponentField, MantissaExponentFormsAndOverflow) {
   }
 }
 
+// Which fields the scaled formatter takes on itself and which it leaves to the
+// general one: exact and near ties, three-digit exponents, subnormals, overflow.
+// Either way the text is the one worked out from the exact binary value.
+TEST(FixedAndExponentFields, ScaledWhereTheRoundingIsCertain) {
+  struct Case {
+    bool exponent;
+    int w, d;
+    double v;
+    bool scaled;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {false, 10, 5, 12.3456789, true, "  12.34568"},
+      {false, 6, 2, 0.125, false, "  0.12"},     // exact tie, to the even digit
+      {false, 6, 2, 1.005, false, "  1.00"},     // 100.4999999999999893: the product rounds to the tie
+      {false, 6, 2, 1.015, false, "  1.01"},     // 101.4999999999999902: within the bound of the tie
+      {false, 6, 2, 179.995, false, "180.00"},   // 179.99500000000000455: the product rounds to the tie
+      {false, 6, 2, 99.996, true, "100.00"},     // certain, carries into a third digit
+      {false, 6, 2, -0.004, true, "  0.00"},
+      {false, 9, 5, 1000.0, false, "*********"},  // overflow
+      {false, 6, 4, -0.25, true, "-.2500"},
+      {false, 13, 9, 1e-310, true, "  0.000000000"},  // subnormal, far from any tie
+      {true, 11, 4, -4.353e-3, true, "-4.3530E-03"},
+      {true, 10, 3, 9.9996, true, " 1.000E+01"},  // the carry into the exponent
+      {true, 10, 3, 9.9994, true, " 9.999E+00"},
+      {true, 10, 3, 0.0078125, false, " 7.812E-03"},  // 2^-7: an exact tie
+      {true, 10, 3, -0.0, true, " 0.000E+00"},
+      {true, 10, 3, 1e-99, true, " 1.000E-99"},
+      {true, 10, 3, 1e99, true, " 1.000E+99"},
+      {true, 10, 3, 1e100, false, " 1.000+100"},  // three exponent digits
+      {true, 10, 3, 4.9e-324, false, " 4.941-324"},
+      {true, 9, 3, -1500.0, false, "*********"},
+      {true, 22, 15, 931.494061, false, " 9.314940610000000E+02"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.exponent ? "exponent " : "fixed ") << c.w << "."
+                                    << c.d << " of " << c.v);
+    std::string scaled(static_cast<std::size_t>(c.w), '?');
+    bool took = c.exponent ? put_expo_scaled(scaled.data(), c.w, c.d, c.v)
+                           : put_fixed_scaled(scaled.data(), c.w, c.d, c.v);
+    EXPECT_EQ(took, c.scaled);
+    EXPECT_EQ(took ? scaled : std::string(scaled.size(), '?'), scaled);  // declined: untouched
+    EXPECT_EQ(c.exponent ? expo(c.w, c.d, c.v) : fixed(c.w, c.d, c.v), c.shown);
+  }
+}
+
 TEST(FixedAndExponentFields, NonFiniteValuesByFieldWidth) {
   const FieldCase cases[] = {
       {9, 5, nan, "      NaN"}, {3, 1, nan, "NaN"},         {2, 1, nan, "**"},
@@ -133,76 +179,6 @@ TEST(IntegerField, RightAlignedZeroFilledAndOverflow) {
     EXPECT_EQ(plain, c.plain);
     EXPECT_EQ(zf, c.zero_filled);
   }
-}
-
-std::string layout_text(const std::vector<Field>& layout, const std::vector<Value>& values) {
-  std::ostringstream out;
-  write_layout(out, layout.data(), static_cast<int>(layout.size()), values.data(),
-               static_cast<int>(values.size()));
-  return out.str();
-}
-
-std::vector<Value> reals(int n, double first) {
-  std::vector<Value> v;
-  for (int i = 0; i < n; ++i) v.push_back(Value::of(first + i));
-  return v;
-}
-
-TEST(Layout, EndsAtFirstValueFieldWithoutValueAndIsUsedAgain) {
-  const std::vector<Field> ten = {{Field::Fixed, 8, 5, {}, 10}};
-  // Three values: one line of 24 characters.
-  EXPECT_EQ(layout_text(ten, reals(3, 1)), " 1.00000 2.00000 3.00000\n");
-  // Thirty values: three full lines of ten.
-  std::string thirty = layout_text(ten, reals(30, 1));
-  ASSERT_EQ(thirty.size(), 3u * 81u);
-  EXPECT_EQ(thirty.substr(0, 16), " 1.00000 2.00000");
-  EXPECT_EQ(thirty.substr(81, 8), "11.00000");
-  EXPECT_EQ(thirty.substr(2 * 81 + 72, 9), "30.00000\n");
-  // Twelve values: a full line and one of two values; no empty line after it.
-  std::string twelve = layout_text(ten, reals(12, 1));
-  EXPECT_EQ(twelve.size(), 81u + 17u);
-  EXPECT_EQ(twelve.substr(81), "11.0000012.00000\n");
-  // Ten values fill the layout exactly: one line, no empty second line.
-  EXPECT_EQ(layout_text(ten, reals(10, 1)).size(), 81u);
-
-  // Literal texts and blank skips before the first field without a value are
-  // still written; those after it are not.
-  const std::vector<Field> energies = {{Field::Literal, 0, 0, " E="},
-                                       {Field::Fixed, 8, 3},
-                                       {Field::Blanks, 2},
-                                       {Field::Literal, 0, 0, "Q="},
-                                       {Field::Fixed, 8, 3},
-                                       {Field::Literal, 0, 0, " end"}};
-  EXPECT_EQ(layout_text(energies, {Value::of(1.5)}), " E=   1.500  Q=\n");
-  EXPECT_EQ(layout_text(energies, {Value::of(1.5), Value::of(-1.64442)}),
-            " E=   1.500  Q=  -1.644 end\n");
-  EXPECT_EQ(layout_text(energies, {}), " E=\n");
-  // A layout used again starts with its literal texts on the next line.
-  const std::vector<Field> labelled = {{Field::Literal, 0, 0, "a"}, {Field::Integer, 2}};
-  EXPECT_EQ(layout_text(labelled, {Value::of(1), Value::of(2), Value::of(3)}),
-            "a 1\na 2\na 3\n");
-}
-
-TEST(Layout, LineBreaksTextsAndZeroFilledName) {
-  // A break at the very start of a layout first writes an empty line.
-  const std::vector<Field> head = {{Field::LineBreak}, {Field::Literal, 0, 0, " x"},
-                                   {Field::Integer, 3}};
-  EXPECT_EQ(layout_text(head, {Value::of(5)}), "\n x  5\n");
-  const std::vector<Field> two = {{Field::Integer, 3}, {Field::LineBreak}, {Field::Integer, 3}};
-  EXPECT_EQ(layout_text(two, {Value::of(1), Value::of(2)}), "  1\n  2\n");
-  // Text fields, with and without a width, and an exponent field.
-  const std::vector<Field> texts = {{Field::Txt, 5}, {Field::Blanks, 1}, {Field::Txt},
-                                    {Field::Expo, 10, 3}};
-  EXPECT_EQ(layout_text(texts, {Value::of(std::string_view("  7Li")),
-                                Value::of(std::string_view("(p,n)")), Value::of(1234.5)}),
-            "  7Li (p,n) 1.234E+03\n");
-  // The default particle-file name of p + 12C giving a neutron.
-  const std::vector<Field> name = {{Field::Literal, 0, 0, "N"},
-                                   {Field::ZeroFilled, 3, 0, {}, 6},
-                                   {Field::Literal, 0, 0, ".par"}};
-  EXPECT_EQ(layout_text(name, {Value::of(1), Value::of(1), Value::of(6), Value::of(12),
-                               Value::of(0), Value::of(1)}),
-            "N001001006012000001.par\n");
 }
 
 TEST(FreeForm, SpacingOfTextsIntegersAndDoubles) {

@@ -3,14 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "export_test_util.h"
 
 namespace tamsor::xport {
 namespace {
 
-using testing::fixture;
-using testing::slurp;
+using test_support::fixture;
+using test_support::slurp;
 
 // The expected CSV was written by hand from the results file, field by field.
 TEST(CsvExport, SeveralBlocksGiveTheHandCheckedTable) {
@@ -32,35 +34,48 @@ TEST(CsvExport, QuotesFieldsAsTheCsvRulesAsk) {
   EXPECT_EQ(csv_field(" leading blank"), "\" leading blank\"");
 }
 
-Block block_with_jacobians(const std::vector<const char*>& jacobians) {
-  Block b;
-  for (const char* j : jacobians) {
-    Row r;
-    r.jacobian_c = *read_field(j);
-    b.rows.push_back(r);
-  }
-  return b;
+std::vector<std::string> csv_lines(const std::string& fixture_name) {
+  std::istringstream in(slurp(fixture(fixture_name)));
+  ResultsFile r;
+  ReadError e;
+  EXPECT_TRUE(read_results(in, r, e)) << e.message;
+  std::ostringstream out;
+  write_csv(out, r);
+  std::vector<std::string> lines;
+  std::string text = out.str();
+  for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+    lines.push_back(text.substr(at, end - at));
+  return lines;
 }
 
-TEST(CsvExport, BranchesFollowTheSignOfTheJacobianOfC) {
-  using B = Branch;
-  struct Case {
-    std::vector<const char*> jacobians;
-    std::vector<Branch> branches;
-  };
-  const std::vector<Case> cases = {
-      {{"1.6948E-01", "1.8643E-01"}, {B::single, B::single}},
-      {{"1.6948E-01", "-5.4330E+00"}, {B::forward, B::backward}},
-      // At the edge of the cone the printed factor is 0; it is neither sign.
-      {{"0.0000E+00", "-5.4330E+00", "1.0E+00"}, {B::single, B::backward, B::forward}},
-      {{"NaN", "-Infinity", "Infinity", "***********"},
-       {B::single, B::backward, B::forward, B::single}},
-      {{"-1.0000-120", "1.0000-120"}, {B::backward, B::forward}},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(classify_branches(block_with_jacobians(c.jacobians)), c.branches)
-        << c.jacobians.front();
-  }
+// The recoil's branches in inverse kinematics: 133Sn within 0.621 degrees, the
+// proton without a cone. Expected lines put together from the block by hand.
+TEST(CsvExport, RecoilBranchesAndConeOf132SnDp) {
+  std::vector<std::string> lines = csv_lines("sn132_dp_ground_state.txt");
+  ASSERT_EQ(lines.size(), 4u);
+  const std::string head =
+      "1,\"2H (132Sn,  1H )133Sn     2012 nuclear masses,\",0,1320.0000,18057.6938,0.1770471,,"
+      "0.621,";
+  EXPECT_EQ(lines[1], head + "single,34.32,20.00,53.06711,3.5734E-01,backward,0.35,1267.110,"
+                             "-9.829E-05");
+  EXPECT_EQ(lines[2], head + "single,135.00,90.00,9.98967,1.4289E+00,forward,0.44,1310.187,"
+                             "8.234E-05");
+  EXPECT_EQ(lines[3], head + "single,170.61,150.00,2.13408,8.8060E+00,forward,0.10,1318.043,"
+                             "1.134E-04");
+}
+
+// Radiative capture: the cone of 13N, none of the photon.
+TEST(CsvExport, CaptureGivesTheNucleusConeAndSinglePhotonRows) {
+  std::vector<std::string> lines = csv_lines("c12_p_gamma_capture.txt");
+  ASSERT_EQ(lines.size(), 7u);
+  const std::string head =
+      "1,\"12C (  1H , 13N )  0 g     2012 nuclear masses,\",0,2.0000,61.2951,1.9430599,3.544,,";
+  EXPECT_EQ(lines[1], head + "forward,0.00,0.00,1.748E-01,3.3885E-03,single,180.00,3.768,"
+                             "1.010E+00");
+  EXPECT_EQ(lines[4], head + "backward,180.00,0.00,1.364E-01,-4.3403E-03,single,0.00,3.807,"
+                             "9.899E-01");
+  EXPECT_EQ(lines[6], head + "backward,125.14,3.00,1.446E-01,-2.1792E-03,single,54.62,3.798,"
+                             "9.942E-01");
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-namespace tamsor::xport::testing {
+namespace tamsor::xport::test_support {
 
 inline std::string fixture(const std::string& name) {
   return std::string(TAMSOR_EXPORT_FIXTURES) + "/" + name;
@@ -28,4 +28,4 @@ inline bool under_ci() {
   return ci != nullptr && std::string(ci) == "true";
 }
 
-}  // namespace tamsor::xport::testing
+}  // namespace tamsor::xport::test_support

@@ -1,6 +1,7 @@
 #include "export/plot_export.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
@@ -11,104 +12,218 @@ namespace tamsor::xport {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::fixture;
-using testing::slurp;
+using test_support::fixture;
+using test_support::slurp;
 
-ResultsFile several_blocks() {
-  std::istringstream in(slurp(fixture("several_blocks.txt")));
+ResultsFile read_fixture(const std::string& name) {
+  std::istringstream in(slurp(fixture(name)));
   ResultsFile r;
   ReadError e;
   EXPECT_TRUE(read_results(in, r, e)) << e.message;
   return r;
 }
 
-TEST(PlotExport, PictureKindAndCompanionFilesFollowTheName) {
+std::size_t count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+    ++n;
+  return n;
+}
+
+TEST(PlotExport, PictureKindAndFileNamesFollowTheName) {
   EXPECT_EQ(picture_kind("a/li7pn.png"), PictureKind::png);
   EXPECT_EQ(picture_kind("li7pn.SVG"), PictureKind::svg);
   EXPECT_EQ(picture_kind("li7pn.pdf"), PictureKind::pdf);
   EXPECT_FALSE(picture_kind("li7pn.jpg").has_value());
-  EXPECT_FALSE(picture_kind("png").has_value());
   EXPECT_FALSE(picture_kind(".png").has_value());
-  PlotFiles f = plot_files("out/li7pn.png");
-  EXPECT_EQ(f.script, "out/li7pn.gp");
-  EXPECT_EQ(f.data, "out/li7pn.dat");
+  PlotFiles one = plot_files("out/li7pn.png", {2});
+  EXPECT_EQ(one.pictures, std::vector<std::string>{"out/li7pn.png"});
+  EXPECT_EQ(one.script, "out/li7pn.gp");
+  EXPECT_EQ(one.data, "out/li7pn.dat");
+  PlotFiles several = plot_files("out/li7pn.svg", {1, 3});
+  EXPECT_EQ(several.pictures, (std::vector<std::string>{"out/li7pn-1.svg", "out/li7pn-3.svg"}));
+  EXPECT_EQ(plot_files("li7pn.pdf", {1, 2, 3}).pictures, std::vector<std::string>{"li7pn.pdf"});
 }
 
-TEST(PlotExport, OneCurvePerLevelAndEnergyWithBranchesApart) {
-  std::vector<DataSet> sets;
-  std::string data = plot_data(several_blocks(), "several_blocks.txt", sets);
-  // Two reactions: keys are numbered after them. Blocks 1 and 6 share reaction, level and energy and form one curve with a
-  // forward and a backward set; blocks 2, 3 and 5 are single curves; block 4
-  // has no rows.
-  ASSERT_EQ(sets.size(), 5u);
-  EXPECT_EQ(sets[0].label, "[1] E = 1.9000 MeV, Ex(D) = 0 MeV, forward");
-  EXPECT_EQ(sets[1].label, "[1] E = 1.9000 MeV, Ex(D) = 0 MeV, backward");
-  EXPECT_EQ(sets[0].curve, 1);
-  EXPECT_EQ(sets[1].curve, 1);
-  EXPECT_TRUE(sets[1].backward);
-  EXPECT_EQ(sets[3].label, "[2] E = 8.3000 MeV, Ex(D) = 4.43900 MeV");
-  EXPECT_EQ(sets[4].curve, 4);
-  // Ordered by the c.m. angle of C; the single row at the cone edge (printed
-  // factor 0) stays with the forward solutions; unplottable values are "?".
-  EXPECT_NE(data.find("# index 0: 7Li( 1H , 1 n) 7Be 2012 nuclear masses, | [1] E = 1.9000 MeV, "
-                      "Ex(D) = 0 MeV, forward\n"
-                      "0.00 0.00 8.673E-02 0.00 0.169\n"
-                      "0.00 0.00 1.000E-120 0.00 ?\n"
-                      "75.60 30.00 5.516E-02 5.71 0.200\n"
-                      "90.00 44.41 4.000E-02 ? 0.222\n\n\n"),
-            std::string::npos)
-      << data;
-  EXPECT_NE(data.find("164.40 30.00 4.254E-03 1.41 0.251\n"
-                      "170.00 5.00 1.000E-120 ? 0.252\n"
-                      "180.00 0.00 2.705E-03 0.00 0.253\n"
-                      "180.00 0.00 2.705E-03 0.00 0.253\n"),
-            std::string::npos)
-      << data;
+TEST(PlotExport, ReactionAndParticlesAreNamedFromTheTitle) {
+  struct Case {
+    const char* title;
+    const char* heading;
+    const char* c;
+    const char* d;
+  };
+  for (const Case& k : {
+           Case{"7Li(  1H ,  1 n)  7Be     2012 nuclear masses,",
+                "7Li(p,n)7Be   (2012 nuclear masses)", "n", "7Be"},
+           Case{"12C (  1H , 13N )  0 g     2012 nuclear masses,",
+                "12C(p,13N)\xce\xb3   (2012 nuclear masses)", "13N", "\xce\xb3"},
+           Case{"2H (132Sn,  1H )133Sn     2012 atomic masses,",
+                "d(132Sn,p)133Sn   (2012 atomic masses)", "p", "133Sn"},
+           Case{"12C (  3H ,  2H ) 13C      2021 nuclear masses,",
+                "12C(t,d)13C   (2021 nuclear masses)", "d", "13C"},
+           // A title read back from a particle file stands one column further right.
+           Case{"12C (  1H ,  1H ) 12C      2012 nuclear masses, uses",
+                "12C(p,p)12C   (2012 nuclear masses, uses)", "p", "12C"},
+           // A hand-made title that names no reaction: shown with single blanks.
+           Case{"pion  test   run,", "pion test run", "C", "D"},
+       }) {
+    ReactionLabels l = reaction_labels(k.title);
+    EXPECT_EQ(l.heading(), k.heading) << k.title;
+    EXPECT_EQ(l.c, k.c) << k.title;
+    EXPECT_EQ(l.d, k.d) << k.title;
+  }
 }
 
-TEST(PlotExport, ScriptNamesItsFilesAsGnuplotStrings) {
-  ResultsFile r = several_blocks();
-  std::vector<DataSet> sets;
-  plot_data(r, "x", sets);
-  std::string s = plot_script(r, sets, PictureKind::svg, "it's.svg", "it's.dat", "x");
-  EXPECT_NE(s.find("set terminal svg"), std::string::npos);
-  EXPECT_NE(s.find("set output 'it''s.svg'\n"), std::string::npos);
+// The fixture has 7Li(p,n) at 1.9 MeV (blocks 1 and 6, one curve) and at
+// 10 GeV (block 5), and 12C(p,p') at 8.3 MeV for the ground state (block 2)
+// and the 4.439 MeV level (block 3; block 4, 7.654 MeV, has no rows).
+TEST(PlotExport, EachReactionHasItsCurvesWithBothParticlesBranches) {
+  std::vector<ReactionPlot> plots = build_plots(read_fixture("several_blocks.txt"));
+  ASSERT_EQ(plots.size(), 2u);
+  EXPECT_EQ(plots[0].number, 1);
+  EXPECT_EQ(plots[1].number, 2);
+  EXPECT_EQ(plots[0].labels.heading(), "7Li(p,n)7Be   (2012 nuclear masses)");
+  ASSERT_EQ(plots[0].curves.size(), 2u);
+  ASSERT_EQ(plots[1].curves.size(), 2u);
+  // Keys name what changes: the energy in the first reaction, the level in the second.
+  EXPECT_EQ(plots[0].curves[0].label, "E = 1.9000 MeV");
+  EXPECT_EQ(plots[0].curves[1].label, "E = 1.000E+04 MeV");
+  EXPECT_EQ(plots[1].curves[0].label, "Ex(12C) = 0 MeV");
+  EXPECT_EQ(plots[1].curves[1].label, "Ex(12C) = 4.43900 MeV");
+  EXPECT_FALSE(plots[0].colour_scale);
+
+  const std::vector<DataSet>& sets = plots[0].curves[0].sets;
+  ASSERT_EQ(sets.size(), 4u);
+  EXPECT_EQ(sets[0].particle, Particle::c);
+  EXPECT_EQ(sets[0].branch, Branch::forward);
+  EXPECT_EQ(sets[1].branch, Branch::backward);
+  EXPECT_EQ(sets[2].particle, Particle::d);
+  // Neutron, forward: c.m. 0, 0, 75.60, 90 and the cone edge (c.m. 134.41,
+  // lab 44.409, 0.015318 MeV from the masses), which also opens the backward set.
+  ASSERT_EQ(sets[0].points.size(), 5u);
+  EXPECT_EQ(sets[0].points[2].cm_angle, "75.60");
+  EXPECT_EQ(sets[0].points[3].lab_angle, "44.41");
+  const Point& edge = sets[0].points[4];
+  EXPECT_NEAR(std::stod(edge.cm_angle), 134.41, 0.01);
+  EXPECT_NEAR(std::stod(edge.lab_angle), 44.409, 0.001);
+  EXPECT_NEAR(std::stod(edge.energy), 0.015318, 0.00002);
+  ASSERT_EQ(sets[1].points.size(), 5u);
+  EXPECT_EQ(sets[1].points[0].cm_angle, edge.cm_angle);
+  EXPECT_EQ(sets[1].points[1].cm_angle, "164.40");
+  // 7Be, forward: its own c.m. angles 0, 0, 10, 15.60, 90, then its edge (c.m.
+  // 95.775, lab 5.775 degrees); backward from the edge: 104.40, 180, 180.
+  ASSERT_EQ(sets[2].points.size(), 6u);
+  EXPECT_EQ(sets[2].points[3].cm_angle, "15.60");
+  EXPECT_EQ(sets[2].points[3].lab_angle, "1.41");
+  EXPECT_NEAR(std::stod(sets[2].points[5].lab_angle), 5.775, 0.001);
+  ASSERT_EQ(sets[3].points.size(), 4u);
+  EXPECT_EQ(sets[3].points[1].cm_angle, "104.40");
+  EXPECT_EQ(sets[3].points[1].energy, "0.200");
+
+  // 12C at 4.439 MeV: every row on the backward branch of 12C*, so no edge point.
+  const std::vector<DataSet>& level = plots[1].curves[1].sets;
+  ASSERT_EQ(level.size(), 2u);
+  EXPECT_EQ(level[0].branch, Branch::single);
+  EXPECT_EQ(level[1].branch, Branch::backward);
+  EXPECT_EQ(level[1].points.size(), 2u);
+}
+
+TEST(PlotExport, DataAndScriptOfEachReaction) {
+  std::vector<ReactionPlot> plots = build_plots(read_fixture("several_blocks.txt"));
+  std::string data = plot_data(plots, "several_blocks.txt");
+  EXPECT_EQ(plots[0].curves[0].sets[3].index, 3);
+  // 10 GeV: the neutron has no cone, 7Be both branches: three sets.
+  EXPECT_EQ(plots[1].curves[0].sets[0].index, 7);
+  EXPECT_NE(data.find("# index 0: 7Li(p,n)7Be   (2012 nuclear masses) | n | E = 1.9000 MeV | "
+                      "forward\n0.00 0.00 8.673E-02 1.9 0\n0.00 0.00 1.000E-120 1.9 0\n"),
+            std::string::npos)
+      << data;
+  // Unplottable values are "?".
+  EXPECT_NE(data.find("90.00 ? 0.222 1.9 0\n"), std::string::npos) << data;
+
+  std::string s = plot_script(plots, PictureKind::png, {"it's-1.png", "it's-2.png"}, "it's.dat",
+                              "x");
+  EXPECT_EQ(count(s, "set terminal pngcairo"), 2u);
+  EXPECT_NE(s.find("set output 'it''s-1.png'\n"), std::string::npos);
+  EXPECT_NE(s.find("set output 'it''s-2.png'\n"), std::string::npos);
+  EXPECT_NE(s.find("title '7Li(p,n)7Be   (2012 nuclear masses)'"), std::string::npos) << s;
+  EXPECT_NE(s.find("set title 'n (outgoing particle C)'\n"), std::string::npos);
+  EXPECT_NE(s.find("set xlabel 'lab angle of 7Be (deg)'\n"), std::string::npos);
+  EXPECT_NE(s.find("set ylabel 'kinetic energy of 12C (MeV)'\n"), std::string::npos);
   EXPECT_NE(s.find("plot 'it''s.dat' index 0 using 2:3 "), std::string::npos);
-  EXPECT_NE(s.find("plot 'it''s.dat' index 0 using 4:5 "), std::string::npos);
-  EXPECT_NE(s.find("set xlabel 'lab angle of C (deg)'"), std::string::npos);
-  EXPECT_NE(s.find("set ylabel 'kinetic energy of D (MeV)'"), std::string::npos);
-  EXPECT_NE(s.find("title '[1] 7Li( 1H , 1 n) 7Be 2012 nuclear masses,'.\"\\n\".'[2] 12C ( 1H , "
-                   "1H ) 12C 2012 nuclear masses,'"),
-            std::string::npos)
-      << s;
+  EXPECT_NE(s.find("title 'E = 1.9000 MeV'"), std::string::npos);
+  EXPECT_NE(s.find("title 'backward branch'"), std::string::npos);
+  EXPECT_EQ(s.find("nuclear masses,"), std::string::npos) << "a title ends in a comma";
+  EXPECT_EQ(s.find("#ffff"), std::string::npos) << "yellow does not read on white";
+
+  std::string pdf = plot_script(plots, PictureKind::pdf, {"all.pdf"}, "all.dat", "x");
+  EXPECT_EQ(count(pdf, "set output 'all.pdf'"), 1u);
+  EXPECT_EQ(count(pdf, "set multiplot layout"), 2u);
+  EXPECT_EQ(count(pdf, "set terminal pdfcairo"), 1u);
+}
+
+// An energy scan of many energies: a colour scale instead of a key of many
+// entries, and the picture no taller than for one curve.
+TEST(PlotExport, ManyCurvesAreColouredByEnergy) {
+  ResultsFile scan = read_fixture("c12_p_gamma_capture.txt");
+  const Block one = scan.blocks[0];
+  auto with_energies = [&](int n) {
+    ResultsFile r;
+    for (int i = 0; i < n; ++i) {
+      Block b = one;
+      b.lab_energy = *read_field(std::to_string(2 + i) + ".0000");
+      r.blocks.push_back(b);
+    }
+    return r;
+  };
+  std::vector<ReactionPlot> ten = build_plots(with_energies(max_key_curves));
+  EXPECT_FALSE(ten[0].colour_scale);
+  std::vector<ReactionPlot> many = build_plots(with_energies(68));
+  ASSERT_EQ(many[0].curves.size(), 68u);
+  EXPECT_TRUE(many[0].colour_scale);
+  EXPECT_FALSE(many[0].scale_by_level);
+  plot_data(many, "scan");
+  std::string s = plot_script(many, PictureKind::png, {"scan.png"}, "scan.dat", "scan");
+  EXPECT_NE(s.find("using 2:3:4 with lines lc palette"), std::string::npos) << s;
+  EXPECT_NE(s.find("set cblabel 'incident lab energy (MeV)'"), std::string::npos);
+  EXPECT_EQ(s.find("title 'E = "), std::string::npos);
+  plot_data(ten, "ten");
+  std::string t = plot_script(ten, PictureKind::png, {"ten.png"}, "ten.dat", "ten");
+  std::size_t at_many = s.find("size 1400,"), at_ten = t.find("size 1400,");
+  EXPECT_LT(std::stoi(s.substr(at_many + 10)), std::stoi(t.substr(at_ten + 10)));
 }
 
 // Draws the fixture in each picture kind, under a name that a shell or an
-// option parser would take apart, and checks the file's signature.
+// option parser would take apart, and checks the files' signatures: two
+// pictures for the two reactions, or two pages of one PDF.
 TEST(PlotExport, GnuplotDrawsEveryPictureKind) {
-  if (!testing::have_gnuplot()) {
-    if (testing::under_ci()) FAIL() << "gnuplot is missing (Debian package gnuplot-nox)";
+  if (!test_support::have_gnuplot()) {
+    if (test_support::under_ci()) FAIL() << "gnuplot is missing (Debian package gnuplot-nox)";
     GTEST_SKIP() << "gnuplot is not installed";
   }
   fs::path dir = fs::temp_directory_path() / ("tamsor-export-plot-" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  ResultsFile r = several_blocks();
+  std::vector<ReactionPlot> plots = build_plots(read_fixture("several_blocks.txt"));
   struct Kind {
     const char* name;
     std::string signature;
+    std::size_t pictures;
   };
-  for (const Kind& k : {Kind{"-it's $(echo x); a plot.png", "\x89PNG"},
-                        Kind{"plot.svg", "<?xml"}, Kind{"plot.pdf", "%PDF"}}) {
+  for (const Kind& k : {Kind{"-it's $(echo x); a plot.png", "\x89PNG", 2},
+                        Kind{"plot.svg", "<?xml", 2}, Kind{"plot.pdf", "%PDF", 1}}) {
     SCOPED_TRACE(k.name);
-    std::string picture = (dir / k.name).string();
+    PlotFiles f = plot_files((dir / k.name).string(), {1, 2});
+    ASSERT_EQ(f.pictures.size(), k.pictures);
     std::string error;
-    ASSERT_TRUE(make_plot(r, picture, "several_blocks.txt", error)) << error;
-    std::string bytes = slurp(picture);
-    EXPECT_EQ(bytes.substr(0, k.signature.size()), k.signature);
-    PlotFiles f = plot_files(picture);
+    ASSERT_TRUE(make_plot(plots, f, "several_blocks.txt", error)) << error;
+    for (const std::string& p : f.pictures)
+      EXPECT_EQ(slurp(p).substr(0, k.signature.size()), k.signature) << p;
     EXPECT_TRUE(fs::exists(f.script));
     EXPECT_TRUE(fs::exists(f.data));
+    if (k.pictures == 1) {
+      EXPECT_EQ(count(slurp(f.pictures[0]), "/Type /Page "), 2u);
+    }
   }
   EXPECT_FALSE(fs::exists(dir / "x"));
   fs::remove_all(dir);

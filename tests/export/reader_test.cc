@@ -11,8 +11,8 @@
 namespace tamsor::xport {
 namespace {
 
-using testing::fixture;
-using testing::slurp;
+using test_support::fixture;
+using test_support::slurp;
 
 struct FieldCase {
   const char* columns;

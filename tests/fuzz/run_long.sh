@@ -12,7 +12,7 @@ root=$(cd "$here/../.." && pwd)
 seconds=${1:-300}
 shift || true
 targets=("$@")
-[[ ${#targets[@]} -gt 0 ]] || targets=(numeric_answer particle_entry fixed_field mass_table particle_file)
+[[ ${#targets[@]} -gt 0 ]] || targets=(numeric_answer particle_entry fixed_field mass_table particle_file results_file)
 build="$root/build-fuzz"
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DTAMSOR_FUZZ=ON -DTAMSOR_BENCH=OFF >/dev/null

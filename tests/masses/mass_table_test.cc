@@ -338,13 +338,11 @@ double tabulated_excess(const std::filesystem::path& table, int z, int a) {
 
 // The full 2012 table: protons on lithium-7 giving neutrons, nuclear masses.
 TEST(MassLookup, LithiumSevenPNOnTheFullTable) {
+  // The 2012 table shipped with the program, or the one MASS_TABLE names.
   const char* table = std::getenv("MASS_TABLE");
-  std::filesystem::path path = table ? std::filesystem::absolute(table) : "";
-  if (!table || !std::filesystem::is_regular_file(path)) {
-    if (const char* ci = std::getenv("CI"); ci && std::string(ci) == "true")
-      FAIL() << "MASS_TABLE does not name the mass table";
-    GTEST_SKIP() << "MASS_TABLE not set to the 2012 mass table";
-  }
+  std::filesystem::path path =
+      std::filesystem::absolute(table && *table ? table : TAMSOR_SHIPPED_TABLE);
+  ASSERT_TRUE(std::filesystem::is_regular_file(path)) << path << " is not the mass table";
   MemoryDisk folder;
   folder.files["mass12.dat"] = test_support::source_file(path.string());
   ScriptedConsole io("n\nn\n", &folder);

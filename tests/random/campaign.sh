@@ -2,7 +2,7 @@
 # A longer random-deck campaign under AddressSanitizer and UBSan:
 #   tests/random/campaign.sh N [path to a tamsor built with -DTAMSOR_SANITIZE=ON]
 # Without a program it configures and builds one in build-fuzz-san. The mass
-# table is MASS_TABLE when set, else the small test table. Decks that fail
+# table is MASS_TABLE when set, else the shipped data/mass12.dat. Decks that fail
 # are kept in build-fuzz-san/random-failures. Prints decks run, crashes,
 # hangs and failures; exits non-zero when any deck failed.
 set -euo pipefail

@@ -565,7 +565,8 @@ def check_log(data):
 
 def resolve_mass_table(args):
     """The mass table to copy into each run folder: MASS_TABLE (relative to
-    the folder the test run started in), else the small test table."""
+    the folder the test run started in), else the 2012 table of the data folder
+    (data/mass12.dat, shipped with the program), else the small test table."""
     value = os.environ.get("MASS_TABLE", "")
     if value:
         candidates = [value] if os.path.isabs(value) else [
@@ -574,6 +575,8 @@ def resolve_mass_table(args):
         for c in candidates:
             if os.path.isfile(c):
                 return c, "MASS_TABLE"
+    if args.data_dir and os.path.isfile(os.path.join(args.data_dir, "mass12.dat")):
+        return os.path.join(args.data_dir, "mass12.dat"), "data"
     if args.fixture and os.path.isfile(args.fixture):
         return args.fixture, "fixture"
     return None, None

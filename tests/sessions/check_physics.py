@@ -10,8 +10,9 @@ For every result block of CASE_DIR/tamsout.txt:
   * the rest masses in MeV agree with the masses in u and the unit of the block,
     and the Q-value with the four rest energies;
   * with a mass table (--table, or the case's start/mass12-table, the invented
-    table of the unit tests for a case marked uses-fixture-table, or MASS_TABLE
-    for cases marked uses-mass-table) the four masses are recomputed from the
+    table of the unit tests for a case marked uses-fixture-table, or for cases
+    marked uses-mass-table MASS_TABLE, by default the 2012 table shipped in
+    data/mass12.dat) the four masses are recomputed from the
     tabulated atomic mass excesses of the nuclides named in the title, less Z
     electron masses plus their binding energy for nuclear masses;
   * the incident momentum and every c.m. parameter are recomputed in closed
@@ -32,8 +33,8 @@ its result blocks (or the table):
   * every cone report against tan(phi) = 1 / (gamma sqrt(g^2 - 1)), g = beta/beta_C*;
   * every below-threshold report: the energy lies below the closed-form threshold.
 
-Exit status 0 when every check passes, 1 otherwise, 77 when a case needs the full
-table and MASS_TABLE does not name one.
+Exit status 0 when every check passes, 1 otherwise (also when a case needs the
+full table and there is none).
 """
 
 import math
@@ -96,17 +97,19 @@ def field(line, first, width):
 
 
 # ---------------------------------------------------------------- mass table
-def read_table(path):
+def read_table(path, header_lines=39, excess_width=13):
+    """The 2012 layout by default; the 2020 layout has 36 header lines and its
+    mass excess in columns 29-42."""
     table = {}
     with open(path, encoding="latin-1") as f:
         lines = f.read().split("\n")
-    for line in lines[39:]:
+    for line in lines[header_lines:]:
         try:
             z = int(field(line, 10, 5))
             a = int(field(line, 15, 5))
         except ValueError:
             continue
-        text = field(line, 29, 13).strip()
+        text = field(line, 29, excess_width).strip()
         sym = field(line.ljust(22), 21, 2)
         if re.fullmatch(r"[+-]?\d+\.\d*|[+-]?\.\d+", text):
             kev = float(text)
@@ -249,7 +252,9 @@ def check_row(where, line, m, cm, t, q, exponent_form):
     ld, dld = spread(lambda x: lab_of(cm, md, cm["ED"], x, -1)[0])
     td, dtd = spread(lambda x: lab_of(cm, md, cm["ED"], x, -1)[1])
     close(where, "lab angle of C", f_lc, lc, dlc)
-    close(where, "kinetic energy of C", f_tc, tc, dtc)
+    # The backward branch near a threshold: its slow particles move by parts in
+    # 1e-6 with the last digits of the masses, recomputed here on their own.
+    close(where, "kinetic energy of C", f_tc, tc, dtc + 1e-5 * abs(tc))
     # At c.m. angle 0 or 180, D moves along the beam; its printed angle then
     # comes from a transverse sliver and is not a physical figure.
     if 0.0 < th < 180.0:
@@ -527,8 +532,9 @@ def main(argv):
                                  "mass_fixture.dat")
         if tpath is None and (os.path.exists(os.path.join(case, "uses-mass-table"))
                               or os.path.exists(os.path.join(case, "mass12.dat"))):
-            env = os.environ.get("MASS_TABLE", "")
-            if env and not os.path.isabs(env):
+            env = os.environ.get("MASS_TABLE", "") or os.path.join(
+                os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "mass12.dat")
+            if not os.path.isabs(env):
                 start = os.environ.get("TAMSOR_START_DIR") or os.environ.get("PWD") or os.getcwd()
                 env = os.path.join(start, env)
             if env and os.path.isfile(env):
@@ -537,19 +543,20 @@ def main(argv):
                 skipped.append(case)
                 continue
         table = read_table(tpath) if tpath and os.path.isfile(tpath) else None
+        if tpath is None and os.path.exists(os.path.join(case, "uses-ame2020-table")):
+            # The 2020 evaluation as shipped; the session runs on it converted
+            # to the 2012 columns, which rounds only 1H and 2H in their sixth decimal.
+            table = read_table(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                            "data", "mass_1.mas20.txt"), 36, 14)
         masses = check_blocks(case, table)
         check_screen(case, masses, table)
     for f in failures:
         print("FAILED:", f)
     print("checked: " + ", ".join(f"{v} {k}" for k, v in counts.items()))
     if skipped:
-        print("SKIPPED (MASS_TABLE not set or not a file): " + " ".join(skipped))
-    if failures:
+        print("FAILED (no mass table, MASS_TABLE or data/mass12.dat): " + " ".join(skipped))
+    if failures or skipped:
         return 1
-    if skipped and os.environ.get("CI") == "true":
-        return 1
-    if skipped and counts["blocks"] == 0:
-        return 77
     return 0
 
 

@@ -13,6 +13,10 @@
 #                     unchanged afterwards)
 #   about.txt         optional: what the case is about (not compared)
 #   uses-mass-table   optional marker: the case needs the full mass table
+#   uses-ame2020-table
+#                     optional marker: the 2020 table, data/mass_1.mas20.txt converted
+#                     at test time by the built tamsor-table (TAMSOR_TABLE), is laid
+#                     in as mass12.dat
 #   uses-fixture-table
 #                     optional marker: the small invented table of the unit tests
 #                     (tests/fixtures/mass_fixture.dat) is laid in as mass12.dat
@@ -24,13 +28,12 @@
 # The program must write nothing to standard error and must leave no file that
 # the case does not name (besides those laid in before the run).
 #
-# With --mass-table (or the marker file) the table named by MASS_TABLE is copied in
-# as mass12.dat; a relative MASS_TABLE is taken from the folder the tests were
-# started in (TAMSOR_START_DIR). Without a usable table, or without the case
-# folder, the case is skipped (exit 77), except when CI=true, where it fails.
+# With --mass-table (or the marker file) the full table is copied in as mass12.dat:
+# the 2012 table shipped in data/mass12.dat, or the one MASS_TABLE names (a
+# relative MASS_TABLE is taken from the folder the tests were started in,
+# TAMSOR_START_DIR). A table that is not there, or a missing case folder, fails
+# the case.
 set -uo pipefail
-
-skip_code=77
 
 if [[ $# -lt 2 ]]; then
   echo "usage: run_session.sh TAMSOR CASE_DIR [--mass-table]" >&2
@@ -41,13 +44,11 @@ case_dir=$2
 needs_table=0
 [[ ${3:-} == --mass-table ]] && needs_table=1
 
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+
 not_available() {
-  if [[ ${CI:-} == true ]]; then
-    echo "FAILED: $1 (CI=true: every session must run)"
-    exit 1
-  fi
-  echo "SKIPPED: $1"
-  exit "$skip_code"
+  echo "FAILED: $1"
+  exit 1
 }
 
 if [[ ! -d $case_dir ]]; then
@@ -69,18 +70,21 @@ fi
 
 table=""
 if ((needs_table)); then
-  if [[ -z ${MASS_TABLE:-} ]]; then
-    not_available "MASS_TABLE is not set; point it at the 2012 mass table (mass12.dat)"
-  fi
-  table=$MASS_TABLE
+  table=${MASS_TABLE:-$repo/data/mass12.dat}
   if [[ $table != /* ]]; then
     start=${TAMSOR_START_DIR:-}
     [[ -n $start ]] || start=$PWD
     table=$start/$table
   fi
   if [[ ! -f $table || ! -r $table ]]; then
-    not_available "MASS_TABLE=$MASS_TABLE does not name a readable file ($table)"
+    not_available "the mass table $table is not a readable file"
   fi
+fi
+ame2020=0
+[[ -e $case_dir/uses-ame2020-table ]] && ame2020=1
+if ((ame2020)) && [[ ! -x ${TAMSOR_TABLE:-} ]]; then
+  echo "FAILED: the case converts the 2020 table, and TAMSOR_TABLE names no tamsor-table"
+  exit 1
 fi
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/tamsor-session.XXXXXX") || exit 1
@@ -100,7 +104,15 @@ fi
 for f in disclaimer.txt elements.txt; do
   [[ -f $case_dir/$f ]] && cp "$case_dir/$f" "$work/$f"
 done
-if [[ -n $table ]]; then
+if ((ame2020)); then
+  if ! "$TAMSOR_TABLE" convert "$repo/data/mass_1.mas20.txt" -o "$tmp/mass12.dat" >"$tmp/convert.out" 2>&1; then
+    echo "FAILED: tamsor-table convert data/mass_1.mas20.txt:"
+    cat "$tmp/convert.out"
+    exit 1
+  fi
+  mv "$tmp/mass12.dat" "$work/mass12.dat"
+  laid_in[mass12.dat]=1
+elif [[ -n $table ]]; then
   cp "$table" "$work/mass12.dat"
   laid_in[mass12.dat]=1
 elif [[ -e $case_dir/uses-fixture-table ]]; then
@@ -145,7 +157,7 @@ for path in "$case_dir"/*; do
   [[ -f $path ]] || continue
   name=${path##*/}
   case $name in
-    deck.txt | screen.txt | exit-status.txt | about.txt | uses-mass-table | uses-fixture-table) continue ;;
+    deck.txt | screen.txt | exit-status.txt | about.txt | uses-mass-table | uses-fixture-table | uses-ame2020-table) continue ;;
   esac
   expected[$name]=1
   if [[ ! -e $work/$name ]]; then

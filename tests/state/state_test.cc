@@ -17,12 +17,8 @@ TEST(ReactionState, RecordsStartAsZerosAndBlanks) {
   EXPECT_EQ(comtit.particle_file.view(), std::string(23, ' '));
 }
 
-TEST(ReactionState, SlotsAndRowsCountFromOne) {
+TEST(ReactionState, TitleColumnsCountFromOne) {
   reset_state();
-  part.mass_number(1) = 1;
-  part.mass_number(4) = 7;
-  EXPECT_EQ(part.mass_number.v[0], 1);
-  EXPECT_EQ(part.mass_number.v[3], 7);
   comtit.title.put(30, "2012");
   EXPECT_EQ(comtit.title.sub(30, 33), "2012");
   EXPECT_EQ(comtit.title(29), ' ');

@@ -1,0 +1,66 @@
+// The forward cones of the outgoing particle C and the residual nucleus D of
+// one result block, worked out again from the block's head, and the side of
+// the cone edge each result row lies on.
+//
+// A particle X that moves in the c.m. system with the velocity beta*_X while
+// the c.m. system moves with beta_cm is confined to a forward cone when
+// beta_cm > beta*_X. Its half opening angle is
+//   sin(theta_max) = (gamma beta)*_X / (gamma beta)_cm,
+// with (gamma beta)*_X = p*_CD / m_X and (gamma beta)_cm = p*_AB / m_B (the
+// target B is at rest in the laboratory, so its c.m. momentum and rest mass
+// give the motion of the c.m. system). The edge of the cone is reached at the
+// c.m. angle of X with cos(theta*_edge) = -beta*_X / beta_cm, where
+// beta*_X = p*_CD / E*_X and beta_cm = p*_AB / E*_B; smaller c.m. angles of X
+// belong to the forward branch, larger ones to the backward branch. The c.m.
+// angle of D is 180 degrees minus that of C.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "export/results_reader.h"
+
+namespace tamsor::xport {
+
+enum class Particle { c, d };
+
+/// The cone of one particle of a block. Every angle in degrees.
+struct Cone {
+  bool known = false;   // the head holds the numbers needed (no asterisks, NaN, zero momenta)
+  bool exists = false;  // the particle is confined to a forward cone
+  double half_angle = 0.0;        // laboratory half opening angle
+  double half_angle_error = 0.0;  // bound from the rounding of the printed head
+  double edge_cm_angle = 0.0;     // c.m. angle of the particle at the edge
+  double edge_cm_error = 0.0;     // bound from the rounding of the printed head
+  double edge_kinetic_energy = 0.0;  // laboratory kinetic energy at the edge (MeV)
+};
+
+/// Half a unit of the last digit of a printed number (0.00005 for "52.2281",
+/// 0.5 for "1.0898E+04" read as 1.0898E+04 with four decimals: 0.5E+00),
+/// the rounding that the printed text can hide; 0 for what is no number.
+double half_unit(const Field& f);
+
+/// The cone of C or of D from the head of `block`: the c.m. momenta of A (and B)
+/// and of C (and D), the c.m. energies of B, C and D and the rest energies of
+/// B, C and D. A particle without rest mass (a photon) has no cone.
+Cone cone_of(const Block& block, Particle p);
+
+/// The half angle as text with the decimals the printed head supports (at most
+/// three: the last digit shown is within half a unit of the computed value's
+/// bound); "" when there is no cone or it cannot be computed.
+std::string cone_text(const Cone& cone);
+
+enum class Branch { unknown, single, forward, backward };
+
+/// "", "single", "forward", "backward".
+std::string branch_name(Branch b);
+
+/// The branch of particle `p` in every row of `block`: "single" where that
+/// particle has no cone, otherwise the side of the edge the row's c.m. angle
+/// lies on. Where the c.m. angle is closer to the edge than the precision of
+/// the printed head and the row's Jacobian factor of that particle has a sign,
+/// the sign decides (negative on the backward branch). "unknown" where the head
+/// or the row's c.m. angle cannot be read as a number.
+std::vector<Branch> classify_branches(const Block& block, Particle p);
+
+}  // namespace tamsor::xport

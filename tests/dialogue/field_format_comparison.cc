@@ -1,0 +1,227 @@
+// Fixed and exponent fields built by scaling to an integer, compared byte for
+// byte with the general formatter (std::to_chars of the exact binary value,
+// correctly rounded, ties to even) on many values:
+//
+//   tamsor_field_format_comparison [values] [seed]
+//
+// Each value is formatted in one fixed and one exponent field; three fields in
+// four have a width and decimals that the program's tables use, the rest any
+// width and decimals. The values are drawn in turn from
+//   uniform 64-bit patterns (NaN, infinities, subnormals and all);
+//   decimal ties of the fixed field's last decimal, and a few units in the last
+//     place around them;
+//   exact binary ties of the fixed field (odd multiples of 2^-(d+1));
+//   decimal ties of the exponent field's last digit, exponents -110 to 110;
+//   binary fractions (odd multiples of powers of two: exact ties at some precision);
+//   powers of ten 1e-330 .. 1e310 and their neighbours, and the 9.99..95 boundaries
+//     where the mantissa rounds up into the next exponent;
+//   subnormals and the smallest normal numbers;
+//   the largest values that fit the field (the ties between the widest shown
+//     value and overflow, positive and negative), the 99/100 exponent
+//     boundaries and the largest doubles;
+//   magnitudes uniform in log scale from 1e-12 to 1e12, both signs.
+// A declined field (the scaled formatter returns false) must leave the buffer
+// untouched. Any difference is listed and makes the exit status 1.
+
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <random>
+
+#include "dialogue/text_record.h"
+
+namespace {
+
+struct Shape {
+  int w, d;
+};
+
+// The fixed and exponent fields of the program's tables and messages.
+constexpr Shape program_fixed[] = {{6, 2},  {6, 4},  {7, 4},  {8, 4},  {8, 5},  {9, 3},
+                                   {9, 4},  {9, 5},  {9, 6},  {10, 3}, {10, 4}, {10, 5},
+                                   {10, 6}, {11, 4}, {11, 5}, {11, 7}, {12, 4}, {12, 5},
+                                   {12, 6}, {12, 7}, {13, 9}, {15, 7}};
+constexpr Shape program_expo[] = {{10, 3}, {11, 4}, {12, 4}, {14, 6}, {22, 15}};
+
+constexpr int categories = 9;
+const char* const category_name[categories] = {
+    "uniform bits",  "fixed decimal ties", "fixed binary ties",
+    "exponent ties", "binary fractions",   "powers of ten",
+    "subnormals",    "largest that fit",   "log-uniform"};
+
+struct Tally {
+  long long compared = 0, scaled = 0, differences = 0;
+};
+
+std::mt19937_64 rng;
+
+std::uint64_t bits() { return rng(); }
+int uniform(int lo, int hi) { return lo + static_cast<int>(bits() % static_cast<std::uint64_t>(hi - lo + 1)); }
+double unit() { return static_cast<double>(bits() >> 11) * 0x1p-53; }
+
+double from_text(const char* s) { return std::strtod(s, nullptr); }
+
+// x moved by k units in the last place.
+double ulps(double x, int k) {
+  for (; k > 0; --k) x = std::nextafter(x, std::numeric_limits<double>::infinity());
+  for (; k < 0; ++k) x = std::nextafter(x, -std::numeric_limits<double>::infinity());
+  return x;
+}
+
+double random_sign(double x) { return (bits() & 1) ? -x : x; }
+
+// A random integer of `digits` decimal digits at most, as text.
+void digits_text(char* s, int digits) {
+  for (int i = 0; i < digits; ++i) s[i] = static_cast<char>('0' + bits() % 10);
+  s[digits] = '\0';
+}
+
+Shape pick(const Shape* program, int count, int max_d) {
+  if (bits() % 4 != 0) return program[bits() % static_cast<std::uint64_t>(count)];
+  return {uniform(1, 24), uniform(0, max_d)};
+}
+
+double value_for(int category, Shape f, Shape x) {
+  char s[96], m[40];
+  switch (category) {
+    case 0: {
+      std::uint64_t b = bits();
+      double v;
+      std::memcpy(&v, &b, sizeof v);
+      return v;
+    }
+    case 1: {  // M.5 in the place after the last decimal
+      digits_text(m, uniform(1, 17));
+      std::snprintf(s, sizeof s, "%s5e-%d", m, f.d + 1);
+      return random_sign(ulps(from_text(s), uniform(-3, 3)));
+    }
+    case 2: {
+      double odd = static_cast<double>((bits() >> uniform(11, 62)) | 1);
+      return random_sign(ulps(std::ldexp(odd, -(f.d + 1)), uniform(-1, 1)));
+    }
+    case 3: {  // d + 1 significant digits and a 5 after them
+      s[0] = static_cast<char>('1' + bits() % 9);
+      digits_text(m, x.d);
+      std::snprintf(s + 1, sizeof s - 1, ".%s5e%d", m, uniform(-110, 110));
+      return random_sign(ulps(from_text(s), uniform(-3, 3)));
+    }
+    case 4: {
+      double odd = static_cast<double>((bits() >> uniform(11, 63)) | 1);
+      return random_sign(std::ldexp(odd, uniform(-80, 10)));
+    }
+    case 5: {
+      if (bits() & 1) {
+        std::snprintf(s, sizeof s, "1e%d", uniform(-330, 310));
+      } else {  // 9.99..95 at the exponent field's or the fixed field's last place
+        int nines = (bits() & 1) ? x.d + 1 : uniform(1, 16);
+        std::memset(m, '9', static_cast<std::size_t>(nines));
+        m[nines] = '\0';
+        std::snprintf(s, sizeof s, "0.%s5e%d", m, uniform(-100, 101));
+      }
+      return random_sign(ulps(from_text(s), uniform(-2, 2)));
+    }
+    case 6: {
+      if (bits() % 8 == 0)
+        return random_sign(ulps(std::numeric_limits<double>::min(), uniform(-3, 3)));
+      std::uint64_t b = bits() & 0x800FFFFFFFFFFFFFULL;
+      double v;
+      std::memcpy(&v, &b, sizeof v);
+      return v;
+    }
+    case 7: {
+      switch (bits() % 4) {
+        case 0:
+        case 1: {  // 10^q - 0.5 10^-d: the widest shown value or overflow
+          bool negative = bits() & 1;
+          int q = f.w - 1 - f.d - (negative ? 1 : 0);
+          if (q < 0) q = 0;
+          std::memset(m, '9', static_cast<std::size_t>(q + f.d));
+          m[q + f.d] = '\0';
+          std::snprintf(s, sizeof s, "%s%s5e-%d", negative ? "-" : "", m, f.d + 1);
+          return ulps(from_text(s), uniform(-3, 3));
+        }
+        case 2: {  // mantissa 9.99..95 at exponents 99 and -100
+          std::memset(m, '9', static_cast<std::size_t>(x.d));
+          m[x.d] = '\0';
+          std::snprintf(s, sizeof s, "9.%s5e%d", m, (bits() & 1) ? 99 : -100);
+          return random_sign(ulps(from_text(s), uniform(-3, 3)));
+        }
+        default:
+          return random_sign(ulps(std::numeric_limits<double>::max(), -uniform(0, 3)));
+      }
+    }
+    default:
+      return random_sign(std::pow(10.0, -12 + 24 * unit()));
+  }
+}
+
+int shown_differences = 0;
+
+void report(const char* kind, Shape sh, double v, const char* fast, const char* general) {
+  if (shown_differences++ >= 20) return;
+  std::printf("DIFFERENCE %s %d.%d of %a (%.17g): scaled \"%s\", general \"%s\"\n", kind, sh.w,
+              sh.d, v, v, fast, general);
+}
+
+using Scaled = bool (*)(char*, int, int, double);
+using General = void (*)(char*, int, int, double);
+
+void compare(const char* kind, Scaled scaled, General general, Shape sh, double v, Tally& t) {
+  char a[40], b[40];
+  std::memset(a, '?', sizeof a);
+  std::memset(b, '?', sizeof b);
+  a[sizeof a - 1] = b[sizeof b - 1] = '\0';
+  ++t.compared;
+  if (scaled(a, sh.w, sh.d, v)) {
+    ++t.scaled;
+    general(b, sh.w, sh.d, v);
+    if (std::memcmp(a, b, sizeof a) != 0) {
+      ++t.differences;
+      report(kind, sh, v, a, b);
+    }
+  } else {
+    // Declined: nothing written.
+    for (std::size_t i = 0; i + 1 < sizeof a; ++i)
+      if (a[i] != '?') {
+        ++t.differences;
+        report(kind, sh, v, a, "(declined, buffer must stay untouched)");
+        break;
+      }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  long long values = argc > 1 ? std::atoll(argv[1]) : 1000000;
+  std::uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 20120101;
+  rng.seed(seed);
+  Tally fixed[categories], expo[categories];
+  for (long long i = 0; i < values; ++i) {
+    int category = static_cast<int>(i % categories);
+    Shape f = pick(program_fixed, sizeof program_fixed / sizeof *program_fixed, 15);
+    Shape x = pick(program_expo, sizeof program_expo / sizeof *program_expo, 13);
+    double v = value_for(category, f, x);
+    compare("fixed", tamsor::put_fixed_scaled, tamsor::put_fixed_general, f, v, fixed[category]);
+    compare("exponent", tamsor::put_expo_scaled, tamsor::put_expo_general, x, v,
+            expo[category]);
+  }
+  long long compared = 0, scaled = 0, differences = 0;
+  std::printf("%lld values, seed %" PRIu64 "\n", values, seed);
+  std::printf("%-20s %14s %14s %14s %14s %6s\n", "values", "fixed fields", "scaled",
+              "exp. fields", "scaled", "diff.");
+  for (int c = 0; c < categories; ++c) {
+    std::printf("%-20s %14lld %14lld %14lld %14lld %6lld\n", category_name[c], fixed[c].compared,
+                fixed[c].scaled, expo[c].compared, expo[c].scaled,
+                fixed[c].differences + expo[c].differences);
+    compared += fixed[c].compared + expo[c].compared;
+    scaled += fixed[c].scaled + expo[c].scaled;
+    differences += fixed[c].differences + expo[c].differences;
+  }
+  std::printf("%lld fields compared, %lld of them by scaling, %lld differences\n", compared,
+              scaled, differences);
+  return differences == 0 ? 0 : 1;
+}
