@@ -331,6 +331,7 @@ TEST(ParticleFile, DamagedFilesAreReported) {
   struct Case {
     const char* why;
     std::string text;
+    int read_error_after = -1;  // lines read before the disk fails, or none
   } cases[] = {
       {"empty file", ""},
       {"title line missing", "C\n"},
@@ -345,11 +346,13 @@ TEST(ParticleFile, DamagedFilesAreReported) {
       {"layout without title: letters in the first base", "x     one\n"},
       {"layout without title: letters in a later base", "x    100000          two\n"},
       {"layout without title: count of a lone sign", "x" + std::string(47, ' ') + " -\n"},
+      {"a read error after the title line of a sound file", with_title("931.4940610", "", ""), 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     MemoryDisk folder;
     folder.files["Ibad.par"] = c.text;
+    if (c.read_error_after >= 0) folder.fail_reading("Ibad.par", c.read_error_after);
     ScriptedConsole io("", &folder);
     comtit.particle_file.put(1, "Ibad.par");
     int level_count = 0, retry = 0;
@@ -359,22 +362,6 @@ TEST(ParticleFile, DamagedFilesAreReported) {
     EXPECT_EQ(screen.substr(screen.rfind("\n", screen.size() - 2) + 1),
               "  ERROR when reading Ibad.par               \n");
   }
-}
-
-// A read that fails in the middle of a particle file is a damaged file.
-TEST(ParticleFile, ReadFailureIsADamagedFile) {
-  MemoryDisk folder;
-  folder.files["Iunit.par"] = with_title("931.4940610", "", "");
-  folder.fail_reading("Iunit.par", 3);
-  ScriptedConsole io("", &folder);
-  comtit.particle_file.put(1, "Iunit.par");
-  int level_count = 0, retry = 0;
-  filinp(level_count, retry);
-  EXPECT_EQ(retry, 1);
-  EXPECT_EQ(io.screen.str(),
-            "  Tries to open Iunit.par              \n"
-            "  Opened Iunit.par              \n"
-            "  ERROR when reading Iunit.par              \n");
 }
 
 TEST(ParticleFile, MissingOrNotAFile) {
