@@ -22,7 +22,10 @@ void rauwin(double theta, double& factor, double mass_sq, double& c_par, double&
   d_par = b;
   double p_lab = pstar * std::sqrt(s * s + a * a);
   double e_lab = std::sqrt(p_lab * p_lab + mass_sq);
-  factor = solid_angle_factor(beta, gamma, pstar, p_lab, e_lab, a);
+  // The same factor as a row's Jacobian (solid_angle_factor), grouped as the
+  // cone search has always evaluated it: the searches decide on its sign, bit
+  // for bit as before.
+  factor = (gamma * pstar / p_lab) * (1 - beta * e_lab * a * pstar / (p_lab * p_lab));
 }
 
 void phimax(int k) {

@@ -7,9 +7,9 @@ namespace tamsor {
 /// and total laboratory energy e whose momentum along the beam is par p*, in a
 /// c.m. system of velocity beta and Lorentz factor gamma with c.m. momentum p*:
 /// (gamma p* / p) (1 - beta e cos(theta_lab) / p), cos(theta_lab) = par p* / p.
-/// Negative beyond the edge of a forward cone. The evaluation of every row, the
-/// cone search and the cone-range search take it from here, in this order of
-/// operations.
+/// Negative beyond the edge of a forward cone. The rows of C and of D take it
+/// from here; the cone search (rauwin) and the cone-range search (dblval) keep
+/// their own grouping of the same product, on whose sign they decide.
 inline double solid_angle_factor(double beta, double gamma, double pstar, double p, double e,
                                  double par) {
   double cos_lab = par * pstar / p;

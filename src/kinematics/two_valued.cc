@@ -4,7 +4,6 @@
 
 #include "dialogue/console.h"
 #include "dialogue/text_record.h"
-#include "kinematics/forward_cone.h"
 #include "kinematics/kinematics.h"
 #include "kinematics/threshold.h"
 #include "state/state.h"
@@ -58,7 +57,9 @@ void dblval(int i_proj, int i_target, int i_out, int i_res, int selected_count) 
       double a = (beta / beta_c - 1) * gamma;
       double p_lab = std::sqrt(a * a + s * s) * pstar;
       double e_lab = std::sqrt(p_lab * p_lab + m_c_sq);
-      double j = solid_angle_factor(beta, gamma, pstar, p_lab, e_lab, a);
+      // The solid-angle factor at the backward c.m. direction, in the grouping
+      // this search has always used (see rauwin).
+      double j = (1 - a * pstar * e_lab * beta / (p_lab * p_lab)) * (gamma * pstar / p_lab);
       allgdt.lab_momentum = p;
       allgdt.cm_beta = beta;
       allgdt.cm_gamma = gamma;
