@@ -17,7 +17,7 @@ if ! command -v gcovr >/dev/null; then
 fi
 tamsor_configure "$build" -DCMAKE_BUILD_TYPE=Debug -DTAMSOR_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="--coverage -O0" -DCMAKE_EXE_LINKER_FLAGS="--coverage" >/dev/null
-cmake --build "$build" -j 2 --target tamsor tamsor_tests >/dev/null
+cmake --build "$build" -j "$tamsor_jobs" >/dev/null
 find "$build" -name '*.gcda' -delete
 gcovr_args=(--root "$root" --filter "$root/src/" --exclude "$root/src/export/" --exclude "$root/src/table/"
             --exclude-unreachable-branches --exclude-throw-branches "$build")

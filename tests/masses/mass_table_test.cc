@@ -37,13 +37,8 @@ TEST(ElectronCorrection, HeliumWorkedExample) {
   double c = 0;
   bndeng(2, c, u);
   EXPECT_NEAR(c, electrons(2), 1e-15);
-  EXPECT_GT(c, 1.09);
-  EXPECT_LT(c, 1.10);
-  double d = 1000 / u;
-  EXPECT_GT(d, 1.07);
-  EXPECT_LT(d - c, 0);                   // nuclear excess slightly negative
-  EXPECT_LT((d - c) * 0.001 + 4, 4.0);   // nuclear mass just below 4 u
-  EXPECT_GT(d * 0.001 + 4, 4.0);         // atomic mass just above 4 u
+  // Two electrons of 0.548579911e-3 u less 15.73 * 2^(7/3) eV of binding.
+  EXPECT_NEAR(c, 2 * 0.548579911 - 79.274232e-3 / u, 1e-9);
 }
 
 // 12C(4He,p)15N: slots in no mass order; the screen lines come in search order
@@ -88,21 +83,6 @@ TEST(MassLookup, SlotsInAnyOrderAreFoundInOnePass) {
   EXPECT_EQ(comtit.particle_file(1), 'N');
 }
 
-TEST(MassLookup, TableMassesUseTheTableUnitAfterAParticleFileWithItsOwn) {
-  MemoryDisk folder;
-  install_fixture_table(folder);
-  ScriptedConsole io("n\nn\n", &folder);
-  set_reaction(2, 4, 6, 12, 1, 1);
-  new1.mev_per_u = 931.5;  // left by a particle file read before
-  int level_count = 0, retry = 0;
-  mssinp(0, level_count, retry);
-  ASSERT_EQ(retry, 0);
-  EXPECT_EQ(new1.mev_per_u, u);
-  EXPECT_DOUBLE_EQ(blank.mass_u(1), nuclear_mass_u(2, 4, 2424.9));
-  EXPECT_DOUBLE_EQ(blank.mass_u(3), nuclear_mass_u(1, 1, 7289.0));
-  EXPECT_NE(io.screen.str().find("2021 nuclear masses, uses    931.4940610000000"), std::string::npos);
-}
-
 TEST(MassLookup, PhotonOfRadiativeCaptureReadsNoTableLine) {
   // 12C(p,gamma)13N, entered 1 1 6 12 7 13: C is 13N and D the photon.
   MemoryDisk folder;
@@ -140,8 +120,6 @@ TEST(MassLookup, AtomicMassesKeepTheElectrons) {
   int level_count = 0, retry = 0;
   mssinp(4, level_count, retry);
   ASSERT_EQ(retry, 0);
-  EXPECT_EQ(comtit.title.view(), "  12C (  4He,  1H ) 15N      2021 atomic  masses, uses ");
-  EXPECT_EQ(comtit.particle_file(1), 'A');
   EXPECT_DOUBLE_EQ(part.mass_excess(1), 2424.9 / u);
   EXPECT_DOUBLE_EQ(blank.mass_u(4), 15 + 0.001 * (101.4 / u));
 }

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "masses/mass_input.h"
 #include "support/scripted_console.h"
@@ -29,22 +30,24 @@ std::string f12(double v, int d) {
 
 // A mass input from the fixture table for 12C(p,n)12N in `folder`, answering
 // the level and particle-file questions with `answers`.
-void mass_input(MemoryDisk& folder, const std::string& answers, ScriptedConsole*& io,
-                int& level_count) {
+// The console stays in place, holding the screen and log of the mass input,
+// until the caller lets it go.
+std::unique_ptr<ScriptedConsole> mass_input(MemoryDisk& folder, const std::string& answers,
+                                            int& level_count) {
   install_fixture_table(folder);
-  io = new ScriptedConsole(answers, &folder);
+  auto io = std::make_unique<ScriptedConsole>(answers, &folder);
   set_reaction(1, 1, 6, 12, 0, 1);
   comtit.particle_file.put(1, default_name);
   int retry = 0;
   mssinp(0, level_count, retry);
-  ASSERT_EQ(retry, 0);
+  EXPECT_EQ(retry, 0) << "the mass input from the fixture table failed:\n" << io->screen.str();
+  return io;
 }
 
 TEST(ParticleFile, WrittenThenReadBackUnderTheDefaultName) {
   MemoryDisk folder;
-  ScriptedConsole* io;
   int level_count = -1;
-  mass_input(folder, "n\ny\n\nn\n", io, level_count);
+  auto io = mass_input(folder, "n\ny\n\nn\n", level_count);
   EXPECT_EQ(level_count, 0);
   std::string title = std::string(comtit.title.view());
   double written[5];
@@ -59,7 +62,7 @@ TEST(ParticleFile, WrittenThenReadBackUnderTheDefaultName) {
   EXPECT_NE(io->screen.str().find("  Enter filename, a19, for mass file, \".par\" is added,\n"
                                   "  or use N001001006012000001.par by default \n"),
             std::string::npos);
-  delete io;
+  io.reset();
 
   ScriptedConsole back("", &folder);
   comtit.particle_file.put(1, default_name);
@@ -96,10 +99,9 @@ TEST(ParticleFile, TypedNames) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
     MemoryDisk folder;
-    ScriptedConsole* io;
     int level_count = 0;
-    mass_input(folder, std::string("n\ny\n") + c.answer + "\nn\n", io, level_count);
-    delete io;
+    auto io = mass_input(folder, std::string("n\ny\n") + c.answer + "\nn\n", level_count);
+    io.reset();
     EXPECT_EQ(comtit.particle_file.view(), c.name);
     std::string on_disk = c.name.substr(0, c.name.find_last_not_of(' ') + 1);
     EXPECT_TRUE(folder.has(on_disk));
@@ -120,10 +122,9 @@ TEST(ParticleFile, TypedNameReadsBackBothWays) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     MemoryDisk folder;
-    ScriptedConsole* io;
     int level_count = 0;
-    mass_input(folder, std::string("n\ny\n") + c.typed + "\nn\n", io, level_count);
-    delete io;
+    auto io = mass_input(folder, std::string("n\ny\n") + c.typed + "\nn\n", level_count);
+    io.reset();
     double written[5];
     for (int s = 1; s <= 4; ++s) written[s] = blank.mass_u(s);
 
@@ -140,16 +141,15 @@ TEST(ParticleFile, TypedNameReadsBackBothWays) {
 
 TEST(ParticleFile, TwelveTypedLevelsTakeTwoLinesAndReadBack) {
   MemoryDisk folder;
-  ScriptedConsole* io;
   int level_count = 0;
   std::string answers = "n\ny\n\ny\n12\n";
   for (int i = 1; i <= 12; ++i) answers += std::to_string(i) + ".5\n";
-  mass_input(folder, answers, io, level_count);
+  auto io = mass_input(folder, answers, level_count);
   EXPECT_EQ(level_count, 12);
   EXPECT_NE(io->screen.str().find("  Enter # of energy levels in residual nucleus \n"
                                   " Enter 12 level energies in MeV ? one per line\n"),
             std::string::npos);
-  delete io;
+  io.reset();
   std::string file = folder.text(default_name);
   EXPECT_NE(file.find("    12.0000012\n"), std::string::npos);
   EXPECT_NE(file.find("\n 1.50000 2.50000 3.50000 4.50000 5.50000 6.50000 7.50000 8.50000 "
@@ -180,10 +180,9 @@ TEST(ParticleFile, LevelCountsFromTheTypedEntry) {
   };
   for (const Case& c : cases) {
     MemoryDisk folder;
-    ScriptedConsole* io;
     int level_count = 0;
-    mass_input(folder, std::string("y\n") + c.count + "\ny\n\n", io, level_count);
-    delete io;
+    auto io = mass_input(folder, std::string("y\n") + c.count + "\ny\n\n", level_count);
+    io.reset();
     std::string file = folder.text(default_name);
     EXPECT_NE(file.find(c.tail), std::string::npos) << file;
     std::string end = file.substr(file.rfind("\n", file.size() - 6));
@@ -195,13 +194,12 @@ TEST(ParticleFile, LevelCountsFromTheTypedEntry) {
 TEST(ParticleFile, WriterCannotCreateTheFile) {
   MemoryDisk folder;
   folder.directories.insert(default_name);
-  ScriptedConsole* io;
   int level_count = 0;
-  mass_input(folder, "n\ny\n\n", io, level_count);
+  auto io = mass_input(folder, "n\ny\n\n", level_count);
   EXPECT_NE(io->screen.str().find("  ERROR when opening " + default_name + "\n   12C"),
             std::string::npos)
       << io->screen.str();
-  delete io;
+  io.reset();
 }
 
 // A disk that fails while the file is written (full after 60 bytes, inside the
@@ -209,11 +207,10 @@ TEST(ParticleFile, WriterCannotCreateTheFile) {
 // goes on to its title as after a written file, and what reached the file stays.
 TEST(ParticleFile, WriteOrCloseFailureIsReportedOnce) {
   MemoryDisk plain;
-  ScriptedConsole* io;
   int level_count = 0;
-  mass_input(plain, "n\ny\n\nn\n", io, level_count);
+  auto io = mass_input(plain, "n\ny\n\nn\n", level_count);
   const std::string whole = plain.text(default_name), plain_screen = io->screen.str();
-  delete io;
+  io.reset();
   ASSERT_GT(whole.size(), 60u);
   const std::string message = "  ERROR when writing " + default_name + "\n";
   ASSERT_EQ(plain_screen.find(message), std::string::npos);
@@ -231,9 +228,9 @@ TEST(ParticleFile, WriteOrCloseFailureIsReportedOnce) {
     MemoryDisk folder;
     if (c.at_close) folder.fail_closing(default_name);
     else folder.fail_writing(default_name, 60);
-    mass_input(folder, "n\ny\n\nn\n", io, level_count);
+    auto io = mass_input(folder, "n\ny\n\nn\n", level_count);
     std::string screen = io->screen.str();
-    delete io;
+    io.reset();
     EXPECT_EQ(folder.text(default_name), c.kept);
     std::size_t at = screen.find(message);
     ASSERT_NE(at, std::string::npos) << screen;
@@ -391,11 +388,10 @@ namespace {
 TEST(ParticleFile, NameWithANulByteNamesNoFile) {
   MemoryDisk folder;
   folder.files["tamsout.txt"] = "results so far\n";
-  test_support::ScriptedConsole* io;
   int level_count = 0;
-  mass_input(folder, std::string("n\ny\ntamsout.txt\0x\nn\n", 20), io, level_count);
+  auto io = mass_input(folder, std::string("n\ny\ntamsout.txt\0x\nn\n", 20), level_count);
   EXPECT_NE(io->screen.str().find("  ERROR when opening tamsout.txt"), std::string::npos);
-  delete io;
+  io.reset();
   EXPECT_EQ(folder.text("tamsout.txt"), "results so far\n");
 
   test_support::ScriptedConsole back("", &folder);
