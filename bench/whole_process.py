@@ -12,7 +12,7 @@ reports the median wall time, the time per result row, rows per second, the
 bytes written and the peak resident memory, next to two floors measured in the
 same run:
 
-  compute floor  the same program and deck with the results table linked out
+  compute floor  the same program and deck built without the result tables
                  (bench/compute_floor_output.cc): all kinematics, no formatting
   write floor    the same number of bytes written in lines of the same mean
                  length through std::ofstream (bench/write_floor.cc), and by dd
@@ -104,7 +104,8 @@ LOOKUP_DECK = "\n".join(["1 1 3 7 0 1", "n", "n", "n", "n", "", "n", "n"]) + "\n
 
 
 def count_rows(path):
-    """Result blocks and rows of a results file; rows per block."""
+    """Result blocks and rows of a results file; rows per block (layout:
+    docs/ARCHITECTURE.md, "The results file")."""
     blocks = 0
     rows = 0
     per_block = []

@@ -2,7 +2,8 @@
 // block per level of D and projectile energy (head with masses, Q-value,
 // incident energy and momentum and c.m. parameters, then one row per angle).
 // Every field is taken from its fixed columns, so fields that touch, such as
-// "7.14072-8.4024E-03", separate exactly as they were written.
+// "7.14072-8.4024E-03", separate exactly as they were written. The layout it
+// follows is written down in docs/ARCHITECTURE.md ("The results file").
 #pragma once
 
 #include <iosfwd>

@@ -4,7 +4,7 @@
 # Jacobian factor (11), two blanks, the lab angle (6) and kinetic energy (10)
 # of D and, unless D is at rest, its Jacobian factor (10). A field holds
 # digits, signs, a point, the exponent letter, asterisks or the letters of NaN
-# and Infinity.
+# and Infinity. (The layout: docs/ARCHITECTURE.md, "The results file".)
 function(count_table_rows file out_var)
   set(c "[-+ .0-9E*NaInfity]")
   string(REPEAT "${c}" 6 f6)

@@ -505,7 +505,7 @@ CM_STARTS = [
 
 def check_results(data):
     """Checks that a results file is its header followed by complete result
-    blocks. Returns (None, blocks with a fixed-form energy) or (reason, 0)."""
+    blocks (layout: docs/ARCHITECTURE.md, "The results file"). Returns (None, blocks with a fixed-form energy) or (reason, 0)."""
     if not data.endswith(b"\n"):
         return "results file does not end with a complete line", 0
     lines = data[:-1].split(b"\n")

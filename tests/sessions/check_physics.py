@@ -4,7 +4,8 @@
     check_physics.py [--table FILE] CASE_DIR ...
     check_physics.py tests/sessions      (every branch_*, damaged_*, durability_*, reference_* case)
 
-For every result block of CASE_DIR/tamsout.txt:
+For every result block of CASE_DIR/tamsout.txt (layout: docs/ARCHITECTURE.md,
+"The results file"):
   * every record is parsed by its fixed columns, and every literal must stand in
     its columns (so a shifted or widened field is a failure);
   * the rest masses in MeV agree with the masses in u and the unit of the block,
