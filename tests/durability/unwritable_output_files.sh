@@ -6,18 +6,7 @@
 #
 #   unwritable_output_files.sh TAMSOR MASS_FIXTURE
 set -uo pipefail
-tamsor=$1
-fixture=$2
-[[ $tamsor == /* ]] || tamsor=$PWD/$tamsor
-[[ $fixture == /* ]] || fixture=$PWD/$fixture
-if [[ ! -w /dev/full ]]; then
-  echo "SKIPPED: no writable /dev/full on this system"
-  exit 77
-fi
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/tamsor-full.XXXXXX") || exit 1
-trap 'rm -rf "$tmp"' EXIT
-failures=0
-fail() { echo "FAILED: $1"; failures=$((failures + 1)); }
+source "$(dirname "${BASH_SOURCE[0]}")/full_device_setup.sh" "$@"
 
 # Two blocks (two energies), a second energy dialogue, the normal end; and the
 # same answers cut at the energy question, ending at the end of the input.

@@ -7,18 +7,7 @@
 #
 #   unwritable_particle_file.sh TAMSOR MASS_FIXTURE
 set -uo pipefail
-tamsor=$1
-fixture=$2
-[[ $tamsor == /* ]] || tamsor=$PWD/$tamsor
-[[ $fixture == /* ]] || fixture=$PWD/$fixture
-if [[ ! -w /dev/full ]]; then
-  echo "SKIPPED: no writable /dev/full on this system"
-  exit 77
-fi
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/tamsor-full.XXXXXX") || exit 1
-trap 'rm -rf "$tmp"' EXIT
-failures=0
-fail() { echo "FAILED: $1"; failures=$((failures + 1)); }
+source "$(dirname "${BASH_SOURCE[0]}")/full_device_setup.sh" "$@"
 
 name=N001001003007000001.par
 # 7Li(p,n)7Be: no typed levels, the particle file under its default name with

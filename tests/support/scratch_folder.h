@@ -13,6 +13,14 @@
 
 namespace tamsor::test_support {
 
+/// The bytes of the file at `path`, empty when there is none.
+inline std::string file_contents(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
 /// Runs the test in a fresh temporary folder.
 struct ScratchFolder {
   std::filesystem::path home = std::filesystem::current_path();
@@ -30,12 +38,7 @@ struct ScratchFolder {
   void write(const std::string& name, const std::string& text) const {
     std::ofstream(dir / name, std::ios::binary) << text;
   }
-  std::string read(const std::string& name) const {
-    std::ifstream in(dir / name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string read(const std::string& name) const { return file_contents(dir / name); }
 };
 
 }  // namespace tamsor::test_support

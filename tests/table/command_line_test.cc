@@ -17,14 +17,9 @@ namespace fs = std::filesystem;
 namespace tamsor::table {
 namespace {
 
+using test_support::file_contents;
 using test_support::ScratchFolder;
 
-std::string contents(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 struct Command {
   std::ostringstream out, err;
@@ -86,17 +81,17 @@ TEST(TableCommand, ConvertWritesMass12DatOrRefusesWithoutWriting) {
   fs::copy_file(fixture("invented_2020.txt"), "mass.mas20");
   Command convert({"convert", "mass.mas20"});
   EXPECT_EQ(convert.status, exit_ok) << convert.err.str();
-  EXPECT_EQ(contents("mass12.dat"), contents(fixture("invented_2020_in_2012_layout.dat")));
+  EXPECT_EQ(file_contents("mass12.dat"), file_contents(fixture("invented_2020_in_2012_layout.dat")));
   EXPECT_NE(convert.out.str().find("converted from the 2020 layout: year 2020, 5 nuclides"),
             std::string::npos);
 
   // To the standard output.
   Command to_out({"convert", "mass.mas20", "-o", "-"});
   EXPECT_EQ(to_out.status, exit_ok);
-  EXPECT_EQ(to_out.out.str(), contents("mass12.dat"));
+  EXPECT_EQ(to_out.out.str(), file_contents("mass12.dat"));
 
   // A damaged table: the line and the reason, and no output file at all.
-  std::string damaged = contents("mass.mas20");
+  std::string damaged = file_contents("mass.mas20");
   damaged.replace(damaged.find("1000.5"), 6, "1000,5");
   folder.write("damaged.mas20", damaged);
   Command refused({"convert", "damaged.mas20", "-o", "out.dat"});
@@ -106,7 +101,7 @@ TEST(TableCommand, ConvertWritesMass12DatOrRefusesWithoutWriting) {
   EXPECT_FALSE(fs::exists("out.dat"));
 
   // Never over its input, also under another spelling of the name.
-  std::string before = contents("mass.mas20");
+  std::string before = file_contents("mass.mas20");
   for (const char* out : {"mass.mas20", "./sub/../mass.mas20"}) {
     fs::create_directories("sub");
     Command over({"convert", "mass.mas20", "-o", out});
@@ -117,7 +112,7 @@ TEST(TableCommand, ConvertWritesMass12DatOrRefusesWithoutWriting) {
   }
   fs::create_symlink("mass.mas20", "link.dat");
   EXPECT_EQ(Command({"convert", "mass.mas20", "-o", "link.dat"}).status, exit_usage);
-  EXPECT_EQ(contents("mass.mas20"), before);
+  EXPECT_EQ(file_contents("mass.mas20"), before);
 }
 
 TEST(TableCommand, PrepareUsesTheDataFolderItIsGiven) {
@@ -133,7 +128,7 @@ TEST(TableCommand, PrepareUsesTheDataFolderItIsGiven) {
                                     "data/mass_1.mas20.txt (converted from the 2020 layout)"),
             std::string::npos)
       << prepared.out.str();
-  EXPECT_EQ(contents("run/disclaimer.txt"), "disclaimer\n");
+  EXPECT_EQ(file_contents("run/disclaimer.txt"), "disclaimer\n");
 
   Command no_data({"prepare", "--data", "nowhere", "run"});
   EXPECT_EQ(no_data.status, exit_bad_table);

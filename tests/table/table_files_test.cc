@@ -20,17 +20,12 @@ namespace fs = std::filesystem;
 namespace tamsor::table {
 namespace {
 
+using test_support::file_contents;
 using test_support::ScratchFolder;
 
-std::string contents(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::string fixture(const std::string& name) {
-  return contents(fs::path(TAMSOR_TABLE_FIXTURES) / name);
+  return file_contents(fs::path(TAMSOR_TABLE_FIXTURES) / name);
 }
 
 // A local time as the clock of the machine counts it.
@@ -63,7 +58,7 @@ TEST(WriteWhole, ReplacesTheFileAndLeavesNoTemporaryFile) {
   folder.write("mass12.dat", "old table\n");
   std::string error;
   ASSERT_TRUE(write_whole("mass12.dat", "new table\n", error)) << error;
-  EXPECT_EQ(contents("mass12.dat"), "new table\n");
+  EXPECT_EQ(file_contents("mass12.dat"), "new table\n");
   EXPECT_EQ(names_in(folder.dir), std::vector<std::string>{"mass12.dat"});
   struct stat st;
   ASSERT_EQ(::stat("mass12.dat", &st), 0);
@@ -79,7 +74,7 @@ TEST(WriteWhole, FailureLeavesTheTargetAsItWasAndNothingBeside) {
   std::string error;
   EXPECT_FALSE(write_whole("mass12.dat", "table\n", error));
   EXPECT_NE(error.find("cannot write 'mass12.dat'"), std::string::npos) << error;
-  EXPECT_EQ(contents(folder.dir / "mass12.dat" / "inside"), "kept");
+  EXPECT_EQ(file_contents(folder.dir / "mass12.dat" / "inside"), "kept");
   EXPECT_EQ(names_in(folder.dir), std::vector<std::string>{"mass12.dat"});
 
   EXPECT_FALSE(write_whole("no-such-folder/mass12.dat", "table\n", error));
@@ -103,7 +98,7 @@ TEST(KeepEarlierResults, MovesResultsAndLogToNamesWithTheirTime) {
   EXPECT_EQ(names_in(folder.dir),
             (std::vector<std::string>{"N001001003007000001.par", "response-20261230-071602.log",
                                       "tamsout-20261230-071502.txt"}));
-  EXPECT_EQ(contents(folder.dir / "tamsout-20261230-071502.txt"), "first results\n");
+  EXPECT_EQ(file_contents(folder.dir / "tamsout-20261230-071502.txt"), "first results\n");
   ASSERT_EQ(notes.size(), 2u);
   EXPECT_NE(notes[0].find("kept the earlier tamsout.txt as "), std::string::npos) << notes[0];
 
@@ -111,8 +106,8 @@ TEST(KeepEarlierResults, MovesResultsAndLogToNamesWithTheirTime) {
   folder.write("tamsout.txt", "second results\n");
   set_modified(folder.dir / "tamsout.txt", when);
   ASSERT_TRUE(keep_earlier_results(folder.dir.string(), notes, error)) << error;
-  EXPECT_EQ(contents(folder.dir / "tamsout-20261230-071502-2.txt"), "second results\n");
-  EXPECT_EQ(contents(folder.dir / "tamsout-20261230-071502.txt"), "first results\n");
+  EXPECT_EQ(file_contents(folder.dir / "tamsout-20261230-071502-2.txt"), "second results\n");
+  EXPECT_EQ(file_contents(folder.dir / "tamsout-20261230-071502.txt"), "first results\n");
 }
 
 // A data folder of invented files, like data/ of the repository.
@@ -137,8 +132,8 @@ TEST(PrepareFolder, LaysInTheFilesOfASessionAndKeepsEarlierResults) {
   ASSERT_EQ(prepare_folder({run.string(), d.data.string(), ""}, notes, error), 0) << error;
   EXPECT_EQ(names_in(run), (std::vector<std::string>{"disclaimer.txt", "elements.txt",
                                                      "mass12.dat"}));
-  EXPECT_EQ(contents(run / "mass12.dat"), contents(d.data / "mass12.dat"));
-  EXPECT_EQ(contents(run / "elements.txt"), " invented element list\n");
+  EXPECT_EQ(file_contents(run / "mass12.dat"), file_contents(d.data / "mass12.dat"));
+  EXPECT_EQ(file_contents(run / "elements.txt"), " invented element list\n");
 
   // The 2020 table is converted; the earlier session's results are kept.
   std::ofstream(run / "tamsout.txt") << "results of the first session\n";
@@ -147,7 +142,7 @@ TEST(PrepareFolder, LaysInTheFilesOfASessionAndKeepsEarlierResults) {
                            notes, error),
             0)
       << error;
-  EXPECT_EQ(contents(run / "mass12.dat"), fixture("invented_2020_in_2012_layout.dat"));
+  EXPECT_EQ(file_contents(run / "mass12.dat"), fixture("invented_2020_in_2012_layout.dat"));
   EXPECT_FALSE(fs::exists(run / "tamsout.txt"));
   ASSERT_EQ(notes.size(), 3u);
   EXPECT_NE(notes[0].find("the 2020 table, 5 nuclides"), std::string::npos) << notes[0];
@@ -159,7 +154,7 @@ TEST(PrepareFolder, LaysInTheFilesOfASessionAndKeepsEarlierResults) {
                            error),
             0)
       << error;
-  EXPECT_EQ(contents(run / "mass12.dat"), fixture("invented_2020_in_2012_layout.dat"));
+  EXPECT_EQ(file_contents(run / "mass12.dat"), fixture("invented_2020_in_2012_layout.dat"));
 }
 
 TEST(PrepareFolder, RefusedTableChangesNothingInTheFolder) {
@@ -176,8 +171,8 @@ TEST(PrepareFolder, RefusedTableChangesNothingInTheFolder) {
             1);
   EXPECT_NE(error.find("damaged.dat:1: "), std::string::npos) << error;
   EXPECT_EQ(names_in(run), (std::vector<std::string>{"mass12.dat", "tamsout.txt"}));
-  EXPECT_EQ(contents(run / "mass12.dat"), "the table used so far\n");
-  EXPECT_EQ(contents(run / "tamsout.txt"), "results to keep\n");
+  EXPECT_EQ(file_contents(run / "mass12.dat"), "the table used so far\n");
+  EXPECT_EQ(file_contents(run / "tamsout.txt"), "results to keep\n");
 }
 
 }  // namespace
