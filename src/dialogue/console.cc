@@ -55,8 +55,14 @@ char keyboard_char() {
 }
 
 void write_line(std::ostream& out, std::string_view s) {
-  out.write(s.data(), static_cast<std::streamsize>(s.size()));
-  out.put('\n');
+  // Straight into the stream's buffer, as write() and put() would do it without
+  // their checks on every call (the lines of the result tables are many); a
+  // stream that has failed takes nothing more, and a short write marks it.
+  if (!out.good()) return;
+  std::streambuf* buffer = out.rdbuf();
+  const auto n = static_cast<std::streamsize>(s.size());
+  if (buffer->sputn(s.data(), n) != n || buffer->sputc('\n') == std::streambuf::traits_type::eof())
+    out.setstate(std::ios::badbit);
 }
 
 void screen_line(std::string_view s) { write_line(*con.screen, s); }
