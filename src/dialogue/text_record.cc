@@ -229,7 +229,7 @@ std::uint64_t write_digits(char* end, std::uint64_t n, int count) {
 // Blanks over the first n of the w characters of a field, made before its text
 // is written from the right over the rest: one store of eight (or four) blanks
 // covers the usual few without a call.
-void blanks_before(char* out, int w, int n) {
+[[gnu::always_inline]] inline void blanks_before(char* out, int w, int n) {
   int done = 0;
   if (w >= 8) {
     std::memcpy(out, "        ", 8);
@@ -252,9 +252,10 @@ bool certain_nearest(double p, std::uint64_t& n) {
   return true;
 }
 
-}  // namespace
-
-bool put_fixed_scaled(char* out, int w, int d, double v) {
+// The scaled forms are written out inline in put_fixed and put_expo, which
+// every result row calls seven times: the calls would cost a good part of the
+// work.
+[[gnu::always_inline]] inline bool fixed_by_scaling(char* out, int w, int d, double v) {
   if (d < 0 || d > 15 || w < 1) return false;
   std::uint64_t n;
   if (!certain_nearest(std::fabs(v) * pow10_of(d), n)) return false;
@@ -281,7 +282,7 @@ bool put_fixed_scaled(char* out, int w, int d, double v) {
   return true;
 }
 
-bool put_expo_scaled(char* out, int w, int d, double v) {
+[[gnu::always_inline]] inline bool expo_by_scaling(char* out, int w, int d, double v) {
   if (d < 0 || d > 12 || w < 1) return false;
   const double a = std::fabs(v);
   std::uint64_t n = 0;
@@ -338,12 +339,19 @@ bool put_expo_scaled(char* out, int w, int d, double v) {
   return true;
 }
 
+}  // namespace
+
+bool put_fixed_scaled(char* out, int w, int d, double v) {
+  return fixed_by_scaling(out, w, d, v);
+}
+bool put_expo_scaled(char* out, int w, int d, double v) { return expo_by_scaling(out, w, d, v); }
+
 void put_fixed(char* out, int w, int d, double v) {
-  if (!put_fixed_scaled(out, w, d, v)) put_fixed_general(out, w, d, v);
+  if (!fixed_by_scaling(out, w, d, v)) put_fixed_general(out, w, d, v);
 }
 
 void put_expo(char* out, int w, int d, double v) {
-  if (!put_expo_scaled(out, w, d, v)) put_expo_general(out, w, d, v);
+  if (!expo_by_scaling(out, w, d, v)) put_expo_general(out, w, d, v);
 }
 
 void put_integer(char* out, int w, long long v) {
