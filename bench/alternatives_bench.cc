@@ -29,6 +29,7 @@
 #include "dialogue/text_record.h"
 #include "kinematics/forward_cone.h"
 #include "output/angle_finding.h"
+#include "output/angle_search.h"
 #include "state/state.h"
 
 using namespace tamsor;
@@ -195,12 +196,6 @@ void BM_field_to_chars(benchmark::State& state) {
 BENCHMARK(BM_field_to_chars)->Arg(1)->Arg(16);
 
 // ---- 2. the laboratory-angle search on the components alone ----------------
-
-double lab_angle_of_c(double c_par, double perp) {
-  double angle = std::atan(perp / c_par) / blank.rad_per_deg;
-  if (angle < 0) angle = angle + 180;
-  return angle;
-}
 
 // fndang for laboratory angles, the components evaluated inline.
 void fndang_lean(double angle, double& lab_angle_out, double& cm_angle_out, double& c_par,

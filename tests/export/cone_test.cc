@@ -9,16 +9,7 @@
 namespace tamsor::xport {
 namespace {
 
-using test_support::fixture;
-using test_support::slurp;
-
-ResultsFile read_fixture(const std::string& name) {
-  std::istringstream in(slurp(fixture(name)));
-  ResultsFile r;
-  ReadError e;
-  EXPECT_TRUE(read_results(in, r, e)) << name << ":" << e.line << ": " << e.message;
-  return r;
-}
+using test_support::read_fixture;
 
 TEST(Cone, HalfUnitOfThePrintedDigits) {
   struct Case {

@@ -6,6 +6,10 @@
 #include <sstream>
 #include <string>
 
+#include <gtest/gtest.h>
+
+#include "export/results_reader.h"
+
 namespace tamsor::xport::test_support {
 
 inline std::string fixture(const std::string& name) {
@@ -17,6 +21,16 @@ inline std::string slurp(const std::string& path) {
   std::ostringstream s;
   s << f.rdbuf();
   return s.str();
+}
+
+/// The results file of the fixture `name`, read; a read error fails the test
+/// with its line and message.
+inline ResultsFile read_fixture(const std::string& name) {
+  std::istringstream in(slurp(fixture(name)));
+  ResultsFile r;
+  ReadError e;
+  EXPECT_TRUE(read_results(in, r, e)) << name << ":" << e.line << ": " << e.message;
+  return r;
 }
 
 // gnuplot on the PATH; without it plot tests skip, except under CI where it

@@ -12,16 +12,8 @@ namespace tamsor::xport {
 namespace {
 
 namespace fs = std::filesystem;
-using test_support::fixture;
+using test_support::read_fixture;
 using test_support::slurp;
-
-ResultsFile read_fixture(const std::string& name) {
-  std::istringstream in(slurp(fixture(name)));
-  ResultsFile r;
-  ReadError e;
-  EXPECT_TRUE(read_results(in, r, e)) << e.message;
-  return r;
-}
 
 std::size_t count(const std::string& text, const std::string& what) {
   std::size_t n = 0;

@@ -29,6 +29,7 @@
 
 #include "dialogue/console.h"
 #include "kinematics/forward_cone.h"
+#include "kinematics/kinematics.h"
 #include "output/angle_search.h"
 #include "state/state.h"
 
@@ -93,16 +94,12 @@ bool same_bits(const Outputs& a, const Outputs& b) { return std::memcmp(a.v, b.v
 bool energy_state(double t) {
   const double m_a = blank.mass_mev(1), m_b = blank.mass_mev(2);
   const double m_c = blank.mass_mev(3), m_d = blank.mass_mev(4);
-  double p = std::sqrt(t * t + 2 * t * m_a);
-  double e_a = std::sqrt(p * p + m_a * m_a);
-  double e_lab = e_a + m_b;
-  resn.lab_total_energy = e_lab;
-  double beta = p / e_lab;
-  double gamma = 1 / std::sqrt(1 - beta * beta);
-  double w = e_lab / gamma;
+  const CmMotion cm = cm_motion(std::sqrt(t * t + 2 * t * m_a), m_a, m_b);
+  const double w = cm.w;
+  resn.lab_total_energy = cm.e_lab;
   allgdt.cm_energy = w;
-  allgdt.cm_beta = beta;
-  allgdt.cm_gamma = gamma;
+  allgdt.cm_beta = cm.beta;
+  allgdt.cm_gamma = cm.gamma;
   if (w - m_d - m_c < 0) return false;
   allgdt.invariant_s = w * w;
   allgdt.c_cm_energy = (allgdt.invariant_s + m_c * m_c - m_d * m_d) / (2 * w);
