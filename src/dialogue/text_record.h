@@ -3,8 +3,11 @@
 // items with fixed spacing rules. Input fields read numbers from fixed columns.
 #pragma once
 
+#include <cstring>
 #include <iosfwd>
 #include <string_view>
+
+#include "dialogue/scaled_fields.h"
 
 namespace tamsor {
 
@@ -60,7 +63,44 @@ struct Record {
   Record& integer(int w, long long v);
   Record& zero_filled(int w, long long v);
   std::string_view view() const { return std::string_view(buf, static_cast<std::size_t>(len)); }
+
+  // Space left for a field of width w (fields never overrun the record).
+  bool room(int w) const { return w >= 0 && len + w <= max_record; }
 };
+
+// The appending members are inline: the result rows are many, and their texts,
+// widths and decimals are constants at the call sites.
+
+inline Record& Record::text(std::string_view s) {
+  int n = static_cast<int>(s.size());
+  if (!room(n)) n = max_record - len;
+  std::memcpy(buf + len, s.data(), static_cast<std::size_t>(n));
+  len += n;
+  return *this;
+}
+
+inline Record& Record::blanks(int n) {
+  if (!room(n)) n = max_record - len;
+  for (int i = 0; i < n; ++i) buf[len + i] = ' ';
+  len += n;
+  return *this;
+}
+
+[[gnu::always_inline]] inline Record& Record::fixed(int w, int d, double v) {
+  if (room(w)) {
+    if (!scaled::fixed_by_scaling(buf + len, w, d, v)) put_fixed_general(buf + len, w, d, v);
+    len += w;
+  }
+  return *this;
+}
+
+[[gnu::always_inline]] inline Record& Record::expo(int w, int d, double v) {
+  if (room(w)) {
+    if (!scaled::expo_by_scaling(buf + len, w, d, v)) put_expo_general(buf + len, w, d, v);
+    len += w;
+  }
+  return *this;
+}
 
 /// A free-form record: one leading blank, then texts unchanged, integers in 11
 /// characters, doubles with 16 significant digits (19 characters and 4 blanks) or
