@@ -21,9 +21,23 @@ std::unique_ptr<std::istream> WorkingFolder::open_for_reading(const std::string&
   return in;
 }
 
+namespace {
+// An output file with a buffer of 64 KiB: a block of result tables goes to the
+// system in one write rather than in pieces of the library's 8 KiB. The buffer is
+// a base so that it is made before the stream and outlives it, whose closing
+// writes out what is left in it.
+struct FileBuffer {
+  char block[1 << 16];
+};
+struct BufferedFile : FileBuffer, std::ofstream {
+  BufferedFile() { rdbuf()->pubsetbuf(block, sizeof block); }
+};
+}  // namespace
+
 std::unique_ptr<std::ostream> WorkingFolder::open_for_writing(const std::string& name) {
   if (!names_a_file(name)) return nullptr;
-  auto out = std::make_unique<std::ofstream>(name, std::ios::out | std::ios::trunc);
+  auto out = std::make_unique<BufferedFile>();
+  out->open(name, std::ios::out | std::ios::trunc);
   if (!out->is_open()) return nullptr;
   return out;
 }
