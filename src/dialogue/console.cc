@@ -54,14 +54,21 @@ char keyboard_char() {
   std::exit(status);
 }
 
-void write_line(std::ostream& out, std::string_view s) {
-  // Straight into the stream's buffer, as write() and put() would do it without
-  // their checks on every call (the lines of the result tables are many); a
-  // stream that has failed takes nothing more, and a short write marks it.
-  if (!out.good()) return;
-  std::streambuf* buffer = out.rdbuf();
+namespace {
+// Straight into the stream's buffer, as write() would do it without its checks
+// on every call; a stream that has failed takes nothing more, and a short write
+// marks it. Returns false when `s` did not all go in.
+bool write_text(std::ostream& out, std::string_view s) {
+  if (!out.good()) return false;
   const auto n = static_cast<std::streamsize>(s.size());
-  if (buffer->sputn(s.data(), n) != n || buffer->sputc('\n') == std::streambuf::traits_type::eof())
+  if (out.rdbuf()->sputn(s.data(), n) == n) return true;
+  out.setstate(std::ios::badbit);
+  return false;
+}
+}  // namespace
+
+void write_line(std::ostream& out, std::string_view s) {
+  if (write_text(out, s) && out.rdbuf()->sputc('\n') == std::streambuf::traits_type::eof())
     out.setstate(std::ios::badbit);
 }
 
@@ -79,6 +86,10 @@ void log_line(std::string_view s) {
 
 void results_line(std::string_view s) {
   if (con.results) write_line(*con.results, s);
+}
+
+void results_lines(std::string_view lines) {
+  if (con.results) write_text(*con.results, lines);
 }
 
 void report_line(std::string_view s) {

@@ -65,6 +65,10 @@ void screen_line(std::string_view s);
 void log_line(std::string_view s);
 void results_line(std::string_view s);
 
+/// Writes `lines`, lines that already end in their line ends, to the results
+/// file in one piece: the rows of a result table, gathered in a block.
+void results_lines(std::string_view lines);
+
 /// Writes one line to the screen, then the same line to the response log.
 void report_line(std::string_view s);
 

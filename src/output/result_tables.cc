@@ -1,6 +1,7 @@
 #include "output/result_tables.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "dialogue/console.h"
 #include "dialogue/text_record.h"
@@ -11,6 +12,27 @@ namespace tamsor {
 namespace {
 // Energies above this are written in exponent form, and not logged.
 constexpr double fixed_form_limit = 9999.9999;
+
+// The rows of a table are gathered here and go to the results file a block at
+// a time: one call into the file for some four hundred rows rather than one per
+// row. Every row is in the file before the table's end is flushed.
+struct RowBlock {
+  char text[1 << 15];
+  std::size_t len = 0;
+};
+RowBlock rows;
+
+void send_rows() {
+  results_lines(std::string_view(rows.text, rows.len));
+  rows.len = 0;
+}
+
+void add_row(std::string_view row) {
+  if (rows.len + row.size() + 1 > sizeof rows.text) send_rows();
+  std::memcpy(rows.text + rows.len, row.data(), row.size());
+  rows.len += row.size();
+  rows.text[rows.len++] = '\n';
+}
 
 void row_record(int i, bool exponent_form) {
   double j_c = outp.jacobian(i);
@@ -27,7 +49,7 @@ void row_record(int i, bool exponent_form) {
   else r.fixed(10, 3, outp2.kin_energy(i));
   // D at rest in the laboratory has no Jacobian factor.
   if (!(std::fabs(outp2.momentum(i)) < 1e-7)) r.expo(10, 3, j_d);
-  results_line(r.view());
+  add_row(r.view());
 }
 
 void mass_record(std::string_view head, double mass_mev, double mass_u) {
@@ -117,6 +139,7 @@ void output(double mev_per_u, double excitation, double excitation_test,
     if (i >= 2 && std::fabs(outp.cm_angle(i) - outp.cm_angle(i - 1)) < 1e-10) continue;
     row_record(i, exponent_form);
   }
+  send_rows();
   flush_outputs();
 }
 
