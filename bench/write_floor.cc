@@ -1,6 +1,7 @@
 // The output floor of a whole run: writes a given number of bytes to a file in
-// lines of a given length, one line at a time through std::ofstream exactly as
-// the console writes its records (write of the text, then the line end).
+// lines of a given length, one line at a time (write of the text, then the line
+// end) through a std::ofstream with the 64 KiB buffer of the program's output
+// files.
 //
 //   tamsor_write_floor FILE BYTES LINE_LENGTH
 //
@@ -23,7 +24,10 @@ int main(int argc, char** argv) {
     std::cerr << "tamsor_write_floor: bad size\n";
     return 2;
   }
-  std::ofstream out(argv[1], std::ios::out | std::ios::trunc);
+  static char buffer[1 << 16];
+  std::ofstream out;
+  out.rdbuf()->pubsetbuf(buffer, sizeof buffer);
+  out.open(argv[1], std::ios::out | std::ios::trunc);
   if (!out.is_open()) {
     std::cerr << "tamsor_write_floor: cannot create " << argv[1] << "\n";
     return 1;
