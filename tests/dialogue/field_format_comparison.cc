@@ -21,7 +21,11 @@
 //     boundaries and the largest doubles;
 //   magnitudes uniform in log scale from 1e-12 to 1e12, both signs.
 // A declined field (the scaled formatter returns false) must leave the buffer
-// untouched. Any difference is listed and makes the exit status 1.
+// untouched. Where the field has one of the program's shapes, it is also written
+// as the program's records write it, through Record with the width and decimals
+// constants at the call (the inline scaled form, specialised by the compiler, or
+// the general formatter where it declines), and that too must equal the general
+// formatter. Any difference is listed and makes the exit status 1.
 
 #include <cinttypes>
 #include <cmath>
@@ -46,6 +50,35 @@ constexpr Shape program_fixed[] = {{6, 2},  {6, 4},  {7, 4},  {8, 4},  {8, 5},  
                                    {12, 6}, {12, 7}, {13, 9}, {15, 7}};
 constexpr Shape program_expo[] = {{10, 3}, {11, 4}, {12, 4}, {14, 6}, {22, 15}};
 
+// A field of the program's shape <W, D>, written as a record writes it.
+template <int W, int D>
+void record_fixed(char* out, double v) {
+  tamsor::Record r;
+  r.fixed(W, D, v);
+  std::memcpy(out, r.buf, W);
+}
+template <int W, int D>
+void record_expo(char* out, double v) {
+  tamsor::Record r;
+  r.expo(W, D, v);
+  std::memcpy(out, r.buf, W);
+}
+
+using Written = void (*)(char*, double);
+constexpr Written record_fixed_at[] = {
+    record_fixed<6, 2>,  record_fixed<6, 4>,   record_fixed<7, 4>,   record_fixed<8, 4>,
+    record_fixed<8, 5>,  record_fixed<9, 3>,   record_fixed<9, 4>,   record_fixed<9, 5>,
+    record_fixed<9, 6>,  record_fixed<10, 3>,  record_fixed<10, 4>,  record_fixed<10, 5>,
+    record_fixed<10, 6>, record_fixed<11, 4>,  record_fixed<11, 5>,  record_fixed<11, 7>,
+    record_fixed<12, 4>, record_fixed<12, 5>,  record_fixed<12, 6>,  record_fixed<12, 7>,
+    record_fixed<13, 9>, record_fixed<15, 7>};
+constexpr Written record_expo_at[] = {record_expo<10, 3>, record_expo<11, 4>, record_expo<12, 4>,
+                                      record_expo<14, 6>, record_expo<22, 15>};
+static_assert(sizeof record_fixed_at / sizeof *record_fixed_at ==
+              sizeof program_fixed / sizeof *program_fixed);
+static_assert(sizeof record_expo_at / sizeof *record_expo_at ==
+              sizeof program_expo / sizeof *program_expo);
+
 constexpr int categories = 9;
 const char* const category_name[categories] = {
     "uniform bits",  "fixed decimal ties", "fixed binary ties",
@@ -53,7 +86,7 @@ const char* const category_name[categories] = {
     "subnormals",    "largest that fit",   "log-uniform"};
 
 struct Tally {
-  long long compared = 0, scaled = 0, differences = 0;
+  long long compared = 0, scaled = 0, differences = 0, records = 0;
 };
 
 std::mt19937_64 rng;
@@ -193,6 +226,26 @@ void compare(const char* kind, Scaled scaled, General general, Shape sh, double 
   }
 }
 
+// The field of shape sh as a record writes it, when sh is one of the program's
+// shapes, against the general formatter.
+void compare_record(const char* kind, const Shape* program, const Written* written, int count,
+                    General general, Shape sh, double v, Tally& t) {
+  for (int k = 0; k < count; ++k) {
+    if (program[k].w != sh.w || program[k].d != sh.d) continue;
+    char a[40], b[40];
+    std::memset(a, 0, sizeof a);
+    std::memset(b, 0, sizeof b);
+    ++t.records;
+    written[k](a, v);
+    general(b, sh.w, sh.d, v);
+    if (std::memcmp(a, b, sizeof a) != 0) {
+      ++t.differences;
+      report(kind, sh, v, a, b);
+    }
+    return;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -208,8 +261,14 @@ int main(int argc, char** argv) {
     compare("fixed", tamsor::put_fixed_scaled, tamsor::put_fixed_general, f, v, fixed[category]);
     compare("exponent", tamsor::put_expo_scaled, tamsor::put_expo_general, x, v,
             expo[category]);
+    compare_record("record fixed", program_fixed, record_fixed_at,
+                   sizeof program_fixed / sizeof *program_fixed, tamsor::put_fixed_general, f, v,
+                   fixed[category]);
+    compare_record("record exponent", program_expo, record_expo_at,
+                   sizeof program_expo / sizeof *program_expo, tamsor::put_expo_general, x, v,
+                   expo[category]);
   }
-  long long compared = 0, scaled = 0, differences = 0;
+  long long compared = 0, scaled = 0, differences = 0, records = 0;
   std::printf("%lld values, seed %" PRIu64 "\n", values, seed);
   std::printf("%-20s %14s %14s %14s %14s %6s\n", "values", "fixed fields", "scaled",
               "exp. fields", "scaled", "diff.");
@@ -220,8 +279,10 @@ int main(int argc, char** argv) {
     compared += fixed[c].compared + expo[c].compared;
     scaled += fixed[c].scaled + expo[c].scaled;
     differences += fixed[c].differences + expo[c].differences;
+    records += fixed[c].records + expo[c].records;
   }
-  std::printf("%lld fields compared, %lld of them by scaling, %lld differences\n", compared,
-              scaled, differences);
+  std::printf("%lld fields compared, %lld of them by scaling; %lld more of the program's shapes "
+              "written as its records write them; %lld differences\n",
+              compared, scaled, records, differences);
   return differences == 0 ? 0 : 1;
 }
