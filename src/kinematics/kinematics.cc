@@ -21,6 +21,22 @@ void cone_report(double t, double phi) {
 }
 }  // namespace
 
+void outgoing_cm_motion(double w, double m_c, double m_d) {
+  allgdt.invariant_s = w * w;
+  allgdt.c_cm_energy = (allgdt.invariant_s + m_c * m_c - m_d * m_d) / (2 * w);
+  double e_c = allgdt.c_cm_energy;
+  allgdt.cd_cm_momentum = std::sqrt(e_c * e_c - m_c * m_c);
+  double pstar = allgdt.cd_cm_momentum;
+  allgdt.c_cm_beta = pstar / e_c;
+  allgdt.d_cm_energy = std::sqrt(m_d * m_d + pstar * pstar);
+  double e_d = allgdt.d_cm_energy;
+  allgdt.d_cm_beta = pstar / e_d;
+  allgdt.c_cm_gamma = e_c / m_c;
+  allgdt.d_cm_gamma = e_d / m_d;
+  allgdt.c_cm_beta_gamma = pstar / m_c;
+  allgdt.d_cm_beta_gamma = pstar / m_d;
+}
+
 void rekine(int& cm_flag, int& energy_count, double& energy, double& energy_step,
             double& first_energy, double& d_ground_mass, int& selected_count, int& angle_count) {
   const int saved_cm_flag = cm_flag;
@@ -67,19 +83,7 @@ void rekine(int& cm_flag, int& energy_count, double& energy, double& energy_step
           allgdt.ab_cm_momentum = gamma * (p - beta * e_a);
           allgdt.a_cm_energy = gamma * (e_a - beta * p);
           allgdt.b_cm_energy = w - allgdt.a_cm_energy;
-          allgdt.invariant_s = w * w;
-          allgdt.c_cm_energy = (allgdt.invariant_s + m_c * m_c - m_d * m_d) / (2 * w);
-          double e_c = allgdt.c_cm_energy;
-          allgdt.cd_cm_momentum = std::sqrt(e_c * e_c - m_c * m_c);
-          double pstar = allgdt.cd_cm_momentum;
-          allgdt.c_cm_beta = pstar / e_c;
-          allgdt.d_cm_energy = std::sqrt(m_d * m_d + pstar * pstar);
-          double e_d = allgdt.d_cm_energy;
-          allgdt.d_cm_beta = pstar / e_d;
-          allgdt.c_cm_gamma = e_c / m_c;
-          allgdt.d_cm_gamma = e_d / m_d;
-          allgdt.c_cm_beta_gamma = pstar / m_c;
-          allgdt.d_cm_beta_gamma = pstar / m_d;
+          outgoing_cm_motion(w, m_c, m_d);
 
           angle_count = blank.angle_count;
           for (int j = 1; j <= angle_count; ++j) outp.lab_angle(j) = std::fabs(blank.angle(j));

@@ -33,6 +33,11 @@ inline CmMotion cm_motion(double p, double m_a, double m_b) {
 /// sqrt((t + 2 m) t), as the threshold and cone-range searches take it.
 inline double projectile_momentum(double t, double m) { return std::sqrt((t + 2 * m) * t); }
 
+/// The outgoing pair in the c.m. system at total c.m. energy w (rest energies m_c,
+/// m_d): the invariant s, the total energies, the common momentum, the velocities,
+/// Lorentz factors and beta-gammas of C and D, into allgdt.
+void outgoing_cm_motion(double w, double m_c, double m_d);
+
 /// Computes allgdt for every selected level and projectile energy of a series,
 /// skips energies below threshold or outside the cone range, restricts the angle
 /// list to the forward cone and has every energy evaluated and tabulated.

@@ -101,14 +101,7 @@ bool energy_state(double t) {
   allgdt.cm_beta = cm.beta;
   allgdt.cm_gamma = cm.gamma;
   if (w - m_d - m_c < 0) return false;
-  allgdt.invariant_s = w * w;
-  allgdt.c_cm_energy = (allgdt.invariant_s + m_c * m_c - m_d * m_d) / (2 * w);
-  double e_c = allgdt.c_cm_energy;
-  allgdt.cd_cm_momentum = std::sqrt(e_c * e_c - m_c * m_c);
-  double pstar = allgdt.cd_cm_momentum;
-  allgdt.c_cm_beta = pstar / e_c;
-  allgdt.d_cm_energy = std::sqrt(m_d * m_d + pstar * pstar);
-  allgdt.d_cm_beta = pstar / allgdt.d_cm_energy;
+  outgoing_cm_motion(w, m_c, m_d);
   // The cone as for laboratory angles, then the per-angle default without one.
   blank.cone_cm_angle = 0;
   phimax(3);
