@@ -124,14 +124,6 @@ bool put_fixed_scaled(char* out, int w, int d, double v) {
 }
 bool put_expo_scaled(char* out, int w, int d, double v) { return scaled::expo_by_scaling(out, w, d, v); }
 
-void put_fixed(char* out, int w, int d, double v) {
-  if (!scaled::fixed_by_scaling(out, w, d, v)) put_fixed_general(out, w, d, v);
-}
-
-void put_expo(char* out, int w, int d, double v) {
-  if (!scaled::expo_by_scaling(out, w, d, v)) put_expo_general(out, w, d, v);
-}
-
 void put_integer(char* out, int w, long long v) {
   char s[32];
   int n = std::snprintf(s, sizeof s, "%lld", v);

@@ -11,17 +11,7 @@
 
 namespace tamsor {
 
-/// Writes `v` as a fixed-point field of exactly `w` characters with `d` decimals:
-/// right-aligned, correctly rounded, the leading zero only when there is room, no
-/// minus sign on an all-zero result, asterisks when it does not fit.
-void put_fixed(char* out, int w, int d, double v);
-
-/// Writes `v` in exponent form with scale factor 1 (one digit before the point,
-/// `d` after) in exactly `w` characters: "E+dd" for exponents up to 99, a sign and
-/// three digits without the letter up to 999, asterisks beyond or when too wide.
-void put_expo(char* out, int w, int d, double v);
-
-/// The fixed field of put_fixed by scaling |v| by 10^d and rounding to an
+/// The fixed field of put_fixed (below) by scaling |v| by 10^d and rounding to an
 /// integer; returns false, writing nothing, when that integer is not certain
 /// (near a tie), when it overflows the field or for NaN and infinities.
 bool put_fixed_scaled(char* out, int w, int d, double v);
@@ -38,6 +28,22 @@ void put_fixed_general(char* out, int w, int d, double v);
 
 /// put_expo through the general formatter; every field put_expo_scaled declines.
 void put_expo_general(char* out, int w, int d, double v);
+
+/// Writes `v` as a fixed-point field of exactly `w` characters with `d` decimals:
+/// right-aligned, correctly rounded, the leading zero only when there is room, no
+/// minus sign on an all-zero result, asterisks when it does not fit. Inline: the
+/// fields of the result rows, whose widths and decimals are constants, are then
+/// written without calls.
+[[gnu::always_inline]] inline void put_fixed(char* out, int w, int d, double v) {
+  if (!scaled::fixed_by_scaling(out, w, d, v)) put_fixed_general(out, w, d, v);
+}
+
+/// Writes `v` in exponent form with scale factor 1 (one digit before the point,
+/// `d` after) in exactly `w` characters: "E+dd" for exponents up to 99, a sign and
+/// three digits without the letter up to 999, asterisks beyond or when too wide.
+[[gnu::always_inline]] inline void put_expo(char* out, int w, int d, double v) {
+  if (!scaled::expo_by_scaling(out, w, d, v)) put_expo_general(out, w, d, v);
+}
 
 /// Writes the integer `v` right-aligned in `w` characters, asterisks when too wide.
 void put_integer(char* out, int w, long long v);
@@ -88,7 +94,7 @@ inline Record& Record::blanks(int n) {
 
 [[gnu::always_inline]] inline Record& Record::fixed(int w, int d, double v) {
   if (room(w)) {
-    if (!scaled::fixed_by_scaling(buf + len, w, d, v)) put_fixed_general(buf + len, w, d, v);
+    put_fixed(buf + len, w, d, v);
     len += w;
   }
   return *this;
@@ -96,7 +102,7 @@ inline Record& Record::blanks(int n) {
 
 [[gnu::always_inline]] inline Record& Record::expo(int w, int d, double v) {
   if (room(w)) {
-    if (!scaled::expo_by_scaling(buf + len, w, d, v)) put_expo_general(buf + len, w, d, v);
+    put_expo(buf + len, w, d, v);
     len += w;
   }
   return *this;
