@@ -61,8 +61,7 @@ double q_value_of_level(double level) {
 void masses_q_value_and_cone_ranges(int selected_count) {
   for (int i = 1; i <= 4; ++i) blank.mass_mev(i) = new1.mev_per_u * blank.mass_u(i);
   blank.mass_mev(4) = blank.mass_mev(4) + new1.level_energy(selected_count);
-  allgdt.q_value = (blank.mass_mev(1) + blank.mass_mev(2)) - (blank.mass_mev(3) + blank.mass_mev(4));
-  if (std::fabs(allgdt.q_value) < 1e-12) allgdt.q_value = 0;
+  allgdt.q_value = q_value_of_level(new1.level_energy(selected_count));
   bool report = false;
   for (int i = 1; i <= selected_count && !report; ++i)
     report = cone_possible(q_value_of_level(new1.level_energy(i)));
