@@ -122,7 +122,9 @@ void put_expo_general(char* out, int w, int d, double v) {
 bool put_fixed_scaled(char* out, int w, int d, double v) {
   return scaled::fixed_by_scaling(out, w, d, v);
 }
-bool put_expo_scaled(char* out, int w, int d, double v) { return scaled::expo_by_scaling(out, w, d, v); }
+bool put_expo_scaled(char* out, int w, int d, double v) {
+  return scaled::expo_by_scaling(out, w, d, v);
+}
 
 void put_integer(char* out, int w, long long v) {
   char s[32];

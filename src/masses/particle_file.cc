@@ -155,7 +155,8 @@ void filinp(int& level_count, int& retry) {
     double unit;
     if (!read_real_field(column_field(line, 58, 11, buf), 7, false, unit)) return damaged();
     new1.mev_per_u = unit;
-    if (std::fabs(new1.mev_per_u - param::standard_mev_per_u) > 0.2) new1.mev_per_u = param::standard_mev_per_u;
+    if (std::fabs(new1.mev_per_u - param::standard_mev_per_u) > 0.2)
+      new1.mev_per_u = param::standard_mev_per_u;
     if (!read_line(in, line)) return damaged();
     for (int s = 1; s <= 4; ++s)
       if (!read_real_field(column_field(line, 12 * s - 11, 12, buf), 5, false, new_.mass_base(s)))
