@@ -2,11 +2,12 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "dialogue/console.h"
 #include "dialogue/numeric_input.h"
 #include "dialogue/text_record.h"
-#include "kinematics/kinematics.h"
+#include "dialogue/energy_series.h"
 #include "state/param.h"
 #include "state/state.h"
 
@@ -65,9 +66,11 @@ void anginp(int& cm_flag, int& selected_count, int& energy_count, double& moment
   angset(n, cm_flag);
   blank.angle_count = n;
   if (selected_count < 1) selected_count = 1;
-  double d_ground_mass = new1.mev_per_u * blank.mass_u(4);
-  rekine(cm_flag, energy_count, momentum, energy_step, first_energy, d_ground_mass,
-         selected_count, n);
+  std::vector<double> angles(blank.angle.v, blank.angle.v + n);
+  static std::vector<Row> rows(max_rows);
+  run_energy_series(reaction_from_records(), selected_levels(selected_count), cm_flag == 1,
+                    angles, first_energy, energy_step, energy_count, momentum, rows);
+  for (int i = 1; i <= n; ++i) blank.angle(i) = angles[static_cast<std::size_t>(i - 1)];
 }
 
 void angset(int& n, int& cm_flag) {

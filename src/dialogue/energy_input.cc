@@ -6,6 +6,7 @@
 #include "dialogue/console.h"
 #include "dialogue/numeric_input.h"
 #include "dialogue/text_record.h"
+#include "engine/cm_frame.h"
 #include "state/state.h"
 
 namespace tamsor {
@@ -33,7 +34,7 @@ void datinp(int& cm_flag, int& selected_count) {
     double t0 = first_energy;
     double energy_step = step;
     int energy_count = count;
-    double p0 = std::sqrt(t0 * t0 + 2 * t0 * blank.mass_mev(1));
+    double p0 = series_momentum(t0, channel_at(reaction_from_records(), 0).m.a);
     if (selected_count < 1) selected_count = 1;
     anginp(cm_flag, selected_count, energy_count, p0, energy_step, t0);
     say(" Enter y[es] if you want to enter additional angles ");

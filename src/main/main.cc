@@ -12,7 +12,7 @@
 #include "dialogue/particle_entry.h"
 #include "dialogue/response_log.h"
 #include "dialogue/text_record.h"
-#include "kinematics/two_valued.h"
+#include "dialogue/energy_series.h"
 #include "masses/excited_levels.h"
 #include "masses/mass_input.h"
 #include "masses/particle_file.h"
@@ -40,32 +40,10 @@ bool ask_yes(std::string_view prompt) {
   return is_yes(keyboard_char());
 }
 
-// Whether the two-valued report can tell anything for a level of Q-value q:
-// endothermic, elastic with a projectile at least as heavy as the target, or
-// exothermic with projectile and outgoing particle both at least as heavy.
-bool cone_possible(double q) {
-  double ma = blank.mass_mev(1), mb = blank.mass_mev(2), mc = blank.mass_mev(3);
-  return q < -1e-7 || (q >= -1e-7 && q <= 0 && ma >= mb) || (q > 0 && mc >= mb && ma >= mb);
-}
-
-// The Q-value of a reaction leaving D in the level of energy `level`.
-double q_value_of_level(double level) {
-  double m_d = new1.mev_per_u * blank.mass_u(4) + level;
-  double q = (blank.mass_mev(1) + blank.mass_mev(2)) - (blank.mass_mev(3) + m_d);
-  if (std::fabs(q) < 1e-12) q = 0;
-  return q;
-}
-
-// Masses in MeV for the selected levels and the Q-value of the last one; then,
-// when any selected level can have a forward cone, the two-valued report.
+// Masses in MeV for the selected levels, then, when any selected level can
+// have a forward cone, the cone-range report.
 void masses_q_value_and_cone_ranges(int selected_count) {
-  for (int i = 1; i <= 4; ++i) blank.mass_mev(i) = new1.mev_per_u * blank.mass_u(i);
-  blank.mass_mev(4) = blank.mass_mev(4) + new1.level_energy(selected_count);
-  allgdt.q_value = q_value_of_level(new1.level_energy(selected_count));
-  bool report = false;
-  for (int i = 1; i <= selected_count && !report; ++i)
-    report = cone_possible(q_value_of_level(new1.level_energy(i)));
-  if (report) dblval(1, 2, 3, 4, selected_count);
+  report_cone_ranges(reaction_from_records(), selected_levels(selected_count));
 }
 
 }  // namespace
@@ -80,7 +58,6 @@ int main() {
   blank.rad_per_deg = std::atan(1.0) * 4 / 180;
   new1.mev_per_u = param::standard_mev_per_u;
   say(" default cst=931.494061 MeV/amu");
-  allgdt.ethr = 0;
   int selected_count = 1;
   show_disclaimer();
 
@@ -137,7 +114,6 @@ int main() {
       masses_q_value_and_cone_ranges(selected_count);
       flush_outputs();
       for (;;) {  // energy dialogues
-        blank.mass_mev(4) = new1.mev_per_u * blank.mass_u(4);
         datinp(cm_flag, selected_count);
         flush_outputs();
         if (!ask_yes(" Enter y[es] if you want to continue with the same reaction ")) {
@@ -149,8 +125,7 @@ int main() {
     }
     say(" Enter y[es] if you want to continue with some other reaction ");
     selected_count = 1;
-    allgdt.ethr = 0;
-    if (!is_yes(keyboard_char())) break;
+      if (!is_yes(keyboard_char())) break;
   }
 
   flush_outputs();

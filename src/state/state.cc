@@ -37,3 +37,24 @@ void reset_state() {
 }
 
 }  // namespace tamsor
+
+namespace tamsor {
+
+Reaction reaction_from_records() {
+  Reaction r;
+  for (int i = 1; i <= 4; ++i) {
+    r.particles[static_cast<std::size_t>(i - 1)] = {part.charge_number(i), part.mass_number(i)};
+    r.mass_u[static_cast<std::size_t>(i - 1)] = blank.mass_u(i);
+  }
+  r.mev_per_u = new1.mev_per_u;
+  r.title.assign(comtit.title.view());
+  return r;
+}
+
+std::vector<double> selected_levels(int count) {
+  std::vector<double> levels;
+  for (int i = 1; i <= count; ++i) levels.push_back(new1.level_energy(i));
+  return levels;
+}
+
+}  // namespace tamsor

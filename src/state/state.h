@@ -7,6 +7,9 @@
 #include <string_view>
 
 #include "state/param.h"
+#include "engine/reaction.h"
+
+#include <vector>
 
 namespace tamsor {
 
@@ -144,6 +147,12 @@ extern Part part;
 extern New new_;
 extern New1 new1;
 extern Comtit comtit;
+
+/// The reaction the records hold (masses, unit, title, level table).
+Reaction reaction_from_records();
+
+/// The selected level energies new1.level_energy(1 .. count).
+std::vector<double> selected_levels(int count);
 
 /// Puts every record back to its start-of-run contents: zeros, and blanks in the texts.
 void reset_state();

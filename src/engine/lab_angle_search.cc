@@ -51,64 +51,57 @@
 //    the cone by more than E is above every trial of the side: the search walks
 //    to the edge.
 
-#include "output/angle_search.h"
+#include "engine/lab_angle_search.h"
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
-#include "kinematics/forward_cone.h"
-#include "state/state.h"
+#include "engine/bisection.h"
 
 namespace tamsor {
 
-double lab_angle_of_c(double c_par, double perp) {
-  double angle = std::atan(perp / c_par) / blank.rad_per_deg;
-  if (angle < 0) angle = angle + 180;
-  return angle;
-}
-
-void search_lab_angle_as_written(double angle, double& lab_angle_out, double& cm_angle_out,
-                                 double& c_par, double& d_par, double& perp) {
-  double m_sq = blank.mass_mev(3) * blank.mass_mev(3);
-  double factor;
+LabAngleSolution find_lab_angle_every_trial(const CmFrame& f, double m_c, double cm_edge,
+                                            double angle) {
+  const double m_sq = m_c * m_c;
+  LabAngleSolution sol{};
   bool forward = angle >= 0;
   double t = std::fabs(angle);
-  if (t > 179.99999) t = 179.99999;
+  if (t > tolerance::largest_angle_deg) t = tolerance::largest_angle_deg;
   double theta = 0;
   if (forward) {
     // Forward side: c.m. angles from 0 to the cone edge, where the laboratory
     // angle rises from 0 to the half angle.
-    double lo = 0;
-    double hi = blank.rad_per_deg * blank.cone_cm_angle;
+    Bisection cm{0, rad_per_deg * cm_edge};
     double previous_c_par = 0;
     for (int trial = 1; trial <= 40; ++trial) {
-      theta = t > 1e-5 ? (lo + hi) / 2 : 0;
-      rauwin(theta, factor, m_sq, c_par, d_par, perp);
-      if (trial >= 2 && theta >= 3.1415915 && c_par * previous_c_par < 0) break;
-      lab_angle_out = lab_angle_of_c(c_par, perp);
-      if (lab_angle_out < t) lo = theta;
-      if (lab_angle_out >= t) hi = theta;
-      previous_c_par = c_par;
-      if (t <= 1e-5 || std::fabs(hi - lo) < 1e-10) break;
+      theta = t > tolerance::zero_target_deg ? cm.midpoint() : 0;
+      sol.k = components_at(f, theta, m_sq);
+      if (trial >= 2 && theta >= tolerance::break_zone_rad && sol.k.c_par * previous_c_par < 0)
+        break;
+      sol.lab_angle = lab_angle_of_c(sol.k.c_par, sol.k.perp);
+      if (sol.lab_angle < t) cm.keep_upper(theta);
+      if (sol.lab_angle >= t) cm.keep_lower(theta);
+      previous_c_par = sol.k.c_par;
+      if (t <= tolerance::zero_target_deg || cm.width() < tolerance::angle_width_rad) break;
     }
   } else {
     // Backward side: from the cone edge to 180 degrees, where the laboratory
     // angle falls from the half angle towards 0.
     double target = 180 - t;
-    double lo = blank.rad_per_deg * blank.cone_cm_angle;
-    double hi = blank.rad_per_deg * 180;
+    Bisection cm{rad_per_deg * cm_edge, rad_per_deg * 180};
     for (int trial = 1; trial <= 40; ++trial) {
-      theta = (lo + hi) / 2;
-      rauwin(theta, factor, m_sq, c_par, d_par, perp);
-      lab_angle_out = lab_angle_of_c(c_par, perp);
-      if (lab_angle_out < target) hi = theta;
-      if (lab_angle_out >= target) lo = theta;
-      if (std::fabs(hi - lo) < 1e-10) break;
+      theta = cm.midpoint();
+      sol.k = components_at(f, theta, m_sq);
+      sol.lab_angle = lab_angle_of_c(sol.k.c_par, sol.k.perp);
+      if (sol.lab_angle < target) cm.keep_lower(theta);
+      if (sol.lab_angle >= target) cm.keep_upper(theta);
+      if (cm.width() < tolerance::angle_width_rad) break;
     }
   }
-  cm_angle_out = theta;
+  sol.cm_angle = theta;
+  return sol;
 }
 
 namespace {
@@ -117,7 +110,7 @@ constexpr double kPi = 3.141592653589793;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kUnit = 0x1p-53;  // unit roundoff of a double
 constexpr double kSafety = 8;
-constexpr double kBreakZone = 3.1415915;  // trials from here on may break the forward search
+constexpr double kBreakZone = tolerance::break_zone_rad;  // trials from here on may break the forward search
 constexpr double kEdgeMargin = 1e-9;      // rad; trials this close to the cone edge are evaluated
 constexpr double kMaxWindow = 1e-8;       // rad
 
@@ -131,10 +124,10 @@ struct Prediction {
 
 // The prediction for a search on the given side for the target laboratory
 // angle (degrees, 0 < target < 180); false where no trial can be decided.
-bool predict(bool forward, double target, Prediction& p) {
-  const double rpd = blank.rad_per_deg;
-  const double gamma = allgdt.cm_gamma;
-  const double g = allgdt.cm_beta / allgdt.c_cm_beta;  // as in rauwin
+bool predict(const CmFrame& f, bool forward, double target, Prediction& p) {
+  const double rpd = rad_per_deg;
+  const double gamma = f.cm_gamma;
+  const double g = f.cm_beta / f.out.c_cm_beta;  // as in components_at
   if (!(std::fabs(180 * rpd - kPi) < 1e-15)) return false;
   if (!(gamma >= 1 && gamma < 1e8 && g > 0 && g < 1e8)) return false;
   if (!(target > 0 && target < 180)) return false;
@@ -257,22 +250,20 @@ int walk(const Prediction& p, int trial, double& lo_io, double& hi_io, double& t
 
 }  // namespace
 
-void search_lab_angle(double angle, double& lab_angle_out, double& cm_angle_out,
-                      double& c_par, double& d_par, double& perp) {
+LabAngleSolution find_lab_angle(const CmFrame& f, double m_c, double cm_edge, double angle) {
   bool forward = angle >= 0;
   double t = std::fabs(angle);
-  if (t > 179.99999) t = 179.99999;
+  if (t > tolerance::largest_angle_deg) t = tolerance::largest_angle_deg;
   Prediction p;
-  if ((forward && !(t > 1e-5)) || !predict(forward, forward ? t : 180 - t, p)) {
-    search_lab_angle_as_written(angle, lab_angle_out, cm_angle_out, c_par, d_par, perp);
-    return;
-  }
-  double m_sq = blank.mass_mev(3) * blank.mass_mev(3);
-  double factor;
+  if ((forward && !(t > tolerance::zero_target_deg)) ||
+      !predict(f, forward, forward ? t : 180 - t, p))
+    return find_lab_angle_every_trial(f, m_c, cm_edge, angle);
+  const double m_sq = m_c * m_c;
+  LabAngleSolution sol{};
   double theta = 0;
   if (forward) {
     double lo = 0;
-    double hi = blank.rad_per_deg * blank.cone_cm_angle;
+    double hi = rad_per_deg * cm_edge;
     // The trial before, for the break near 180 degrees; evaluated afterwards
     // when it was decided without evaluation.
     double previous_theta = 0, previous_c_par = 0, previous_lab = 0;
@@ -280,42 +271,42 @@ void search_lab_angle(double angle, double& lab_angle_out, double& cm_angle_out,
       const int walked = walk(p, trial, lo, hi, theta, previous_theta);
       const bool previous_evaluated = walked == trial;
       trial = walked;
-      rauwin(theta, factor, m_sq, c_par, d_par, perp);
-      if (trial >= 2 && theta >= 3.1415915) {
+      sol.k = components_at(f, theta, m_sq);
+      if (trial >= 2 && theta >= tolerance::break_zone_rad) {
         if (!previous_evaluated) {
-          double c, d, s;
-          rauwin(previous_theta, factor, m_sq, c, d, s);
-          previous_c_par = c;
-          previous_lab = lab_angle_of_c(c, s);
+          const Components before = components_at(f, previous_theta, m_sq);
+          previous_c_par = before.c_par;
+          previous_lab = lab_angle_of_c(before.c_par, before.perp);
         }
-        if (c_par * previous_c_par < 0) {
-          lab_angle_out = previous_lab;
+        if (sol.k.c_par * previous_c_par < 0) {
+          sol.lab_angle = previous_lab;
           break;
         }
       }
-      lab_angle_out = lab_angle_of_c(c_par, perp);
-      if (lab_angle_out < t) lo = theta;
-      if (lab_angle_out >= t) hi = theta;
+      sol.lab_angle = lab_angle_of_c(sol.k.c_par, sol.k.perp);
+      if (sol.lab_angle < t) lo = theta;
+      if (sol.lab_angle >= t) hi = theta;
       previous_theta = theta;
-      previous_c_par = c_par;
-      previous_lab = lab_angle_out;
-      if (std::fabs(hi - lo) < 1e-10) break;
+      previous_c_par = sol.k.c_par;
+      previous_lab = sol.lab_angle;
+      if (std::fabs(hi - lo) < tolerance::angle_width_rad) break;
     }
   } else {
     double target = 180 - t;
-    double lo = blank.rad_per_deg * blank.cone_cm_angle;
-    double hi = blank.rad_per_deg * 180;
+    double lo = rad_per_deg * cm_edge;
+    double hi = rad_per_deg * 180;
     double previous_theta = 0;
     for (int trial = 1; trial <= 40; ++trial) {
       trial = walk(p, trial, lo, hi, theta, previous_theta);
-      rauwin(theta, factor, m_sq, c_par, d_par, perp);
-      lab_angle_out = lab_angle_of_c(c_par, perp);
-      if (lab_angle_out < target) hi = theta;
-      if (lab_angle_out >= target) lo = theta;
-      if (std::fabs(hi - lo) < 1e-10) break;
+      sol.k = components_at(f, theta, m_sq);
+      sol.lab_angle = lab_angle_of_c(sol.k.c_par, sol.k.perp);
+      if (sol.lab_angle < target) hi = theta;
+      if (sol.lab_angle >= target) lo = theta;
+      if (std::fabs(hi - lo) < tolerance::angle_width_rad) break;
     }
   }
-  cm_angle_out = theta;
+  sol.cm_angle = theta;
+  return sol;
 }
 
 }  // namespace tamsor

@@ -1,0 +1,29 @@
+// The calculation of one angle set: every selected level of D and every energy
+// of the series, with the reports of the kinematics and a result block each;
+// and the cone-range reports of a level choice.
+#pragma once
+
+#include <vector>
+
+#include "engine/reaction.h"
+#include "engine/rows.h"
+
+namespace tamsor {
+
+/// The series first_energy + k * step, k = 0 .. count-1 (the first momentum p0,
+/// the others sqrt(t^2 + 2 t m_A)) for each of `levels`: the threshold of a
+/// level with Q < 0 is found and reported; an energy below it is reported, one
+/// that does not reach the rest energies of C and D is passed over; for
+/// laboratory angles the cone is found, reported and the angles checked against
+/// it (an angle at its edge moved inside, in `angles`, for the energies after);
+/// the rows are evaluated into `rows` and written as a result block.
+void run_energy_series(const Reaction& r, const std::vector<double>& levels, bool cm_mode,
+                       std::vector<double>& angles, double first_energy, double step, int count,
+                       double p0, std::vector<Row>& rows);
+
+/// The cone-range reports of a level choice: when any of `levels` can have a
+/// forward cone (cone_range_possible), for each level its threshold (Q < -1e-7
+/// MeV) and the end of its cone range.
+void report_cone_ranges(const Reaction& r, const std::vector<double>& levels);
+
+}  // namespace tamsor
