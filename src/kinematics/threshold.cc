@@ -9,6 +9,12 @@
 
 namespace tamsor {
 
+namespace {
+// Doublings of the bracket's upper end before the bisection: 200 take it far
+// beyond any energy a double can show a threshold for.
+constexpr int max_bracket_doublings = 200;
+}  // namespace
+
 void thresh(int i_proj, int i_target, int i_out, int i_res) {
   double q = allgdt.q_value;
   // Bracket: zero up to twice the non-relativistic threshold.
@@ -17,6 +23,14 @@ void thresh(int i_proj, int i_target, int i_out, int i_res) {
   double m1 = blank.mass_mev(i_proj);
   double m2 = blank.mass_mev(i_target);
   double m = blank.mass_mev(i_out) + blank.mass_mev(i_res);
+  // The bracket above holds the threshold when |Q| is small against the masses;
+  // a light projectile making heavy particles (a photon making a J/psi) lies
+  // beyond it. Widen it, doubling its upper end, until the invariant mass there
+  // reaches that of C and D; then bisect as before.
+  for (int widening = 1; widening <= max_bracket_doublings; ++widening) {
+    if (!(cm_motion(projectile_momentum(hi, m1), m1, m2).w - m <= -1e-7)) break;
+    hi = hi * 2;
+  }
   double t = 0, p = 0, beta = 0, d = 0;
   bool converged = false;
   for (int trial = 1; trial <= 40; ++trial) {

@@ -6,8 +6,11 @@ namespace tamsor {
 /// Threshold of an endothermic reaction (allgdt.q_value < 0): the laboratory
 /// kinetic energy T of the projectile at which the c.m. energy W reaches the
 /// rest energy M of the outgoing particle and the residual nucleus.
-/// Bisection on T over [0, -2 Q (m_A + m_B) / m_B] (twice the non-relativistic
-/// threshold): W > M moves the upper bound down to T, W < M the lower bound up.
+/// Bisection on T over [0, hi], hi = -2 Q (m_A + m_B) / m_B (twice the
+/// non-relativistic threshold), doubled first (at most 200 times, no state kept)
+/// while W at T = hi is still below M by 1e-7 MeV or more, so that thresholds far
+/// above it (light projectiles making heavy particles) lie inside the bracket:
+/// W > M moves the upper bound down to T, W < M the lower bound up.
 /// Stops when |W - M| < 1e-7 MeV, after at most 40 trials. Leaves allgdt.ethr =
 /// the last trial T, and the motion of the c.m. system at that trial in
 /// allgdt.lab_momentum, allgdt.cm_energy, allgdt.cm_beta and allgdt.cm_gamma.

@@ -114,6 +114,9 @@ void table_lookup(int atomic_masses, int& retry) {
       for (int k = 0; k < 4; ++k) label[k] = l[k];
       say(std::string_view(label, 4));
       comtit.title.put(30, std::string_view(label, 4));
+      // The 2020 evaluation gives its excesses against its own mass unit; every
+      // other table keeps the 2012 value.
+      if (std::string_view(label, 4) == "2020") new1.mev_per_u = param::ame2020_mev_per_u;
     }
   }
 

@@ -14,7 +14,8 @@ bool charge_check(int& retry);
 /// Looks the four particles up in "mass12.dat" in one forward pass and fills
 /// part.mass_excess, new_.mass_base and blank.mass_u (nuclear masses unless
 /// atomic_masses is non-zero) and the title's label, mass numbers and symbols.
-/// On failure writes its message and sets retry = 1.
+/// A table labelled "2020" sets new1.mev_per_u to that evaluation's own unit,
+/// 931.49410242 MeV, before its masses are converted. On failure writes its message and sets retry = 1.
 void table_lookup(int atomic_masses, int& retry);
 
 }  // namespace tamsor

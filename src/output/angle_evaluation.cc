@@ -11,6 +11,11 @@
 
 namespace tamsor {
 
+namespace {
+// Below this laboratory momentum (MeV/c) D counts as at rest and gets no Jacobian.
+constexpr double d_rest_momentum_mev = 1e-7;
+}  // namespace
+
 void angclc(double mev_per_u, int cm_flag, int row_count, double excitation,
             double projectile_energy) {
   // Cone-edge default: without a cone edge for this energy (c.m. angles, or an
@@ -60,7 +65,12 @@ void partd(int row, double c_lab_energy, double d_par, double perp) {
     }
   }
   double p_d = std::sqrt(p_sq);
-  outp2.momentum(row) = p_d < 1e-12 ? 0 : p_d;
+  // D at rest: its momentum from the c.m. components, p* |(d_par, perp)|, carries
+  // no cancellation, while E_D^2 - m_D^2 of a heavy or fast D keeps a rounding
+  // residue far above the rest limit, and a Jacobian from it would be noise.
+  const double p_from_components = pstar * std::sqrt(d_par * d_par + perp * perp);
+  const bool at_rest = p_d < 1e-12 || p_from_components < d_rest_momentum_mev;
+  outp2.momentum(row) = at_rest ? 0 : p_d;
   outp2.kin_energy(row) = e_d - m_d;
   if (std::fabs(d_par) <= 1e-7) {
     outp2.lab_angle(row) = 90;
@@ -69,7 +79,7 @@ void partd(int row, double c_lab_energy, double d_par, double perp) {
     if (d_par < 0) angle = angle + 180;
     outp2.lab_angle(row) = angle;
   }
-  if (std::fabs(outp2.momentum(row)) >= 1e-7) {
+  if (std::fabs(outp2.momentum(row)) >= d_rest_momentum_mev) {
     outp2.jacobian(row) = solid_angle_factor(beta, gamma, pstar, outp2.momentum(row), e_d, d_par);
   }
 }

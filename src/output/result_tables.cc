@@ -10,7 +10,7 @@
 namespace tamsor {
 
 namespace {
-// Energies above this are written in exponent form, and not logged.
+// Energies above this are written in exponent form in the results file.
 constexpr double fixed_form_limit = 9999.9999;
 
 // The rows of a table are gathered here and go to the results file a block at
@@ -97,15 +97,16 @@ void output(double mev_per_u, double excitation, double excitation_test,
     r.text(" incident lab energy").fixed(10, 4, e).blanks(4).text("incident lab momentum");
     r.fixed(12, 4, allgdt.lab_momentum);
     results_line(r.view());
-    Record logged;
-    logged.text(" incident lab ENERGY: ").fixed(10, 4, e);
-    log_line(logged.view());
-    if (excited) log_line(level.view());
   } else {
     r.text(" incident lab energy").expo(10, 3, e).blanks(4).text("incident lab momentum");
     r.expo(12, 4, allgdt.lab_momentum);
     results_line(r.view());
   }
+  // The log names every energy that ran, in exponent form or not.
+  Record logged;
+  logged.text(" incident lab ENERGY: ").fixed(10, 4, e);
+  log_line(logged.view());
+  if (excited) log_line(level.view());
 
   r = Record{};
   r.blanks(20).text(" CENTER-OF-MASS PARAMETERS:");

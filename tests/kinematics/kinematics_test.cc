@@ -149,6 +149,10 @@ TEST_F(Kinematics, ThresholdMatchesTheClosedFormAndLeavesItsLastTrial) {
       {"7Li + p -> n + 7Be", kA7, kP, kN, kBe7},
       {"p + p -> d + pi+", kP, kP, m_d, m_pi},
       {"large negative Q, heavy target", 4000, 50000, 4000, 50020},
+      // Beyond the first bracket, 2 |Q| (m_A + m_B) / m_B: the bracket is widened.
+      {"|Q| above 2 (m_A + m_B)", 1000, 1000, 3500, 3500},
+      {"gamma + p -> J/psi + p", 0, 938.272, 3096.9, 938.272},
+      {"208Pb(p,t)206Pb in inverse kinematics", 193687.0986, 938.2720, 2808.9212, 191895.7513},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -181,20 +185,21 @@ TEST_F(Kinematics, ThresholdOfATinyNegativeQIsTheFirstTrial) {
   EXPECT_DOUBLE_EQ(allgdt.ethr, 1e-9 * (1000 + 12000) / 12000.0);
 }
 
-TEST_F(Kinematics, ThresholdOutsideTheBracketReportsTheRemainingOffset) {
-  // |Q| = 5000 > 2 (m_A + m_B): the threshold lies beyond the bracket, every
-  // trial is below it and the search ends at its upper end.
-  reaction(1000, 1000, 3500, 3500);
+TEST_F(Kinematics, ThresholdSearchThatRunsOutReportsTheRemainingOffset) {
+  // A bracket of 1e7 MeV halved 40 times is still 9e-6 MeV wide, against a
+  // tolerance of 1e-7 MeV on W (dW/dT = m_B / W, about 0.67 here): the search runs
+  // out and keeps its last trial.
+  reaction(1, 1e7, 1, 1.5e7);
   thresh(1, 2, 3, 4);
-  double hi = 2 * 5000.0 * 2000 / 1000;
-  EXPECT_NEAR(allgdt.ethr, hi, hi * 1e-11);
-  double d = frame(1000, 1000, 3500, 3500, allgdt.ethr).w - 7000;
+  EXPECT_NEAR(allgdt.ethr, closed_threshold(1, 1e7, 1, 1.5e7), 1e-4);
+  double d = frame(1, 1e7, 1, 1.5e7, allgdt.ethr).w - (1.5e7 + 1);
   auto screen_lines = lines_of(screen.str());
   ASSERT_EQ(screen_lines.size(), 1u);
   const std::string& r = screen_lines[0];
   EXPECT_EQ(r.rfind("  Possible offset in ethr of: ", 0), 0u) << r;
   EXPECT_EQ(r.substr(r.size() - 4), " MeV");
-  EXPECT_NEAR(std::stod(r.substr(30)), d, 1e-9 * std::fabs(d));
+  EXPECT_GT(std::fabs(d), 1e-7);
+  EXPECT_NEAR(std::stod(r.substr(30)), d, 1e-6 * std::fabs(d) + 1e-9);
   EXPECT_EQ(log.str(), screen.str());
 }
 

@@ -124,6 +124,36 @@ TEST(MassLookup, AtomicMassesKeepTheElectrons) {
   EXPECT_DOUBLE_EQ(blank.mass_u(4), 15 + 0.001 * (101.4 / u));
 }
 
+// The 2020 evaluation gives its excesses against 931.49410242 MeV per u: a table
+// labelled "2020" converts with that unit and leaves it for the masses in MeV;
+// any other label keeps 931.494061.
+TEST(MassLookup, TableOfThe2020EvaluationConvertsWithItsOwnUnit) {
+  const struct {
+    const char* label;
+    double unit;
+  } cases[] = {{"2020", 931.49410242}, {"2012", u}, {"2021", u}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    MemoryDisk folder;
+    std::string text;
+    for (int n = 1; n <= 39; ++n)
+      text += n == 8 ? std::string("               ") + c.label + "\n" : "header\n";
+    // Z in columns 10-14, A in 15-19, symbol 21-22, mass excess 29-41.
+    text += "             1    1 H          7288.97106\n";
+    folder.files["mass12.dat"] = text;
+    ScriptedConsole io("n\nn\n", &folder);
+    set_reaction(1, 1, 1, 1, 1, 1);  // 1H(p,p)1H
+    int level_count = 0, retry = 0;
+    mssinp(0, level_count, retry);
+    ASSERT_EQ(retry, 0) << io.screen.str();
+    EXPECT_EQ(new1.mev_per_u, c.unit);
+    const double excess = 7288.97106 / c.unit;
+    const double electron = 0.548579911 - 15.73e-3 / c.unit;
+    EXPECT_DOUBLE_EQ(part.mass_excess(1), excess - electron);
+    EXPECT_DOUBLE_EQ(blank.mass_u(1), 1 + 0.001 * (excess - electron));
+  }
+}
+
 // Elastic scattering: each nuclide fills two slots and is found twice, because
 // the search for the next slot starts again at the matched line. The neutron
 // gets no electron correction.

@@ -204,6 +204,30 @@ TEST_F(AngleEvaluation, ResidualAtRestUpToRoundingHasZeroMomentumAndKeepsItsJaco
   EXPECT_EQ(screen.str(), "  Attention: sqrt of neg. value avoided\n");
 }
 
+// E_D one unit in the last place above m_D: E_D^2 - m_D^2 is positive and its root
+// far above the rest limit, but the c.m. components say D is at rest.
+TEST_F(AngleEvaluation, ResidualAtRestByItsCmComponentsGetsNoJacobianFromRounding) {
+  const double m_c12 = 11174.8637674;
+  energy(kP, m_c12, kP, m_c12, 100, false);
+  const double e_d = std::nextafter(m_c12, 2 * m_c12);
+  ASSERT_GT(std::sqrt(e_d * e_d - m_c12 * m_c12), 1e-4);
+  outp2.jacobian(2) = 777;
+  resn.lab_total_energy = e_d + 1000;
+  partd(2, 1000, 0, 0);
+  EXPECT_EQ(outp2.momentum(2), 0);
+  EXPECT_EQ(outp2.kin_energy(2), e_d - m_c12) << "the energy keeps its residue";
+  EXPECT_EQ(outp2.jacobian(2), 777) << "no Jacobian of D at rest";
+  EXPECT_EQ(screen.str(), "");
+
+  // A slowly moving heavy recoil, 0.095 MeV/c, keeps its momentum and Jacobian.
+  const double p_d = 0.095;
+  const double slow_e_d = std::sqrt(m_c12 * m_c12 + p_d * p_d);
+  resn.lab_total_energy = slow_e_d + 1000;
+  partd(3, 1000, p_d / allgdt.cd_cm_momentum, 0);
+  EXPECT_NEAR(outp2.momentum(3), p_d, 1e-6);
+  EXPECT_NE(outp2.jacobian(3), 777);
+}
+
 TEST_F(AngleEvaluation, SeriouslyNegativeSquaredMomentumIsFlippedAndReported) {
   energy(kP, kA7, kN, kBe7, 1.9, false);
   resn.lab_total_energy = 0.5 * md + 940;

@@ -191,9 +191,11 @@ TEST_F(ResultTables, FixedFormsUpTo9999Point9999AndExponentFormsAbove) {
   EXPECT_EQ(r[17], "  30.00   12.50 8.123E+03 2.5000E-01   40.00 1.235E+03 1.500E+00");
   EXPECT_EQ(r[18].substr(15, 10), " 5.000E-01");
   EXPECT_EQ(r[18].substr(44, 10), " 1.730E-01");
-  EXPECT_EQ(log.str(), "");
+  // The log names the energy in its fixed field whatever the table's form.
+  EXPECT_EQ(log.str(), " incident lab ENERGY: 10000.0000\n");
 
   results.str("");
+  log.str("");
   output(kMevPerU, 0, 0, 9999.9999, 2);
   r = lines_of(results.str());
   ASSERT_EQ(r.size(), 19u);
@@ -201,6 +203,14 @@ TEST_F(ResultTables, FixedFormsUpTo9999Point9999AndExponentFormsAbove) {
   EXPECT_EQ(r[17], "  30.00   12.508123.40000 2.5000E-01   40.00  1234.600 1.500E+00");
   EXPECT_EQ(r[18].substr(15, 10), " 5.000E-01");
   EXPECT_EQ(log.str(), " incident lab ENERGY:  9999.9999\n");
+}
+
+TEST_F(ResultTables, LogNamesEveryEnergyAndItsLevelInExponentFormToo) {
+  fill_block();
+  output(kMevPerU, 4.439, 4.439 * 4.439, 20000, 0);
+  EXPECT_EQ(log.str(),
+            " incident lab ENERGY: 20000.0000\n"
+            " particle D is in excited state of energy   4.43900\n");
 }
 
 TEST_F(ResultTables, NoRowsGiveTheHeadAlone) {

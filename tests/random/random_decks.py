@@ -505,13 +505,13 @@ CM_STARTS = [
 
 def check_results(data):
     """Checks that a results file is its header followed by complete result
-    blocks (layout: docs/ARCHITECTURE.md, "The results file"). Returns (None, blocks with a fixed-form energy) or (reason, 0)."""
+    blocks (layout: docs/ARCHITECTURE.md, "The results file"). Returns (None, number of blocks) or (reason, 0)."""
     if not data.endswith(b"\n"):
         return "results file does not end with a complete line", 0
     lines = data[:-1].split(b"\n")
     if lines[:4] != HEADER:
         return "results file header damaged: %r" % lines[:4], 0
-    i, fixed_energy_blocks = 4, 0
+    i, blocks = 4, 0
     while i < len(lines):
         start = i
 
@@ -536,8 +536,7 @@ def check_results(data):
             i += 1
         if i >= len(lines) or not lines[i].startswith(b" incident lab energy"):
             return fail("incident energy record"), 0
-        if b"E" not in lines[i][20:30]:
-            fixed_energy_blocks += 1
+        blocks += 1
         i += 1
         for s in CM_STARTS:
             if i >= len(lines) or not (lines[i].startswith(s) if s else lines[i] == b""):
@@ -554,7 +553,7 @@ def check_results(data):
         # Both solutions of at most 200 angles.
         if rows > 400:
             return "block at line %d has %d rows" % (start + 1, rows), 0
-    return None, fixed_energy_blocks
+    return None, blocks
 
 
 def check_log(data):
@@ -638,7 +637,7 @@ def run_deck(tamsor, deck, files, mass_table, timeout, keep_dir=None, label="", 
                             logged = check_log(f.read())
                         if logged != blocks:
                             kind, reason = "fail", (
-                                "%d blocks with a fixed-form energy in tamsout.txt, %d energies "
+                                "%d blocks in tamsout.txt, %d energies "
                                 "in response.log" % (blocks, logged))
                     else:
                         kind, reason = "fail", "no response.log"

@@ -44,6 +44,8 @@ import re
 import sys
 
 MEV_PER_U = 931.494061
+# The unit against which the 2020 evaluation gives its mass excesses.
+MEV_PER_U_2020 = 931.49410242
 failures = []
 counts = {"blocks": 0, "rows": 0, "table": 0, "threshold": 0, "cone": 0, "two-valued": 0,
           "below": 0}
@@ -271,6 +273,10 @@ def check_row(where, line, m, cm, t, q, exponent_form):
             jd, djd = spread(lambda x: jacobian(cm, md, cm["ED"], x, -1))
             if abs(jd) <= 1e12:
                 close(where, "Jacobian of D", f_jd, jd, djd + 1e-5 * abs(jd))
+    # D at rest (elastic scattering at c.m. angle 0): no Jacobian factor of D, however
+    # large the rounding residue of its momentum from its energy.
+    if th == 0.0 and lab_of(cm, md, cm["ED"], 0.0, -1)[3] < 1e-7 and len(line) != 54:
+        fail(where, f"Jacobian of D {f_jd!r} printed for D at rest")
     # Conservation with the printed values.
     e_c, e_d = num(f_tc), num(f_td)
     unit_e = 0.5 * (decimals(f_tc) + decimals(f_td))
@@ -321,7 +327,9 @@ def check_blocks(case, table):
         unit = num(field(l2, 59, 9))
         if abs(unit - MEV_PER_U) < 0.5e-5:
             unit = MEV_PER_U  # the standard unit, shown to 5 decimals
-        unit_tol = 0.5e-5 if unit != MEV_PER_U else 0.0
+        elif abs(unit - MEV_PER_U_2020) < 0.5e-5 and title[29:33] == "2020":
+            unit = MEV_PER_U_2020  # the 2020 table's own unit, shown to 5 decimals
+        unit_tol = 0.5e-5 if unit not in (MEV_PER_U, MEV_PER_U_2020) else 0.0
         heads = [" rest masses  incident", "                target", "          (outgoing) C",
                  "          (residual) D"]
         mev, u = [], []
