@@ -66,11 +66,11 @@ namespace {
 // before the point dropped when the text would not fit w otherwise. Returns
 // its length; a text longer than the buffer, which no field of a record can
 // hold, returns fixed_too_long and leaves s empty.
-constexpr int fixed_text_size = 512;
+constexpr int fixed_text_size = 408;
 constexpr int fixed_too_long = fixed_text_size;
 static_assert(fixed_text_size - 2 > max_record);
 
-int fixed_text(char* s, int w, int d, double v) {
+[[gnu::always_inline]] inline int fixed_text(char* s, int w, int d, double v) {
   auto [end, ec] = std::to_chars(s, s + fixed_text_size - 2, v, std::chars_format::fixed, d);
   if (ec != std::errc()) {
     s[0] = '\0';
@@ -97,7 +97,8 @@ int fixed_text(char* s, int w, int d, double v) {
 // decimals below d, at least one, with which it fits; else the exponent form
 // of width w with w - 7 decimals, which always has room from w = 8 on; else
 // asterisks.
-void put_fixed_too_narrow(char* out, int w, int d, double v, const char* wide) {
+[[gnu::cold, gnu::noinline]] void put_fixed_too_narrow(char* out, int w, int d, double v,
+                                                   const char* wide) {
   // Rounding to fewer decimals never loses a whole digit, nor then the sign:
   // k whole digits (not a lone zero) leave room for at most w - 1 - sign - k
   // decimals. Every text has at least its point and decimals.
