@@ -24,6 +24,7 @@ import difflib
 import multiprocessing
 import os
 import re
+import select
 import shutil
 import subprocess
 import sys
@@ -59,19 +60,69 @@ def lay_files(work, files):
 
 
 def run_side(program, deck, files, folder):
-    """Runs `program` on `deck` in folder/work; stdout and stderr go to files
-    beside work. Returns the exit status, or "timeout"."""
+    """Runs `program` on `deck` (through a pipe) in folder/work; stdout and
+    stderr go to files beside work. Returns the exit status, or "timeout"."""
     work = os.path.join(folder, "work")
     os.makedirs(work)
     lay_files(work, files)
     with open(os.path.join(folder, "stdout"), "wb") as out, \
             open(os.path.join(folder, "stderr"), "wb") as err:
-        try:
-            p = subprocess.run([program], input=deck, cwd=work, env=config["env"], stdout=out,
-                               stderr=err, timeout=config["timeout"])
-        except subprocess.TimeoutExpired:
-            return "timeout"
-    return p.returncode
+        p = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=out, stderr=err, cwd=work,
+                             env=config["env"])
+    return feed_and_wait(p, deck, config["timeout"])
+
+
+def feed_and_wait(p, deck, timeout):
+    """Writes `deck` to the standard input of `p`, waits for its end and
+    returns its status; stops it and returns "timeout" after `timeout` s.
+    (Popen.communicate with a timeout waits in steps of up to 50 ms, which
+    would cost more than a run of the program.)"""
+    deadline = time.monotonic() + timeout
+    pidfd = os.pidfd_open(p.pid)
+    try:
+        poller = select.poll()
+        poller.register(pidfd, select.POLLIN)
+        fd = p.stdin.fileno()
+        os.set_blocking(fd, False)
+        poller.register(fd, select.POLLOUT)
+        data, pos = memoryview(deck), 0
+
+        def close_input():
+            poller.unregister(fd)
+            try:
+                p.stdin.close()
+            except BrokenPipeError:
+                pass
+
+        if not data:
+            close_input()
+        while True:
+            remaining = deadline - time.monotonic()
+            if remaining <= 0:
+                p.kill()
+                p.wait()
+                if not p.stdin.closed:
+                    p.stdin.close()
+                return "timeout"
+            for ready, event in poller.poll(remaining * 1000):
+                if ready == pidfd:
+                    if not p.stdin.closed:
+                        close_input()
+                    return p.wait()
+                if event & (select.POLLERR | select.POLLHUP):
+                    close_input()  # the program closed its input
+                    continue
+                try:
+                    pos += os.write(fd, data[pos:pos + 65536])
+                except BlockingIOError:
+                    continue
+                except BrokenPipeError:
+                    close_input()
+                    continue
+                if pos == len(data):
+                    close_input()
+    finally:
+        os.close(pidfd)
 
 
 def outputs(folder):
@@ -235,7 +286,11 @@ def main():
     ap.add_argument("--keep-max", type=int, default=200,
                     help="keep the folders of at most this many decks that differ (default "
                          "200); all are listed in KEEP/differences.txt")
-    ap.add_argument("--tmp", help="folder for the run folders (default: the temporary folder)")
+    shm = "/dev/shm"
+    ap.add_argument("--tmp", default=shm if os.path.isdir(shm) and os.access(shm, os.W_OK)
+                    else None,
+                    help="folder for the run folders (default: /dev/shm where there is one, "
+                         "a third faster than a disk; else the temporary folder)")
     ap.add_argument("--data-dir", default=os.path.join(root, "data"))
     ap.add_argument("--fixture", default=os.path.join(root, "tests", "fixtures",
                                                        "mass_fixture.dat"))
