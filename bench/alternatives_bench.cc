@@ -54,17 +54,11 @@ bool all_digits_zero(const char* s, int n) {
   return true;
 }
 
-void fixed_tc(char* out, int w, int d, double v) {
-  if (!std::isfinite(v)) {
-    put_fixed(out, w, d, v);
-    return;
-  }
+// v with d decimals in the field when it fits there.
+bool fixed_fits_tc(char* out, int w, int d, double v) {
   char s[400];
   auto [end, ec] = std::to_chars(s, s + sizeof s - 2, v, std::chars_format::fixed, d);
-  if (ec != std::errc()) {
-    std::memset(out, '*', static_cast<std::size_t>(w));
-    return;
-  }
+  if (ec != std::errc()) return false;
   int n = static_cast<int>(end - s);
   if (d == 0) s[n++] = '.';
   char* p = s;
@@ -82,7 +76,24 @@ void fixed_tc(char* out, int w, int d, double v) {
       --n;
     }
   }
+  if (n > w) return false;
   right_align(out, w, p, n);
+  return true;
+}
+
+void expo_tc(char* out, int w, int d, double v);
+
+// A value too wide for d decimals: fewer decimals, then the exponent form.
+void fixed_tc(char* out, int w, int d, double v) {
+  if (!std::isfinite(v)) {
+    put_fixed(out, w, d, v);
+    return;
+  }
+  if (fixed_fits_tc(out, w, d, v)) return;
+  for (int fewer = d - 1; fewer >= 1; --fewer)
+    if (fixed_fits_tc(out, w, fewer, v)) return;
+  if (w >= 8) expo_tc(out, w, w - 7, v);
+  else std::memset(out, '*', static_cast<std::size_t>(w));
 }
 
 void expo_tc(char* out, int w, int d, double v) {

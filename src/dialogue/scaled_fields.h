@@ -162,7 +162,7 @@ inline bool certain_nearest(double p, std::uint64_t& n) {
     zero = false;
     --len;
   }
-  if (len > w) return false;  // overflow: the general formatter fills the asterisks
+  if (len > w) return false;  // too wide: the general formatter narrows the field
   // Blanks, then from the right: decimals, point, whole digits, zero, sign.
   blanks_before(out, w, w - len);
   char* p = out + w;

@@ -59,17 +59,22 @@ int drop_negative_zero(char* s, int n) {
 
 }  // namespace
 
-void put_fixed_general(char* out, int w, int d, double v) {
-  if (!std::isfinite(v)) {
-    put_non_finite(out, w, v);
-    return;
-  }
-  // Correctly rounded decimals, ties to even, as printf gives them.
-  char s[400];
-  auto [end, ec] = std::to_chars(s, s + sizeof s - 2, v, std::chars_format::fixed, d);
+namespace {
+
+// The fixed-point text of v with d decimals in s: correctly rounded, ties to
+// even, as printf gives them; no minus sign on all-zero digits, and the zero
+// before the point dropped when the text would not fit w otherwise. Returns
+// its length; a text longer than the buffer, which no field of a record can
+// hold, returns fixed_too_long and leaves s empty.
+constexpr int fixed_text_size = 408;
+constexpr int fixed_too_long = fixed_text_size;
+static_assert(fixed_text_size - 2 > max_record);
+
+[[gnu::always_inline]] inline int fixed_text(char* s, int w, int d, double v) {
+  auto [end, ec] = std::to_chars(s, s + fixed_text_size - 2, v, std::chars_format::fixed, d);
   if (ec != std::errc()) {
-    fill(out, w, '*');
-    return;
+    s[0] = '\0';
+    return fixed_too_long;
   }
   int n = static_cast<int>(end - s);
   if (d == 0) s[n++] = '.';
@@ -85,7 +90,48 @@ void put_fixed_general(char* out, int w, int d, double v) {
       --n;
     }
   }
-  right_align(out, w, s, n);
+  return n;
+}
+
+// A finite v whose text `wide` with d decimals is too long for w: the most
+// decimals below d, at least one, with which it fits; else the exponent form
+// of width w with w - 7 decimals, which always has room from w = 8 on; else
+// asterisks.
+[[gnu::cold, gnu::noinline]] void put_fixed_too_narrow(char* out, int w, int d, double v,
+                                                   const char* wide) {
+  // Rounding to fewer decimals never loses a whole digit, nor then the sign:
+  // k whole digits (not a lone zero) leave room for at most w - 1 - sign - k
+  // decimals. Every text has at least its point and decimals.
+  const char* p = wide;
+  const int sign = *p == '-' ? 1 : 0;
+  p += sign;
+  int whole = 0;
+  while (p[whole] >= '0' && p[whole] <= '9') ++whole;
+  int most = whole > 0 && p[0] != '0' ? w - 1 - sign - whole : w - 1;
+  if (most > d - 1) most = d - 1;
+  char s[fixed_text_size];
+  for (int fewer = most; fewer >= 1; --fewer) {
+    int n = fixed_text(s, w, fewer, v);
+    if (n <= w) {
+      right_align(out, w, s, n);
+      return;
+    }
+  }
+  if (w >= 8) put_expo(out, w, w - 7, v);
+  else fill(out, w, '*');
+}
+
+}  // namespace
+
+void put_fixed_general(char* out, int w, int d, double v) {
+  if (!std::isfinite(v)) {
+    put_non_finite(out, w, v);
+    return;
+  }
+  char s[fixed_text_size];
+  int n = fixed_text(s, w, d, v);
+  if (n <= w) right_align(out, w, s, n);
+  else put_fixed_too_narrow(out, w, d, v, s);
 }
 
 void put_expo_general(char* out, int w, int d, double v) {

@@ -13,7 +13,8 @@ namespace tamsor {
 
 /// The fixed field of put_fixed (below) by scaling |v| by 10^d and rounding to an
 /// integer; returns false, writing nothing, when that integer is not certain
-/// (near a tie), when it overflows the field or for NaN and infinities.
+/// (near a tie), when the value is too wide for the field or for NaN and
+/// infinities.
 bool put_fixed_scaled(char* out, int w, int d, double v);
 
 /// The exponent field of put_expo by scaling to d + 1 significant digits and
@@ -23,7 +24,8 @@ bool put_fixed_scaled(char* out, int w, int d, double v);
 bool put_expo_scaled(char* out, int w, int d, double v);
 
 /// put_fixed through the general formatter (std::to_chars, the exact binary
-/// value correctly rounded, ties to even); every field put_fixed_scaled declines.
+/// value correctly rounded, ties to even); every field put_fixed_scaled declines,
+/// among them every value too wide for its field.
 void put_fixed_general(char* out, int w, int d, double v);
 
 /// put_expo through the general formatter; every field put_expo_scaled declines.
@@ -31,9 +33,11 @@ void put_expo_general(char* out, int w, int d, double v);
 
 /// Writes `v` as a fixed-point field of exactly `w` characters with `d` decimals:
 /// right-aligned, correctly rounded, the leading zero only when there is room, no
-/// minus sign on an all-zero result, asterisks when it does not fit. Inline: the
-/// fields of the result rows, whose widths and decimals are constants, are then
-/// written without calls.
+/// minus sign on an all-zero result. A value too wide for the field is written
+/// with the most decimals below `d`, at least one, with which it fits; failing
+/// that, from `w` = 8 on, as the exponent field of width `w` with `w` - 7 decimals
+/// (put_expo); else as `w` asterisks. Inline: the fields of the result rows,
+/// whose widths and decimals are constants, are then written without calls.
 [[gnu::always_inline]] inline void put_fixed(char* out, int w, int d, double v) {
   if (!scaled::fixed_by_scaling(out, w, d, v)) put_fixed_general(out, w, d, v);
 }

@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "export/block_head.h"
+
 namespace tamsor::xport {
 
 const std::vector<std::string_view>& csv_columns() {
@@ -9,7 +11,9 @@ const std::vector<std::string_view>& csv_columns() {
       "block",
       "reaction",
       "level energy of D (MeV)",
+      "rest energy of D (MeV)",
       "incident lab energy (MeV)",
+      "incident lab energy to the head's digits (MeV)",
       "incident lab momentum (MeV/c)",
       "Q-value (MeV)",
       "cone half angle of C (deg)",
@@ -64,10 +68,12 @@ void write_csv(std::ostream& out, const ResultsFile& results) {
     const std::string cone_d = cone_text(cone_of(b, Particle::d));
     const std::vector<Branch> branch_c = classify_branches(b, Particle::c);
     const std::vector<Branch> branch_d = classify_branches(b, Particle::d);
+    const IncidentEnergy energy = incident_energy(b);
     for (std::size_t i = 0; i < b.rows.size(); ++i) {
       const Row& r = b.rows[i];
       put_line(out, {std::to_string(b.number), b.title, level_text(b),
-                     b.lab_energy.export_text(), b.lab_momentum.export_text(),
+                     b.rest_energy[3].export_text(), b.lab_energy.export_text(),
+                     energy.text, b.lab_momentum.export_text(),
                      b.q_value.export_text(), cone_c, cone_d, branch_name(branch_c[i]),
                      r.cm_angle_c.export_text(), r.lab_angle_c.export_text(),
                      r.kin_energy_c.export_text(), r.jacobian_c.export_text(),

@@ -1,6 +1,7 @@
 // Result tables as comma-separated values (RFC 4180): a header line, then one
 // line per result row, numbers as the program printed them, with the cone
-// half angles of C and D and the branch of each row worked out from the head.
+// half angles of C and D, the branch of each row and the incident energy to
+// the digits the head carries worked out from the head.
 #pragma once
 
 #include <iosfwd>

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "export/block_head.h"
 #include "export/csv_export.h"
 
 namespace tamsor::xport {
@@ -172,16 +173,19 @@ std::vector<ReactionPlot> build_plots(const ResultsFile& results, int only) {
     std::vector<Gathered> gathered;
     for (const Block& b : results.blocks) {
       if (b.title != titles[k] || b.rows.empty()) continue;
-      std::string level = level_text(b), energy = b.lab_energy.export_text();
+      const std::string key = head_key(b);
       std::size_t c = 0;
-      while (c < plot.curves.size() &&
-             !(plot.curves[c].level == level && plot.curves[c].energy == energy))
-        ++c;
+      while (c < plot.curves.size() && plot.curves[c].key != key) ++c;
       if (c == plot.curves.size()) {
+        const IncidentEnergy energy = incident_energy(b);
         Curve curve;
-        curve.energy = energy;
-        curve.level = level;
-        curve.energy_value = b.lab_energy.value;
+        curve.key = key;
+        curve.first_block = b.number;
+        curve.energy = energy.text;
+        curve.level = level_text(b);
+        curve.level_record = b.level_energy.has_value();
+        curve.mass_d = b.rest_energy[3].export_text();
+        curve.energy_value = energy.value;
         curve.level_value = b.level_energy ? b.level_energy->value : 0.0;
         plot.curves.push_back(curve);
         gathered.push_back({&b, {}});
@@ -248,6 +252,34 @@ std::vector<ReactionPlot> build_plots(const ResultsFile& results, int only) {
           "Ex(" + plot.labels.d + ") = " + (curve.level.empty() ? "?" : curve.level) + " MeV";
       curve.label = energies_vary == levels_vary ? e + ", " + x : energies_vary ? e : x;
     }
+    // Curves whose key titles would read alike, such as a level too low for
+    // the excited-state record beside the ground state: the energy, the level
+    // where the head prints one, and the mass of D; what still reads alike
+    // names its first block.
+    auto alike = [&] {
+      std::vector<bool> out;
+      for (const Curve& curve : plot.curves) {
+        int n = 0;
+        for (const Curve& other : plot.curves) n += other.label == curve.label;
+        out.push_back(n > 1);
+      }
+      return out;
+    };
+    std::vector<bool> same = alike();
+    for (std::size_t c = 0; c < plot.curves.size(); ++c) {
+      if (!same[c]) continue;
+      Curve& curve = plot.curves[c];
+      curve.label = "E = " + (curve.energy.empty() ? "?" : curve.energy) + " MeV, ";
+      if (curve.level_record)
+        curve.label += "Ex(" + plot.labels.d + ") = " + (curve.level.empty() ? "?" : curve.level) +
+                       " MeV, ";
+      curve.label += "m(" + plot.labels.d + ") = " + (curve.mass_d.empty() ? "?" : curve.mass_d) +
+                     " MeV";
+    }
+    same = alike();
+    for (std::size_t c = 0; c < plot.curves.size(); ++c)
+      if (same[c])
+        plot.curves[c].label += " (block " + std::to_string(plot.curves[c].first_block) + ")";
     plot.colour_scale = static_cast<int>(plot.curves.size()) > max_key_curves;
     plot.scale_by_level = !energies_vary;
     plots.push_back(std::move(plot));
@@ -259,7 +291,8 @@ std::string plot_data(std::vector<ReactionPlot>& plots, const std::string& sourc
   std::ostringstream out;
   out << "# Kinematic curves from the results file " << printable(source) << "\n"
       << "# columns: c.m. angle of the particle (deg), lab angle (deg), kinetic energy (MeV),\n"
-      << "#          incident lab energy (MeV), level energy of D (MeV); ? = not plottable\n"
+      << "#          incident lab energy to the head's digits (MeV), level energy of D (MeV);\n"
+      << "#          ? = not plottable\n"
       << "# one data set per reaction, curve, particle and branch, in the order of the\n"
       << "# gnuplot index; a point at the cone edge, worked out from the block head, ends\n"
       << "# a forward branch and begins the backward one.\n";

@@ -60,9 +60,14 @@ struct DataSet {
   int index = 0;  // gnuplot index in the data file, from 0
 };
 
-/// One level of D and projectile energy of one reaction.
+/// One level of D and projectile energy of one reaction: the blocks of one head.
 struct Curve {
-  std::string energy, level;  // as printed ("1.9000", "4.43900", "0" for the ground state)
+  std::string key;      // head_key() of its blocks
+  int first_block = 0;  // number of its first block in the file
+  std::string energy;   // incident_energy(): "1.9000" as printed, "10001.000" from W
+  std::string level;    // as printed ("4.43900", "0" for a block without the excited-state record)
+  bool level_record = false;  // the head has the excited-state record
+  std::string mass_d;   // rest energy of D as printed, with the level energy
   double energy_value = 0.0, level_value = 0.0;
   std::string label;          // key title
   std::vector<DataSet> sets;  // C then D, forward (or single) before backward
@@ -82,8 +87,11 @@ inline constexpr int max_key_curves = 10;
 
 /// The plots of the reactions of `results` that have result rows, numbered as
 /// in `reactions(results)` (or all of them `number`ed `only` when `only` > 0,
-/// for a file already cut to one reaction). Blocks that share reaction, level
-/// and energy (a second angle set) join one curve. Where a curve has rows on
+/// for a file already cut to one reaction). Blocks with the same head (a second
+/// angle set of the same level and energy) join one curve; blocks whose heads
+/// differ anywhere stay apart. Each key names the energy to the digits the head
+/// carries and the level; curves that would still read alike get the mass of D
+/// and then their first block number. Where a curve has rows on
 /// both sides of a particle's cone edge, the edge point computed from the head
 /// ends the forward set and begins the backward set, so that the two branches
 /// meet.

@@ -36,13 +36,10 @@ std::string expo(int w, int d, double v) {
   return s;
 }
 
-TEST(FixedField, RoundingZeroSignAndOverflow) {
+TEST(FixedField, RoundingZeroAndSign) {
   const FieldCase cases[] = {
       {9, 5, 1.88077, "  1.88077"},
       {9, 5, 999.99999, "999.99999"},      // exactly nine characters
-      {9, 5, 1000.0, "*********"},         // 1000.00000 needs ten
-      {9, 5, 1e3 * 7.5, "*********"},
-      {9, 5, 999.999996, "*********"},     // rounds up to 1000.00000
       {9, 5, -1e-6, "  0.00000"},          // all-zero digits: no minus sign
       {6, 2, -0.004, "  0.00"},
       {6, 2, -0.0, "  0.00"},
@@ -52,9 +49,7 @@ TEST(FixedField, RoundingZeroSignAndOverflow) {
       {6, 4, 0.25, "0.2500"},
       {6, 4, -0.25, "-.2500"},             // the sign takes the zero's place
       {7, 4, -0.25, "-0.2500"},
-      {5, 4, -0.25, "*****"},
       {6, 2, -99.99, "-99.99"},
-      {6, 2, -100.0, "******"},
       {8, 3, -1.64442, "  -1.644"},
       {6, 2, 0.125, "  0.12"},             // exact tie: even digit
       {6, 2, 0.375, "  0.38"},             // exact tie: even digit
@@ -64,6 +59,47 @@ TEST(FixedField, RoundingZeroSignAndOverflow) {
       {3, 0, -0.4, " 0."},
       {2, 0, 0.3, "0."},
       {10, 3, 12345.6785, " 12345.678"},   // 12345.6785 is below the tie in binary
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "fixed " << c.w << "." << c.d << " of " << c.v);
+    EXPECT_EQ(fixed(c.w, c.d, c.v), c.shown);
+  }
+}
+
+// A value too wide for its field: the most decimals below d (at least one) with
+// which it fits, rounded as any fixed field; then the exponent field of the same
+// width with w - 7 decimals; asterisks only in fields narrower than 8.
+TEST(FixedField, TooWideFewerDecimalsThenExponentFormThenAsterisks) {
+  const FieldCase cases[] = {
+      {9, 5, 1166.572, "1166.5720"},
+      {9, 5, 1000.0, "1000.0000"},
+      {9, 6, 500.0, "500.00000"},
+      {10, 6, 8207.778710, "8207.77871"},
+      {8, 5, 150.0, "150.0000"},             // a level of a particle file
+      {12, 7, -3096.9, "-3096.900000"},
+      {9, 5, -1000.0, "-1000.000"},
+      {9, 5, 999.999996, "1000.0000"},      // rounds up into a fourth whole digit
+      {9, 5, 9999.99996, "10000.000"},      // and with four decimals into a fifth
+      {9, 5, -99.9999996, "-100.0000"},
+      {9, 5, 1234.03125, "1234.0312"},      // exact tie at four decimals: even digit
+      {9, 5, -234.03125, "-234.0312"},
+      {5, 4, -0.25, "-.250"},               // the zero stays dropped
+      {4, 3, -0.5, "-.50"},
+      {6, 2, -100.0, "-100.0"},             // one decimal left
+      {9, 5, 1.0e9, " 1.00E+09"},           // no decimal fits: exponent 9.2
+      {8, 5, 12345678.0, " 1.2E+07"},
+      {9, 1, 1e8, " 1.00E+08"},             // one decimal: no fewer to try
+      {8, 1, -1234567.8, "-1.2E+06"},
+      {8, 0, 123456789.0, " 1.2E+08"},
+      {9, 1, 99999999.6, " 1.00E+08"},      // the mantissa carries into the exponent
+      {10, 3, 1e150, " 1.000+150"},         // three exponent digits, no letter
+      {10, 3, -1e200, "-1.000+200"},
+      {8, 5, 1e100, " 1.0+100"},
+      {22, 15, -1.5e300, "-1.500000000000000+300"},
+      {6, 2, -1000.0, "******"},            // narrower than 8: asterisks
+      {6, 2, 1e7, "******"},
+      {7, 4, 1e6, "*******"},
+      {5, 0, 123456.0, "*****"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "fixed " << c.w << "." << c.d << " of " << c.v);
@@ -99,7 +135,8 @@ TEST(ExponentField, MantissaExponentFormsAndOverflow) {
 }
 
 // Which fields the scaled formatter takes on itself and which it leaves to the
-// general one: exact and near ties, three-digit exponents, subnormals, overflow.
+// general one: exact and near ties, three-digit exponents, subnormals, values
+// too wide for the field.
 // Either way the text is the one worked out from the exact binary value.
 TEST(FixedAndExponentFields, ScaledWhereTheRoundingIsCertain) {
   struct Case {
@@ -117,7 +154,7 @@ TEST(FixedAndExponentFields, ScaledWhereTheRoundingIsCertain) {
       {false, 6, 2, 179.995, false, "180.00"},   // 179.99500000000000455: the product rounds to the tie
       {false, 6, 2, 99.996, true, "100.00"},     // certain, carries into a third digit
       {false, 6, 2, -0.004, true, "  0.00"},
-      {false, 9, 5, 1000.0, false, "*********"},  // overflow
+      {false, 9, 5, 1000.0, false, "1000.0000"},  // too wide: the general formatter narrows it
       {false, 6, 4, -0.25, true, "-.2500"},
       {false, 13, 9, 1e-310, true, "  0.000000000"},  // subnormal, far from any tie
       {true, 11, 4, -4.353e-3, true, "-4.3530E-03"},

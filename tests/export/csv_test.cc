@@ -54,7 +54,8 @@ TEST(CsvExport, RecoilBranchesAndConeOf132SnDp) {
   std::vector<std::string> lines = csv_lines("sn132_dp_ground_state.txt");
   ASSERT_EQ(lines.size(), 4u);
   const std::string head =
-      "1,\"2H (132Sn,  1H )133Sn     2012 nuclear masses,\",0,1320.0000,18057.6938,0.1770471,,"
+      "1,\"2H (132Sn,  1H )133Sn     2012 nuclear masses,\",0,123792.4308331,1320.0000,1320.0000,"
+      "18057.6938,0.1770471,,"
       "0.621,";
   EXPECT_EQ(lines[1], head + "single,34.32,20.00,53.06711,3.5734E-01,backward,0.35,1267.110,"
                              "-9.829E-05");
@@ -69,13 +70,25 @@ TEST(CsvExport, CaptureGivesTheNucleusConeAndSinglePhotonRows) {
   std::vector<std::string> lines = csv_lines("c12_p_gamma_capture.txt");
   ASSERT_EQ(lines.size(), 7u);
   const std::string head =
-      "1,\"12C (  1H , 13N )  0 g     2012 nuclear masses,\",0,2.0000,61.2951,1.9430599,3.544,,";
+      "1,\"12C (  1H , 13N )  0 g     2012 nuclear masses,\",0,0.0000000,2.0000,2.0000,61.2951,"
+      "1.9430599,3.544,,";
   EXPECT_EQ(lines[1], head + "forward,0.00,0.00,1.748E-01,3.3885E-03,single,180.00,3.768,"
                              "1.010E+00");
   EXPECT_EQ(lines[4], head + "backward,180.00,0.00,1.364E-01,-4.3403E-03,single,0.00,3.807,"
                              "9.899E-01");
   EXPECT_EQ(lines[6], head + "backward,125.14,3.00,1.446E-01,-2.1792E-03,single,54.62,3.798,"
                              "9.942E-01");
+}
+
+// Fields with fewer decimals or in exponent form go out as printed; the
+// incident energy to the head's digits comes from W = 19241.2405 MeV.
+TEST(CsvExport, HandsOnNarrowFieldsAsPrinted) {
+  std::vector<std::string> lines = csv_lines("narrow_fields.txt");
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[2],
+            "1,\"12C (  1H ,  1H ) 12C      2012 nuclear masses,\",1166.57200,12341.4357674,"
+            "1.000E+04,10000.000,1.0898E+04,-1166.572000,,53.344,single,64.26,40.00,6.975E+03,"
+            "5.0831E-01,forward,46.00,1857610.46,2.824E-01");
 }
 
 }  // namespace

@@ -67,8 +67,9 @@ TEST(PlotExport, ReactionAndParticlesAreNamedFromTheTitle) {
 }
 
 // The fixture has 7Li(p,n) at 1.9 MeV (blocks 1 and 6, one curve) and at
-// 10 GeV (block 5), and 12C(p,p') at 8.3 MeV for the ground state (block 2)
-// and the 4.439 MeV level (block 3; block 4, 7.654 MeV, has no rows).
+// 10 GeV (block 5, W = 13656.8300 MeV gives 10000.0001 +- 0.0001 MeV), and
+// 12C(p,p') at 8.3 MeV for the ground state (block 2) and the 4.439 MeV level
+// (block 3; block 4, 7.654 MeV, has no rows).
 TEST(PlotExport, EachReactionHasItsCurvesWithBothParticlesBranches) {
   std::vector<ReactionPlot> plots = build_plots(read_fixture("several_blocks.txt"));
   ASSERT_EQ(plots.size(), 2u);
@@ -79,7 +80,7 @@ TEST(PlotExport, EachReactionHasItsCurvesWithBothParticlesBranches) {
   ASSERT_EQ(plots[1].curves.size(), 2u);
   // Keys name what changes: the energy in the first reaction, the level in the second.
   EXPECT_EQ(plots[0].curves[0].label, "E = 1.9000 MeV");
-  EXPECT_EQ(plots[0].curves[1].label, "E = 1.000E+04 MeV");
+  EXPECT_EQ(plots[0].curves[1].label, "E = 10000.000 MeV");
   EXPECT_EQ(plots[1].curves[0].label, "Ex(12C) = 0 MeV");
   EXPECT_EQ(plots[1].curves[1].label, "Ex(12C) = 4.43900 MeV");
   EXPECT_FALSE(plots[0].colour_scale);
@@ -118,6 +119,50 @@ TEST(PlotExport, EachReactionHasItsCurvesWithBothParticlesBranches) {
   EXPECT_EQ(level[0].branch, Branch::single);
   EXPECT_EQ(level[1].branch, Branch::backward);
   EXPECT_EQ(level[1].points.size(), 2u);
+}
+
+// 10000, 10001 and 10002 MeV protons on 12C print the same incident energy
+// (1.000E+04) and the same mass of D; S and W tell them apart. A second angle
+// set of 10000 MeV joins its curve, and a level too low for the excited-state
+// record (0.2 keV) is told from the ground state by the mass of D.
+TEST(PlotExport, BlocksWhoseHeadsDifferAreCurvesOfTheirOwn) {
+  ResultsFile file = read_fixture("p12c_10_gev.txt");
+  ASSERT_EQ(file.blocks.size(), 3u);
+  Block angles = file.blocks[0];
+  angles.number = 4;
+  angles.rows.resize(2);
+  Block level = file.blocks[1];
+  level.number = 5;
+  level.rest_energy[3] = *read_field("  11174.8639674");
+  level.mass_u[3] = *read_field(" 11.996709840");
+  file.blocks.push_back(angles);
+  file.blocks.push_back(level);
+
+  std::vector<ReactionPlot> plots = build_plots(file);
+  ASSERT_EQ(plots.size(), 1u);
+  const std::vector<Curve>& curves = plots[0].curves;
+  ASSERT_EQ(curves.size(), 4u);
+  const std::vector<std::string> labels = {
+      "E = 10000.000 MeV", "E = 10001.000 MeV, m(12C) = 11174.8637674 MeV",
+      "E = 10002.000 MeV", "E = 10001.000 MeV, m(12C) = 11174.8639674 MeV"};
+  for (std::size_t c = 0; c < curves.size(); ++c) {
+    SCOPED_TRACE(labels[c]);
+    EXPECT_EQ(curves[c].label, labels[c]);
+    ASSERT_EQ(curves[c].sets.size(), 2u);  // no cone of p nor of 12C: one set each
+    EXPECT_EQ(curves[c].sets[0].points.size(), c == 0 ? 19u : 17u);
+  }
+  EXPECT_DOUBLE_EQ(curves[1].energy_value, 10001.0);
+
+  // 0.0002 MeV above 10000 MeV: W one unit of its last decimal higher, the
+  // same energy to the head's digits; the key titles name the first blocks.
+  Block near = file.blocks[0];
+  near.number = 6;
+  near.cm_energy = *read_field(" 19241.2406");
+  file.blocks.push_back(near);
+  plots = build_plots(file);
+  ASSERT_EQ(plots[0].curves.size(), 5u);
+  EXPECT_EQ(plots[0].curves[0].label, "E = 10000.000 MeV, m(12C) = 11174.8637674 MeV (block 1)");
+  EXPECT_EQ(plots[0].curves[4].label, "E = 10000.000 MeV, m(12C) = 11174.8637674 MeV (block 6)");
 }
 
 TEST(PlotExport, DataAndScriptOfEachReaction) {

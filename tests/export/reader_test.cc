@@ -35,6 +35,12 @@ TEST(ResultsField, ReadsEveryFormTheTablesUse) {
       {" 1.000-120", Field::Kind::number, "1.000E-120", 1e-120},  // letter left out
       {"-1.0000-120", Field::Kind::number, "-1.0000E-120", -1e-120},
       {" 2.500+150", Field::Kind::number, "2.500E+150", 2.5e150},
+      // A fixed field too narrow for its value: fewer decimals, else the
+      // exponent form of the field's width with w - 7 decimals.
+      {"1166.5720", Field::Kind::number, "1166.5720", 1166.572},        // fixed 9.5
+      {"-1166.572000", Field::Kind::number, "-1166.572000", -1166.572},  // fixed 12.7
+      {" 1.00E+09", Field::Kind::number, "1.00E+09", 1e9},               // fixed 9.5
+      {"-1.0E+09", Field::Kind::number, "-1.0E+09", -1e9},               // fixed 8.5
       {"       NaN", Field::Kind::non_finite, "NaN", nan},
       {"   Infinity", Field::Kind::non_finite, "Infinity", inf},
       {" -Infinity", Field::Kind::non_finite, "-Infinity", -inf},
@@ -102,6 +108,29 @@ TEST(ResultsFile, ReadsBlocksOfLevelsConesHighEnergiesAndOverflows) {
   EXPECT_NE(r.warnings[1].message.find("block 6, row 1: kinetic energy of D"), std::string::npos);
   EXPECT_EQ(r.warnings[2].line, 120);
   EXPECT_NE(r.warnings[2].message.find("block 6, row 2: lab angle of D"), std::string::npos);
+}
+
+// A block written with the fixed fields that give up decimals: Q = -1166.572
+// (the 1166.572 MeV level of 12C) in fixed 12.7, the level record touching its
+// literal, the exponent form of the incident energy, and (by hand) a kinetic
+// energy of D of 1857610.46 in fixed 10.3 touching the lab angle before it.
+TEST(ResultsFile, ReadsFixedFieldsWrittenWithFewerDecimals) {
+  ResultsFile r = test_support::read_fixture("narrow_fields.txt");
+  ASSERT_EQ(r.blocks.size(), 1u);
+  const Block& b = r.blocks[0];
+  EXPECT_TRUE(r.warnings.empty());
+  EXPECT_EQ(b.q_value.printed, "-1166.572000");
+  EXPECT_DOUBLE_EQ(b.q_value.value, -1166.572);
+  ASSERT_TRUE(b.level_energy.has_value());
+  EXPECT_EQ(b.level_energy->printed, "1166.57200");
+  EXPECT_EQ(b.lab_energy.printed, "1.000E+04");
+  EXPECT_EQ(b.rest_energy[3].printed, "12341.4357674");
+  ASSERT_EQ(b.rows.size(), 3u);
+  EXPECT_EQ(b.rows[1].lab_angle_d.printed, "46.00");
+  EXPECT_EQ(b.rows[1].kin_energy_d.printed, "1857610.46");
+  EXPECT_DOUBLE_EQ(b.rows[1].kin_energy_d.value, 1857610.46);
+  ASSERT_TRUE(b.rows[1].jacobian_d.has_value());
+  EXPECT_EQ(b.rows[1].jacobian_d->printed, "2.824E-01");
 }
 
 TEST(ResultsFile, ReadsCrLfLinesAndAnEmptyTable) {

@@ -15,6 +15,9 @@ of its header and complete result blocks, one for every energy the log lists.
   random_decks.py --campaign 5000          decks of seeds 0.. in turn, with figures
   random_decks.py --replay deck.txt        one kept deck (a regression case)
   random_decks.py --seed 7 --show          print the decks of a seed, run nothing
+
+differential.py beside this file runs these decks through two builds and
+compares everything they leave (see its own help).
 """
 
 import argparse

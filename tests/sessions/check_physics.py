@@ -75,6 +75,18 @@ def decimals(text):
     return 0.0
 
 
+def fixed_form(field, d):
+    """Whether a fixed w.d field is in one of its forms: d decimals; fewer, at
+    least one, filling the field when d do not fit; or, when no decimals fit,
+    the exponent form with w - 7 decimals."""
+    w, t = len(field), field.strip()
+    if re.fullmatch(r"-?\d*\.\d{%d}" % d, t):
+        return True
+    if d >= 2 and field[0] != " " and re.fullmatch(r"-?\d+\.\d{1,%d}" % (d - 1), t):
+        return True
+    return w >= 8 and re.fullmatch(r"-?\d\.\d{%d}(E[+-]\d\d|[+-]\d{3})" % (w - 7), t) is not None
+
+
 def close(where, name, printed, value, tol=None):
     """printed is the field text; value the independent figure."""
     try:
@@ -238,10 +250,10 @@ def check_row(where, line, m, cm, t, q, exponent_form):
     if exponent_form or not (num(f_tc) > 1):
         if not re.fullmatch(r"-?\d\.\d{3}E[+-]\d\d", tc_text):
             fail(where, f"kinetic energy of C {f_tc!r} should be in exponent form")
-    elif not re.fullmatch(r"-?\d*\.\d{5}", tc_text):
+    elif not fixed_form(f_tc, 5):
         fail(where, f"kinetic energy of C {f_tc!r} should be fixed 10.5")
-    td_pat = r"-?\d\.\d{3}E[+-]\d\d" if exponent_form else r"-?\d*\.\d{3}"
-    if not re.fullmatch(td_pat, f_td.strip()):
+    if not (re.fullmatch(r"-?\d\.\d{3}E[+-]\d\d", f_td.strip()) if exponent_form
+            else fixed_form(f_td, 3)):
         fail(where, f"kinetic energy of D {f_td!r} in the wrong form")
     if not re.fullmatch(r"-?\d\.\d{4}E[+-]\d\d", f_jc.strip()):
         fail(where, f"Jacobian of C {f_jc!r} not exponent 11.4")
