@@ -49,8 +49,8 @@ TEST(RowList, InsideAConeEveryAngleGetsItsForwardThenItsBackwardSolution) {
       {"no cone", cone_of(ConeKind::none, 179.99999), {10, -20, 44.2}, {10, 20, 44.2}, false},
       {"hemisphere", cone_of(ConeKind::hemisphere, 90), {10, -20, 44.2}, {10, 20, 44.2}, false},
       // ...unless an angle lies beyond it: the hemisphere keeps one solution.
-      {"hemisphere, one beyond", cone_of(ConeKind::hemisphere, 90), {30, 100, 60}, {30, 60},
-       false},
+      {"hemisphere, one beyond", cone_of(ConeKind::hemisphere, 90), {30, 100, 60, 45},
+       {30, 60, 45}, false},
       {"no cone, 180 beyond the marker", cone_of(ConeKind::none, 179.99999), {30, 180},
        {30, -150}, false},
   };
