@@ -1,16 +1,20 @@
 #include "engine/rows.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/lab_angle_search.h"
 
 namespace tamsor {
 
-RowList check_angles_against_cone(const Cone& cone, std::vector<double>& angles) {
-  RowList list;
+void check_angles_against_cone(const Cone& cone, std::vector<double>& angles, RowList& list) {
   const int n = static_cast<int>(angles.size());
+  list.all_outside = false;
+  list.angles.clear();
+  // Room for the longest list at once: both solutions of every angle.
+  list.angles.reserve(static_cast<std::size_t>(std::max(n, std::min(2 * n, max_rows))));
   for (double a : angles) list.angles.push_back(std::fabs(a));
-  if (n <= 0) return list;
+  if (n <= 0) return;
   const double phi = cone.half_angle;
   bool beyond = false;
   for (double& a : angles) {
@@ -25,26 +29,27 @@ RowList check_angles_against_cone(const Cone& cone, std::vector<double>& angles)
   const bool hemisphere = cone.kind == ConeKind::hemisphere;
   // Without an angle beyond the edge the list stands as it is when there is no
   // real cone; inside a real cone every angle still belongs to two solutions.
-  if (!beyond && (cone.kind == ConeKind::none || hemisphere)) return list;
+  if (!beyond && (cone.kind == ConeKind::none || hemisphere)) return;
 
-  std::vector<double> inside;
+  // The forward solutions of the angles inside the cone, then (but for the
+  // hemisphere) the backward solution of each, in the same order, up to 400 rows.
+  list.angles.clear();
   for (double a : angles)
-    if (!(a > phi)) inside.push_back(a);
-  const int m = static_cast<int>(inside.size());
+    if (!(a > phi)) list.angles.push_back(a);
+  const int m = static_cast<int>(list.angles.size());
   if (m == 0) {
-    list.angles.clear();
     list.all_outside = true;
-    return list;
+    return;
   }
-  int row_count = 2 * m;
-  if (row_count > max_rows) row_count = max_rows;
-  if (hemisphere) row_count = m;
-  // The forward solutions, then the backward solution of each angle inside the
-  // cone, in the same order; the hemisphere keeps the forward ones alone.
-  list.angles = inside;
+  if (hemisphere) return;
+  if (m > max_rows) list.angles.resize(static_cast<std::size_t>(max_rows));
   for (int i = 0; i < m && m + i < max_rows; ++i)
-    list.angles.push_back(inside[static_cast<std::size_t>(i)] - 180);
-  list.angles.resize(static_cast<std::size_t>(row_count));
+    list.angles.push_back(list.angles[static_cast<std::size_t>(i)] - 180);
+}
+
+RowList check_angles_against_cone(const Cone& cone, std::vector<double>& angles) {
+  RowList list;
+  check_angles_against_cone(cone, angles, list);
   return list;
 }
 

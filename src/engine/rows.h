@@ -33,6 +33,10 @@ struct RowList {
 /// cone: an empty list, all_outside.
 RowList check_angles_against_cone(const Cone& cone, std::vector<double>& angles);
 
+/// The same list into `list`, reusing its storage: a series that keeps one list
+/// for all its energies allocates it once.
+void check_angles_against_cone(const Cone& cone, std::vector<double>& angles, RowList& list);
+
 /// One result row of C and D.
 struct Row {
   double cm_angle_c;    ///< c.m. angle of C (deg)
