@@ -12,16 +12,19 @@
 namespace tamsor {
 
 namespace {
-RowList rows_as_given(const std::vector<double>& angles) {
-  RowList list;
+// The angles as the rows of a series without a cone check, into the list the
+// series keeps for all its energies.
+void rows_as_given(const std::vector<double>& angles, RowList& list) {
+  list.all_outside = false;
+  list.angles.clear();
   for (double a : angles) list.angles.push_back(std::fabs(a));
-  return list;
 }
 }  // namespace
 
 void run_energy_series(const Reaction& r, const std::vector<double>& levels, bool cm_mode,
                        std::vector<double>& angles, double first_energy, double step, int count,
                        double p0, std::vector<Row>& rows) {
+  RowList list;  // one list for every energy of the series
   for (double level : levels) {
     const Channel ch = channel_at(r, level);
     double threshold = 0;
@@ -39,23 +42,22 @@ void run_energy_series(const Reaction& r, const std::vector<double>& levels, boo
       } else if (const std::optional<CmFrame> f = frame_at(ch.m, p)) {
         Cone cone;
         cone.cm_edge = 0;
-        RowList list;
         bool tabulate = true;
         if (!cm_mode) {
           cone = find_cone(ch, *f);
           if (cone.hemisphere_report) report_hemisphere();
           if (cone.reported()) report_cone(t, cone.half_angle);
           if (cone.limits_angles()) {
-            list = check_angles_against_cone(cone, angles);
+            check_angles_against_cone(cone, angles, list);
             if (list.all_outside) {
               report_angles_outside(t, static_cast<int>(angles.size()));
               tabulate = false;
             }
           } else {
-            list = rows_as_given(angles);
+            rows_as_given(angles, list);
           }
         } else {
-          list = rows_as_given(angles);
+          rows_as_given(angles, list);
         }
         if (tabulate) {
           evaluate_rows(ch, *f, cm_mode, search_edge(ch, cone), list, rows);
