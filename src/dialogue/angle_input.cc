@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "dialogue/console.h"
+#include "io/console.h"
 #include "dialogue/numeric_input.h"
 #include "dialogue/text_record.h"
 #include "dialogue/energy_series.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "dialogue/angle_input.h"
-#include "dialogue/console.h"
+#include "io/console.h"
 #include "dialogue/numeric_input.h"
 #include "dialogue/text_record.h"
 #include "engine/cm_frame.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "dialogue/console.h"
+#include "io/console.h"
 #include "dialogue/text_record.h"
 
 namespace tamsor {

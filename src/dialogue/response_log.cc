@@ -1,6 +1,6 @@
 #include "dialogue/response_log.h"
 
-#include "dialogue/console.h"
+#include "io/console.h"
 #include "state/state.h"
 
 namespace tamsor {

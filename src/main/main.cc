@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "dialogue/console.h"
+#include "io/console.h"
 #include "dialogue/energy_input.h"
 #include "dialogue/particle_entry.h"
 #include "dialogue/response_log.h"

@@ -3,7 +3,7 @@
 
 #include "masses/excited_levels.h"
 
-#include "dialogue/console.h"
+#include "io/console.h"
 #include "dialogue/numeric_input.h"
 #include "state/state.h"
 

@@ -3,7 +3,7 @@
 
 #include "masses/mass_input.h"
 
-#include "dialogue/console.h"
+#include "io/console.h"
 #include "dialogue/text_record.h"
 #include "masses/excited_levels.h"
 #include "masses/mass_table.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "dialogue/console.h"
+#include "io/console.h"
 #include "dialogue/numeric_input.h"
 #include "dialogue/text_record.h"
 #include "masses/excited_levels.h"

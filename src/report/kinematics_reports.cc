@@ -1,6 +1,6 @@
 #include "report/kinematics_reports.h"
 
-#include "dialogue/console.h"
+#include "io/console.h"
 #include "dialogue/text_record.h"
 
 namespace tamsor {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "dialogue/console.h"
+#include "io/console.h"
 #include "dialogue/text_record.h"
 #include "engine/tolerances.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dialogue/angle_input.h"
-#include "dialogue/console.h"
+#include "io/console.h"
 #include "state/state.h"
 #include "support/invented_reaction.h"
 #include "support/scripted_console.h"

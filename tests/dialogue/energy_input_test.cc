@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/console.h"
+#include "io/console.h"
 #include "dialogue/energy_input.h"
 #include "state/state.h"
 #include "support/invented_reaction.h"

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "dialogue/console.h"
+#include "io/console.h"
 #include "support/scripted_console.h"
 
 namespace tamsor {

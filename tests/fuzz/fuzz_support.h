@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "../support/memory_disk.h"
-#include "dialogue/console.h"
+#include "io/console.h"
 
 namespace fuzz {
 

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "dialogue/console.h"
+#include "io/console.h"
 #include "state/state.h"
 #include "support/memory_disk.h"
 

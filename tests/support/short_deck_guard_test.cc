@@ -7,7 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "dialogue/console.h"
+#include "io/console.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "dialogue/console.h"
+#include "io/console.h"
 
 #include <cstdlib>
 #include <iostream>

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "dialogue/disk.h"
+#include "io/disk.h"
 
 namespace tamsor {
 
