@@ -28,7 +28,7 @@ void ask_range(double& a, double& b) {
     line(" Enter MIN. and MAX. angle of RANGE, DEFAULT= full range: ");
     double r1, r2;
     int i1, i2, empty;
-    ndeflt(r1, i1, empty, r2, i2);
+    read_numeric_answer(r1, i1, empty, r2, i2);
     a = r1;
     b = r2;
     if (a <= 0) a = 0;
@@ -47,7 +47,7 @@ void range_message(std::string_view head, double a, double b, int n) {
 
 }  // namespace
 
-void anginp(int& cm_flag, int& selected_count, int& energy_count, double& momentum,
+void enter_angle_set(int& cm_flag, int& selected_count, int& energy_count, double& momentum,
             double& energy_step, double& first_energy) {
   int n;
   for (;;) {
@@ -55,7 +55,7 @@ void anginp(int& cm_flag, int& selected_count, int& energy_count, double& moment
     cm_flag = 0;
     double r1, r2;
     int empty, i2;
-    ndeflt(r1, n, empty, r2, i2);
+    read_numeric_answer(r1, n, empty, r2, i2);
     if (n < 0) {
       cm_flag = 1;
       n = -n;
@@ -63,7 +63,7 @@ void anginp(int& cm_flag, int& selected_count, int& energy_count, double& moment
     if (n > param::max_angles) continue;
     break;
   }
-  angset(n, cm_flag);
+  choose_angles(n, cm_flag);
   blank.angle_count = n;
   if (selected_count < 1) selected_count = 1;
   std::vector<double> angles(blank.angle.v, blank.angle.v + n);
@@ -73,7 +73,7 @@ void anginp(int& cm_flag, int& selected_count, int& energy_count, double& moment
   for (int i = 1; i <= n; ++i) blank.angle(i) = angles[static_cast<std::size_t>(i - 1)];
 }
 
-void angset(int& n, int& cm_flag) {
+void choose_angles(int& n, int& cm_flag) {
   if (n < 1) n = 1;
   double r1, r2;
   int i1, i2, empty;
@@ -83,44 +83,44 @@ void angset(int& n, int& cm_flag) {
     } else {
       line(" INPUT of ANGLE values: LINE-BY-LINE   or    \"<enter>\" for other OPTIONS ");
     }
-    ndeflt(r1, i1, empty, r2, i2);
+    read_numeric_answer(r1, i1, empty, r2, i2);
     if (empty != 1) {
-      indang(r1, n);
+      enter_individual_angles(r1, n);
       return;
     }
     if (n >= 2) break;
   }
   line(" Constant SPACING options: COSINE= 2, DEFAULT= degrees: ");
-  ndeflt(r1, i1, empty, r2, i2);
-  if (i1 == 2) cosang(n);
-  else degang(n);
+  read_numeric_answer(r1, i1, empty, r2, i2);
+  if (i1 == 2) cosine_spaced_angles(n);
+  else spaced_angles(n);
 
   // Low-energy-group option: an extra angle just beyond 90 degrees.
   if (cm_flag == 1 || n > 100) return;
   for (int i = 1; i <= n; ++i)
     if (blank.angle(i) > 90) return;
   line(" LOW energy group OPTION= 1: ");
-  ndeflt(r1, i1, empty, r2, i2);
+  read_numeric_answer(r1, i1, empty, r2, i2);
   if (i1 == 1) {
     n = n + 1;
     blank.angle(n) = 90.00000001;
   }
 }
 
-void indang(double first_angle, int n) {
+void enter_individual_angles(double first_angle, int n) {
   for (int i = 1; i <= n; ++i) {
     double v = first_angle;
     if (i >= 2) {
       double r2;
       int i1, i2, empty;
-      ndeflt(v, i1, empty, r2, i2);
+      read_numeric_answer(v, i1, empty, r2, i2);
     }
     blank.angle(i) = std::fabs(v);
     while (blank.angle(i) > 180) blank.angle(i) = 360 - blank.angle(i);
   }
 }
 
-void degang(int n) {
+void spaced_angles(int n) {
   double a, b;
   ask_range(a, b);
   range_message(" Const. spacing OPTION: RANGE from ", a, b, n);
@@ -129,7 +129,7 @@ void degang(int n) {
   for (int i = 2; i <= n; ++i) blank.angle(i) = blank.angle(i - 1) + step;
 }
 
-void cosang(int n) {
+void cosine_spaced_angles(int n) {
   double a, b;
   ask_range(a, b);
   range_message(" COSINE option: RANGE from ", a, b, n);

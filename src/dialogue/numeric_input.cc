@@ -149,7 +149,7 @@ bool parse_numeric_answer(std::string_view answer, double& first_real, int& firs
   return true;
 }
 
-void ndeflt(double& first_real, int& first_integer, int& empty, double& second_real,
+void read_numeric_answer(double& first_real, int& first_integer, int& empty, double& second_real,
             int& second_integer) {
   std::string line;
   for (;;) {

@@ -113,7 +113,7 @@ bool individual_file() {
 
 }  // namespace
 
-void partid() {
+void enter_particles() {
   for (;;) {
     say(" Enter: Z, A of projectile, target, outgoing particle ");
     say(" Enter   ?   for help ");

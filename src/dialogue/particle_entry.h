@@ -8,6 +8,6 @@ namespace tamsor {
 /// particle-file name; offers the element list (L) and an individual particle
 /// file (I). Returns with a valid reaction or an individual file name beginning
 /// with "I" or "i" in comtit.particle_file.
-void partid();
+void enter_particles();
 
 }  // namespace tamsor

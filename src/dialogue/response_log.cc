@@ -5,7 +5,7 @@
 
 namespace tamsor {
 
-void loginp() {
+void log_reaction_heading() {
   log_line(" Log of responses: ");
   log_line(comtit.title.sub(1, 50));
 }

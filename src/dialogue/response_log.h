@@ -4,6 +4,6 @@
 namespace tamsor {
 
 /// Writes " Log of responses: " and the first 50 characters of the title to the log.
-void loginp();
+void log_reaction_heading();
 
 }  // namespace tamsor

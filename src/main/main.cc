@@ -83,7 +83,7 @@ int main() {
 
   int level_count = 0, retry = 0, atomic_masses = 0, cm_flag = 0;
   for (;;) {  // reactions
-    partid();
+    enter_particles();
     level_count = 0;
     new1.level_energy(1) = 0;
     blank.cone_limit_inv = 0;
@@ -92,11 +92,11 @@ int main() {
     retry = 0;
     if (from_file) {
       report_line(FreeRecord().text(" Input from previously prepared mass table").view());
-      filinp(level_count, retry);
+      masses_from_particle_file(level_count, retry);
     } else {
       atomic_masses = ask_yes(" Enter y[es] if you want to use ATOMIC masses ") ? 4 : 0;
       report_line(FreeRecord().text(" Input from 2012 Atomic Mass Tables").view());
-      mssinp(atomic_masses, level_count, retry);
+      masses_from_table(atomic_masses, level_count, retry);
     }
     flush_outputs();
     if (retry == 1) continue;
@@ -104,8 +104,8 @@ int main() {
     bool same_reaction = true;
     while (same_reaction) {  // level choices
       if (level_count > 1) {
-        excit(level_count, selected_count);
-        loginp();
+        choose_levels(level_count, selected_count);
+        log_reaction_heading();
       } else if (level_count == 1) {
         // A table of one level is that level.
         new1.level_energy(1) = new1.level_table(1);
@@ -114,7 +114,7 @@ int main() {
       masses_q_value_and_cone_ranges(selected_count);
       flush_outputs();
       for (;;) {  // energy dialogues
-        datinp(cm_flag, selected_count);
+        enter_energies(cm_flag, selected_count);
         flush_outputs();
         if (!ask_yes(" Enter y[es] if you want to continue with the same reaction ")) {
           same_reaction = false;

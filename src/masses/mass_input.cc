@@ -12,11 +12,11 @@
 
 namespace tamsor {
 
-void mssinp(int atomic_masses, int& level_count, int& retry) {
+void masses_from_table(int atomic_masses, int& level_count, int& retry) {
   // The table's masses are in the table's unit, whatever unit a particle file
   // read before may have set.
   new1.mev_per_u = param::standard_mev_per_u;
-  if (!charge_check(retry)) return;
+  if (!check_charges(retry)) return;
 
   comtit.title.blank();
   comtit.title.put(7, "(");
@@ -29,7 +29,7 @@ void mssinp(int atomic_masses, int& level_count, int& retry) {
     comtit.particle_file(1) = 'A';
   }
 
-  table_lookup(atomic_masses, retry);
+  look_up_masses(atomic_masses, retry);
   if (retry == 1) return;
 
   FreeRecord title;
@@ -37,8 +37,8 @@ void mssinp(int atomic_masses, int& level_count, int& retry) {
   log_line(title.view());
 
   level_count = 0;
-  addexc(level_count);
-  mssout(level_count);
+  enter_levels(level_count);
+  offer_particle_file(level_count);
 
   FreeRecord r;
   r.text(comtit.title.view()).real(new1.mev_per_u);

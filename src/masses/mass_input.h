@@ -5,6 +5,6 @@ namespace tamsor {
 
 /// Builds the title, looks the masses up, logs the title, takes typed levels
 /// and offers a particle file; retry = 1 when the look-up failed.
-void mssinp(int atomic_masses, int& level_count, int& retry);
+void masses_from_table(int atomic_masses, int& level_count, int& retry);
 
 }  // namespace tamsor

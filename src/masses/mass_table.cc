@@ -14,7 +14,7 @@
 
 namespace tamsor {
 
-void bndeng(int z, double& correction, double mev_per_u) {
+void electron_correction(int z, double& correction, double mev_per_u) {
   if (z <= 0) {
     say(" Z-error");
     end_run(1);
@@ -71,7 +71,7 @@ void convert_mass(int slot, double kev, int atomic_masses) {
   double d = kev / new1.mev_per_u;
   double c = 0;
   if (atomic_masses == 0 && part.charge_number(slot) != 0)
-    bndeng(part.charge_number(slot), c, new1.mev_per_u);
+    electron_correction(part.charge_number(slot), c, new1.mev_per_u);
   new_.mass_base(slot) = part.mass_number(slot);
   part.mass_excess(slot) = d - c;
   blank.mass_u(slot) = (d - c) * 0.001 + part.mass_number(slot);
@@ -79,7 +79,7 @@ void convert_mass(int slot, double kev, int atomic_masses) {
 
 }  // namespace
 
-bool charge_check(int& retry) {
+bool check_charges(int& retry) {
   for (int s = 1; s <= 4; ++s)
     if (part.charge_number(s) > 118) {
       not_available(s);
@@ -89,7 +89,7 @@ bool charge_check(int& retry) {
   return true;
 }
 
-void table_lookup(int atomic_masses, int& retry) {
+void look_up_masses(int atomic_masses, int& retry) {
   std::unique_ptr<std::istream> file = con.disk->open_for_reading("mass12.dat");
   if (!file) {
     say(" ERROR when opening mass12.dat");

@@ -5,17 +5,17 @@ namespace tamsor {
 
 /// Electron correction in 1e-3 u for charge number z: the mass of z electrons
 /// less their total binding energy. z of 0 or less stops the run with " Z-error".
-void bndeng(int z, double& correction, double mev_per_u);
+void electron_correction(int z, double& correction, double mev_per_u);
 
 /// Charge check of the four slots: a Z above 118 makes its slot not available
 /// (message on the screen, retry = 1). Returns true when all four pass.
-bool charge_check(int& retry);
+bool check_charges(int& retry);
 
 /// Looks the four particles up in "mass12.dat" in one forward pass and fills
 /// part.mass_excess, new_.mass_base and blank.mass_u (nuclear masses unless
 /// atomic_masses is non-zero) and the title's label, mass numbers and symbols.
 /// A table labelled "2020" sets new1.mev_per_u to that evaluation's own unit,
 /// 931.49410242 MeV, before its masses are converted. On failure writes its message and sets retry = 1.
-void table_lookup(int atomic_masses, int& retry);
+void look_up_masses(int atomic_masses, int& retry);
 
 }  // namespace tamsor

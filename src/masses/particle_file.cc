@@ -45,7 +45,7 @@ void write_masses(std::ostream& f, int level_count) {
 
 }  // namespace
 
-void mssout(int& level_count) {
+void offer_particle_file(int& level_count) {
   say(" Enter y[es] if you want to generate an individual mass file ");
   if (!is_yes(keyboard_char())) return;
   say(" Enter filename, a19, for mass file, \".par\" is added,");
@@ -91,14 +91,14 @@ void mssout(int& level_count) {
       say(" Enter # of energy levels in residual nucleus ");
       double r1, r2;
       int i1, i2, empty;
-      ndeflt(r1, i1, empty, r2, i2);
+      read_numeric_answer(r1, i1, empty, r2, i2);
       if (i1 >= 1) {
         level_count = i1 > param::max_levels ? param::max_levels : i1;
         Record r;
         r.text(" Enter").integer(3, level_count).text(" level energies in MeV ? one per line");
         screen_line(r.view());
         for (int i = 1; i <= level_count; ++i) {
-          ndeflt(r1, i1, empty, r2, i2);
+          read_numeric_answer(r1, i1, empty, r2, i2);
           new1.level_table(i) = r1;
         }
       }
@@ -108,7 +108,7 @@ void mssout(int& level_count) {
   if (level_count < 0) write_line(f, "");
   for (int i = 1; i <= level_count; i += 10) {
     Record r;
-    level_line(r, i, level_count);
+    append_levels(r, i, level_count);
     write_line(f, r.view());
   }
   write_line(f, " ");
@@ -119,7 +119,7 @@ void mssout(int& level_count) {
   if (!con.disk->close(f)) say_with_name(" ERROR when writing ");
 }
 
-void filinp(int& level_count, int& retry) {
+void masses_from_particle_file(int& level_count, int& retry) {
   say_with_name(" Tries to open ");
   std::unique_ptr<std::istream> file = con.disk->open_for_reading(file_name());
   if (!file) {

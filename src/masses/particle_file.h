@@ -4,10 +4,10 @@
 namespace tamsor {
 
 /// Offers to write the masses just looked up (and levels) to a particle file.
-void mssout(int& level_count);
+void offer_particle_file(int& level_count);
 
 /// Reads the masses, unit, title and levels from the particle file named by
 /// comtit.particle_file; retry = 1 when it cannot be opened or read.
-void filinp(int& level_count, int& retry);
+void masses_from_particle_file(int& level_count, int& retry);
 
 }  // namespace tamsor

@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     part.mass_number(s) = r[2 * s - 1];
   }
   int retry = 0;
-  if (tamsor::charge_check(retry)) tamsor::table_lookup(atomic_masses, retry);
+  if (tamsor::check_charges(retry)) tamsor::look_up_masses(atomic_masses, retry);
   FUZZ_CHECK(retry == 0 || retry == 1);
   if (retry == 0) {
     for (int s = 1; s <= 4; ++s) {

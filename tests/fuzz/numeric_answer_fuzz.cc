@@ -1,7 +1,7 @@
 // Numeric answers: one line cut to 12 characters, split at the first comma,
 // each field a real (with a point) or an integer (without). The parser is
 // compared with an independent reading of the same rules for every answer
-// without an exponent letter; ndeflt is driven through the keyboard with the
+// without an exponent letter; read_numeric_answer is driven through the keyboard with the
 // same line and must return with the parser's values.
 
 #include <cmath>
@@ -127,13 +127,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
-  // ndeflt reads the same line; a rejected line is followed by an empty one,
+  // read_numeric_answer reads the same line; a rejected line is followed by an empty one,
   // which always reads.
   std::istringstream keys(std::string(typed) + "\n\n");
   fuzz::quiet_console(keys);
   double n1, n2;
   int j1, j2, nempty;
-  tamsor::ndeflt(n1, j1, nempty, n2, j2);
+  tamsor::read_numeric_answer(n1, j1, nempty, n2, j2);
   if (ok) {
     FUZZ_CHECK(same(n1, r1) && same(n2, r2) && j1 == i1 && j2 == i2 && nempty == empty);
   } else {

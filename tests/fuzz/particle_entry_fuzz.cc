@@ -1,6 +1,6 @@
 // The particle entry: six charge and mass numbers in free form over as many
 // lines as needed, the help options L and I, and the individual file name.
-// Every input is followed by three valid reaction lines, so partid must
+// Every input is followed by three valid reaction lines, so enter_particles must
 // return (the keyboard never ends); it then holds either an individual file
 // name beginning with I or a reaction that passes the particle checks, with
 // D from the conservation of charge and nucleon number and the default name.
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       " Z-list of the elements\n   0 n    1 H    2 He\n   3 Li   4 Be\n";
   tamsor::reset_state();
 
-  tamsor::partid();
+  tamsor::enter_particles();
 
   std::string_view name = comtit.particle_file.view();
   if (name[0] == 'I' || name[0] == 'i') {

@@ -1,9 +1,10 @@
 // The particle-file reader: the input is laid as an individual particle file
-// into a working folder in memory and read by filinp, in either layout (with title
-// when line 1 begins with "C", else without). The reader either fails
-// (retry = 1) or leaves at most 30 levels, a mass unit within 0.2 MeV of
-// 931.494061 or that value itself, and finite mass bases and level energies
-// (their sum with a huge mass excess may overflow, which no check refuses).
+// into a working folder in memory and read by masses_from_particle_file, in
+// either layout (with title when line 1 begins with "C", else without). The
+// reader either fails (retry = 1) or leaves at most 30 levels, a mass unit
+// within 0.2 MeV of 931.494061 or that value itself, and finite mass bases and
+// level energies (their sum with a huge mass excess may overflow, which no
+// check refuses).
 
 #include <cmath>
 #include <cstdint>
@@ -25,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tamsor::comtit.particle_file.put(1, "Ifuzz.par");
 
   int level_count = -99, retry = 0;
-  tamsor::filinp(level_count, retry);
+  tamsor::masses_from_particle_file(level_count, retry);
   FUZZ_CHECK(retry == 0 || retry == 1);
   if (retry == 0) {
     FUZZ_CHECK(level_count <= 30);
