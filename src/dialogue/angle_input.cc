@@ -15,20 +15,20 @@ namespace tamsor {
 
 namespace {
 
-void line(std::string_view text) {
+void line(Console& con, std::string_view text) {
   Record r;
   r.text(text);
-  screen_line(r.view());
+  con.screen_line(r.view());
 }
 
 // The range question of both spacing modes: lower and upper bound, defaults
 // 0 and 179.999999 degrees, a bound above 180 asks again.
-void ask_range(double& a, double& b) {
+void ask_range(Console& con, double& a, double& b) {
   for (;;) {
-    line(" Enter MIN. and MAX. angle of RANGE, DEFAULT= full range: ");
+    line(con, " Enter MIN. and MAX. angle of RANGE, DEFAULT= full range: ");
     double r1, r2;
     int i1, i2, empty;
-    read_numeric_answer(r1, i1, empty, r2, i2);
+    read_numeric_answer(con, r1, i1, empty, r2, i2);
     a = r1;
     b = r2;
     if (a <= 0) a = 0;
@@ -38,24 +38,24 @@ void ask_range(double& a, double& b) {
   }
 }
 
-void range_message(std::string_view head, double a, double b, int n) {
+void range_message(Console& con, std::string_view head, double a, double b, int n) {
   Record r;
   r.text(head).fixed(6, 2, a).text(" to ").fixed(6, 2, b).text(" is divided into");
   r.integer(4, n - 1).text(" portions ");
-  screen_line(r.view());
+  con.screen_line(r.view());
 }
 
 }  // namespace
 
-void enter_angle_set(int& cm_flag, int& selected_count, int& energy_count, double& momentum,
-            double& energy_step, double& first_energy) {
+void enter_angle_set(Console& con, int& cm_flag, int& selected_count, int& energy_count,
+                     double& momentum, double& energy_step, double& first_energy) {
   int n;
   for (;;) {
-    line(" Number of angles, NEGATIVE if C.M.: ");
+    line(con, " Number of angles, NEGATIVE if C.M.: ");
     cm_flag = 0;
     double r1, r2;
     int empty, i2;
-    read_numeric_answer(r1, n, empty, r2, i2);
+    read_numeric_answer(con, r1, n, empty, r2, i2);
     if (n < 0) {
       cm_flag = 1;
       n = -n;
@@ -63,76 +63,76 @@ void enter_angle_set(int& cm_flag, int& selected_count, int& energy_count, doubl
     if (n > param::max_angles) continue;
     break;
   }
-  choose_angles(n, cm_flag);
+  choose_angles(con, n, cm_flag);
   blank.angle_count = n;
   if (selected_count < 1) selected_count = 1;
   std::vector<double> angles(blank.angle.v, blank.angle.v + n);
   static std::vector<Row> rows(max_rows);
-  run_energy_series(reaction_from_records(), selected_levels(selected_count), cm_flag == 1,
+  run_energy_series(con, reaction_from_records(), selected_levels(selected_count), cm_flag == 1,
                     angles, first_energy, energy_step, energy_count, momentum, rows);
   for (int i = 1; i <= n; ++i) blank.angle(i) = angles[static_cast<std::size_t>(i - 1)];
 }
 
-void choose_angles(int& n, int& cm_flag) {
+void choose_angles(Console& con, int& n, int& cm_flag) {
   if (n < 1) n = 1;
   double r1, r2;
   int i1, i2, empty;
   for (;;) {
     if (n == 1) {
-      line(" INPUT of one ANGLE: ");
+      line(con, " INPUT of one ANGLE: ");
     } else {
-      line(" INPUT of ANGLE values: LINE-BY-LINE   or    \"<enter>\" for other OPTIONS ");
+      line(con, " INPUT of ANGLE values: LINE-BY-LINE   or    \"<enter>\" for other OPTIONS ");
     }
-    read_numeric_answer(r1, i1, empty, r2, i2);
+    read_numeric_answer(con, r1, i1, empty, r2, i2);
     if (empty != 1) {
-      enter_individual_angles(r1, n);
+      enter_individual_angles(con, r1, n);
       return;
     }
     if (n >= 2) break;
   }
-  line(" Constant SPACING options: COSINE= 2, DEFAULT= degrees: ");
-  read_numeric_answer(r1, i1, empty, r2, i2);
-  if (i1 == 2) cosine_spaced_angles(n);
-  else spaced_angles(n);
+  line(con, " Constant SPACING options: COSINE= 2, DEFAULT= degrees: ");
+  read_numeric_answer(con, r1, i1, empty, r2, i2);
+  if (i1 == 2) cosine_spaced_angles(con, n);
+  else spaced_angles(con, n);
 
   // Low-energy-group option: an extra angle just beyond 90 degrees.
   if (cm_flag == 1 || n > 100) return;
   for (int i = 1; i <= n; ++i)
     if (blank.angle(i) > 90) return;
-  line(" LOW energy group OPTION= 1: ");
-  read_numeric_answer(r1, i1, empty, r2, i2);
+  line(con, " LOW energy group OPTION= 1: ");
+  read_numeric_answer(con, r1, i1, empty, r2, i2);
   if (i1 == 1) {
     n = n + 1;
     blank.angle(n) = 90.00000001;
   }
 }
 
-void enter_individual_angles(double first_angle, int n) {
+void enter_individual_angles(Console& con, double first_angle, int n) {
   for (int i = 1; i <= n; ++i) {
     double v = first_angle;
     if (i >= 2) {
       double r2;
       int i1, i2, empty;
-      read_numeric_answer(v, i1, empty, r2, i2);
+      read_numeric_answer(con, v, i1, empty, r2, i2);
     }
     blank.angle(i) = std::fabs(v);
     while (blank.angle(i) > 180) blank.angle(i) = 360 - blank.angle(i);
   }
 }
 
-void spaced_angles(int n) {
+void spaced_angles(Console& con, int n) {
   double a, b;
-  ask_range(a, b);
-  range_message(" Const. spacing OPTION: RANGE from ", a, b, n);
+  ask_range(con, a, b);
+  range_message(con, " Const. spacing OPTION: RANGE from ", a, b, n);
   double step = (b - a) / (n - 1);
   blank.angle(1) = a;
   for (int i = 2; i <= n; ++i) blank.angle(i) = blank.angle(i - 1) + step;
 }
 
-void cosine_spaced_angles(int n) {
+void cosine_spaced_angles(Console& con, int n) {
   double a, b;
-  ask_range(a, b);
-  range_message(" COSINE option: RANGE from ", a, b, n);
+  ask_range(con, a, b);
+  range_message(con, " COSINE option: RANGE from ", a, b, n);
   double c1 = std::cos(a * blank.rad_per_deg);
   double c2 = std::cos(b * blank.rad_per_deg);
   double dc = (c1 - c2) / (n - 1);

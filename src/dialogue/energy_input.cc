@@ -11,18 +11,18 @@
 
 namespace tamsor {
 
-void enter_energies(int& cm_flag, int& selected_count) {
+void enter_energies(Console& con, int& cm_flag, int& selected_count) {
   double first_energy, step;
   int count;
   for (;;) {
     double r1, r2;
     int i1, i2, empty;
-    say(" Enter projectile energy (MeV), returns on blank ");
-    read_numeric_answer(r1, i1, empty, r2, i2);
+    con.say(" Enter projectile energy (MeV), returns on blank ");
+    read_numeric_answer(con, r1, i1, empty, r2, i2);
     if (empty == 1) return;
     first_energy = r1;
-    say(" Energy step size (MeV), nr. of energies; default is 0.,1 ");
-    read_numeric_answer(r1, i1, empty, r2, i2);
+    con.say(" Energy step size (MeV), nr. of energies; default is 0.,1 ");
+    read_numeric_answer(con, r1, i1, empty, r2, i2);
     step = empty == 1 ? 0.0 : r1;
     count = empty == 1 ? 1 : i2;
     if (first_energy > 1e9) continue;
@@ -36,9 +36,8 @@ void enter_energies(int& cm_flag, int& selected_count) {
     int energy_count = count;
     double p0 = series_momentum(t0, channel_at(reaction_from_records(), 0).m.a);
     if (selected_count < 1) selected_count = 1;
-    enter_angle_set(cm_flag, selected_count, energy_count, p0, energy_step, t0);
-    say(" Enter y[es] if you want to enter additional angles ");
-    if (!is_yes(keyboard_char())) return;
+    enter_angle_set(con, cm_flag, selected_count, energy_count, p0, energy_step, t0);
+    if (!con.ask_yes(" Enter y[es] if you want to enter additional angles ")) return;
   }
 }
 

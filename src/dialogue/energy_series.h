@@ -10,6 +10,8 @@
 
 namespace tamsor {
 
+class Console;
+
 /// The series first_energy + k * step, k = 0 .. count-1 (the first momentum p0,
 /// the others sqrt(t^2 + 2 t m_A)) for each of `levels`: the threshold of a
 /// level with Q < 0 is found and reported; an energy below it is reported, one
@@ -17,13 +19,13 @@ namespace tamsor {
 /// laboratory angles the cone is found, reported and the angles checked against
 /// it (an angle at its edge moved inside, in `angles`, for the energies after);
 /// the rows are evaluated into `rows` and written as a result block.
-void run_energy_series(const Reaction& r, const std::vector<double>& levels, bool cm_mode,
-                       std::vector<double>& angles, double first_energy, double step, int count,
-                       double p0, std::vector<Row>& rows);
+void run_energy_series(Console& con, const Reaction& r, const std::vector<double>& levels,
+                       bool cm_mode, std::vector<double>& angles, double first_energy,
+                       double step, int count, double p0, std::vector<Row>& rows);
 
 /// The cone-range reports of a level choice: when any of `levels` can have a
 /// forward cone (cone_range_possible), for each level its threshold (Q < -1e-7
 /// MeV) and the end of its cone range.
-void report_cone_ranges(const Reaction& r, const std::vector<double>& levels);
+void report_cone_ranges(Console& con, const Reaction& r, const std::vector<double>& levels);
 
 }  // namespace tamsor

@@ -149,17 +149,17 @@ bool parse_numeric_answer(std::string_view answer, double& first_real, int& firs
   return true;
 }
 
-void read_numeric_answer(double& first_real, int& first_integer, int& empty, double& second_real,
-            int& second_integer) {
+void read_numeric_answer(Console& con, double& first_real, int& first_integer, int& empty,
+                         double& second_real, int& second_integer) {
   std::string line;
   for (;;) {
-    keyboard_line(line);
+    line = con.keyboard_line();
     if (parse_numeric_answer(line, first_real, first_integer, empty, second_real,
                              second_integer))
       return;
     FreeRecord r;
     r.text(" Input ERROR, repeat input! ");
-    screen_line(r.view());
+    con.screen_line(r.view());
   }
 }
 

@@ -36,11 +36,11 @@ bool read_token(std::string_view t, int& value) {
 
 // Reads Z and A of the projectile, the target and the outgoing particle, as
 // many lines as needed; false when the answer is not a list of integers.
-bool read_particle_numbers() {
+bool read_particle_numbers(Console& con) {
   int got = 0;
   std::string line;
   while (got < 6) {
-    keyboard_line(line);
+    line = con.keyboard_line();
     int commas = 0;  // commas since the last number on this line
     std::size_t i = 0, n = line.size();
     while (i < n && got < 6) {
@@ -75,27 +75,28 @@ bool acceptable(int slot) {
   return true;
 }
 
-void list_elements() {
-  std::unique_ptr<std::istream> in = con.disk->open_for_reading("elements.txt");
+void list_elements(Console& con) {
+  std::unique_ptr<std::istream> in = con.disk().open_for_reading("elements.txt");
   if (!in) {
-    say(" ERROR when opening elements.txt");
+    con.say(" ERROR when opening elements.txt");
     return;
   }
   std::string line;
   char buf[80];
-  for (int k = 0; k < 20 && read_line(*in, line); ++k) screen_line(column_field(line, 1, 80, buf));
+  for (int k = 0; k < 20 && read_line(*in, line); ++k)
+    con.screen_line(column_field(line, 1, 80, buf));
 }
 
 // The individual particle file: the first word of the next non-empty line,
 // cut to 23 characters. True when it names a file beginning with "I" or "i".
-bool individual_file() {
-  say(" Mass values that are not in the International Atomic Mass");
-  say(" Tables are accessible via an individual input file with a");
-  say(" name in format a23 starting with I; enter file name ");
+bool individual_file(Console& con) {
+  con.say(" Mass values that are not in the International Atomic Mass");
+  con.say(" Tables are accessible via an individual input file with a");
+  con.say(" name in format a23 starting with I; enter file name ");
   std::string line;
   std::size_t from = 0;
   for (;;) {
-    keyboard_line(line);
+    line = con.keyboard_line();
     from = 0;
     while (from < line.size() && is_separator(line[from])) ++from;
     if (from < line.size()) break;
@@ -107,22 +108,22 @@ bool individual_file() {
   comtit.particle_file.put(1, word);
   FreeRecord r;
   r.text(" File name ").text(comtit.particle_file.view()).text(" was generated");
-  screen_line(r.view());
+  con.screen_line(r.view());
   return comtit.particle_file(1) == 'I' || comtit.particle_file(1) == 'i';
 }
 
 }  // namespace
 
-void enter_particles() {
+void enter_particles(Console& con) {
   for (;;) {
-    say(" Enter: Z, A of projectile, target, outgoing particle ");
-    say(" Enter   ?   for help ");
-    if (!read_particle_numbers()) {
-      say(" Option to enter  L   for a Z-list of the elements or enter");
-      say(" I for individual input of the mass values, repeat as default ");
-      char c = keyboard_char();
-      if (c == 'L' || c == 'l') list_elements();
-      else if ((c == 'I' || c == 'i') && individual_file()) return;
+    con.say(" Enter: Z, A of projectile, target, outgoing particle ");
+    con.say(" Enter   ?   for help ");
+    if (!read_particle_numbers(con)) {
+      con.say(" Option to enter  L   for a Z-list of the elements or enter");
+      con.say(" I for individual input of the mass values, repeat as default ");
+      char c = con.keyboard_char();
+      if (c == 'L' || c == 'l') list_elements(con);
+      else if ((c == 'I' || c == 'i') && individual_file(con)) return;
       continue;
     }
     if (part.mass_number(1) == 0 || part.mass_number(2) == 0) continue;
@@ -148,7 +149,7 @@ void enter_particles() {
     comtit.particle_file.put(1, name.view());
     FreeRecord r;
     r.text(" File name ").text(comtit.particle_file.view()).text(" generated");
-    screen_line(r.view());
+    con.screen_line(r.view());
     return;
   }
 }

@@ -5,9 +5,9 @@
 
 namespace tamsor {
 
-void log_reaction_heading() {
-  log_line(" Log of responses: ");
-  log_line(comtit.title.sub(1, 50));
+void log_reaction_heading(Console& con) {
+  con.log_line(" Log of responses: ");
+  con.log_line(comtit.title.sub(1, 50));
 }
 
 }  // namespace tamsor

@@ -3,7 +3,9 @@
 
 namespace tamsor {
 
+class Console;
+
 /// Writes " Log of responses: " and the first 50 characters of the title to the log.
-void log_reaction_heading();
+void log_reaction_heading(Console& con);
 
 }  // namespace tamsor

@@ -1,18 +1,11 @@
 #include "io/console.h"
 
-#include <cstdlib>
-#include <iostream>
+#include <istream>
+#include <ostream>
 
 #include "dialogue/text_record.h"
 
 namespace tamsor {
-
-namespace {
-WorkingFolder working_folder;
-}  // namespace
-
-Console con = {&std::cin,   &std::cout, nullptr, nullptr, nullptr, false, false, nullptr,
-               &working_folder};
 
 bool read_line(std::istream& in, std::string& line) {
   line.clear();
@@ -24,34 +17,24 @@ bool read_line(std::istream& in, std::string& line) {
   return true;
 }
 
-void keyboard_line(std::string& line) {
+std::string Console::keyboard_line() {
   // Everything written so far reaches its file before the program waits, so a
   // run that is killed at a prompt loses nothing it has reported.
   flush_outputs();
-  con.screen->flush();
-  if (!read_line(*con.keyboard, line)) end_of_input();
+  screen_.flush();
+  std::string line;
+  if (!read_line(keyboard_, line)) throw EndOfInput();
+  return line;
 }
 
-char keyboard_char() {
-  std::string line;
-  keyboard_line(line);
+char Console::keyboard_char() {
+  const std::string line = keyboard_line();
   return line.empty() ? ' ' : line[0];
 }
 
-[[noreturn]] void end_of_input() {
-  if (con.input_ended) {
-    con.input_ended();
-    std::abort();  // the hook must not return
-  }
-  say(" End of keyboard input, run ended");
-  end_run(0);
-}
-
-[[noreturn]] void end_run(int status) {
-  for (std::ostream* f : {con.particle_file, con.log, con.results})
-    if (f) con.disk->close(*f);
-  con.screen->flush();
-  std::exit(status);
+bool Console::ask_yes(std::string_view prompt) {
+  say(prompt);
+  return is_yes(keyboard_char());
 }
 
 namespace {
@@ -72,47 +55,65 @@ void write_line(std::ostream& out, std::string_view s) {
     out.setstate(std::ios::badbit);
 }
 
-void screen_line(std::string_view s) { write_line(*con.screen, s); }
+void Console::screen_line(std::string_view s) { write_line(screen_, s); }
 
-void say(std::string_view text) {
+void Console::say(std::string_view text) {
   FreeRecord r;
   r.text(text);
   screen_line(r.view());
 }
 
-void log_line(std::string_view s) {
-  if (con.log) write_line(*con.log, s);
+void Console::log_line(std::string_view s) {
+  if (log) write_line(*log, s);
 }
 
-void results_line(std::string_view s) {
-  if (con.results) write_line(*con.results, s);
+void Console::results_line(std::string_view s) {
+  if (results) write_line(*results, s);
 }
 
-void results_lines(std::string_view lines) {
-  if (con.results) write_text(*con.results, lines);
+void Console::results_lines(std::string_view lines) {
+  if (results) write_text(*results, lines);
 }
 
-void report_line(std::string_view s) {
+void Console::report_line(std::string_view s) {
   screen_line(s);
   log_line(s);
 }
 
-namespace {
-void flush_one(std::ostream* out, bool& failed, std::string_view name) {
-  if (!out) return;
-  out->flush();
-  if (!*out && !failed) {
-    failed = true;
-    FreeRecord r;
-    r.text(" ERROR when writing ").text(name);
-    screen_line(r.view());
-  }
+void Console::flush_outputs() {
+  auto flush_one = [this](std::ostream* out, bool& failed, std::string_view name) {
+    if (!out) return;
+    out->flush();
+    if (!*out && !failed) {
+      failed = true;
+      FreeRecord r;
+      r.text(" ERROR when writing ").text(name);
+      screen_line(r.view());
+    }
+  };
+  flush_one(results, results_failed_, "tamsout.txt");
+  flush_one(log, log_failed_, "response.log");
 }
-}  // namespace
 
-void flush_outputs() {
-  flush_one(con.results, con.results_failed, "tamsout.txt");
-  flush_one(con.log, con.log_failed, "response.log");
+std::ostream& Console::hold_particle_file(std::unique_ptr<std::ostream> file) {
+  particle_file_ = std::move(file);
+  return *particle_file_;
+}
+
+bool Console::close_particle_file() {
+  if (!particle_file_) return true;
+  const bool closed = disk_.close(*particle_file_);
+  particle_file_.reset();
+  return closed;
+}
+
+void Console::close_files() {
+  close_particle_file();
+  for (std::ostream** f : {&log, &results}) {
+    if (*f) disk_.close(**f);
+    *f = nullptr;
+  }
+  screen_.flush();
 }
 
 }  // namespace tamsor

@@ -13,13 +13,12 @@ void append_levels(Record& r, int first, int count) {
   for (int i = first; i <= count && i < first + 10; ++i) r.fixed(8, 5, new1.level_table(i));
 }
 
-void enter_levels(int& level_count) {
-  say(" Enter y[es] for excited states of the residual nucleus ");
-  if (!is_yes(keyboard_char())) return;
-  say(" Enter # of energy levels in residual nucleus ");
+void enter_levels(Console& con, int& level_count) {
+  if (!con.ask_yes(" Enter y[es] for excited states of the residual nucleus ")) return;
+  con.say(" Enter # of energy levels in residual nucleus ");
   double r1, r2;
   int i1, i2, empty;
-  read_numeric_answer(r1, i1, empty, r2, i2);
+  read_numeric_answer(con, r1, i1, empty, r2, i2);
   level_count = i1;
   // One level typed as a count is the ground state alone: the one-entry table
   // holds 0, so that a particle file written after it does too.
@@ -32,9 +31,9 @@ void enter_levels(int& level_count) {
       .text(" level energy values (MeV): LINE-BY-LINE ")
       .text("\"<enter>\"")
       .text(" terminates input ");
-  screen_line(r.view());
+  con.screen_line(r.view());
   for (int i = 1; i <= level_count; ++i) {
-    read_numeric_answer(r1, i1, empty, r2, i2);
+    read_numeric_answer(con, r1, i1, empty, r2, i2);
     if (empty == 1) {
       level_count = i - 1;
       return;
@@ -43,24 +42,24 @@ void enter_levels(int& level_count) {
   }
 }
 
-void choose_levels(int& level_count, int& selected_count) {
+void choose_levels(Console& con, int& level_count, int& selected_count) {
   {
     Record r;
     r.text(" Data file contains").integer(3, level_count).text(" levels");
-    screen_line(r.view());
+    con.screen_line(r.view());
   }
   for (int i = 1; i <= level_count; i += 10) {
     Record r;
     append_levels(r, i, level_count);
-    screen_line(r.view());
+    con.screen_line(r.view());
   }
-  screen_line(" Enter nr. of levels, start nr. - default is first level ");
-  screen_line("");
-  screen_line("");
+  con.screen_line(" Enter nr. of levels, start nr. - default is first level ");
+  con.screen_line("");
+  con.screen_line("");
 
   double r1, r2;
   int empty, first_level;
-  read_numeric_answer(r1, selected_count, empty, r2, first_level);
+  read_numeric_answer(con, r1, selected_count, empty, r2, first_level);
   if (first_level < 1) first_level = 1;
   if (selected_count > level_count) selected_count = level_count;
   if (selected_count < 1) selected_count = 1;

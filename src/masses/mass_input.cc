@@ -12,11 +12,11 @@
 
 namespace tamsor {
 
-void masses_from_table(int atomic_masses, int& level_count, int& retry) {
+void masses_from_table(Console& con, int atomic_masses, int& level_count, int& retry) {
   // The table's masses are in the table's unit, whatever unit a particle file
   // read before may have set.
   new1.mev_per_u = param::standard_mev_per_u;
-  if (!check_charges(retry)) return;
+  if (!check_charges(con, retry)) return;
 
   comtit.title.blank();
   comtit.title.put(7, "(");
@@ -29,20 +29,20 @@ void masses_from_table(int atomic_masses, int& level_count, int& retry) {
     comtit.particle_file(1) = 'A';
   }
 
-  look_up_masses(atomic_masses, retry);
+  look_up_masses(con, atomic_masses, retry);
   if (retry == 1) return;
 
   FreeRecord title;
   title.text(comtit.title.sub(1, 50));
-  log_line(title.view());
+  con.log_line(title.view());
 
   level_count = 0;
-  enter_levels(level_count);
-  offer_particle_file(level_count);
+  enter_levels(con, level_count);
+  offer_particle_file(con, level_count);
 
   FreeRecord r;
   r.text(comtit.title.view()).real(new1.mev_per_u);
-  screen_line(r.view());
+  con.screen_line(r.view());
 }
 
 }  // namespace tamsor

@@ -14,27 +14,23 @@
 
 namespace tamsor {
 
-void electron_correction(int z, double& correction, double mev_per_u) {
-  if (z <= 0) {
-    say(" Z-error");
-    end_run(1);
-  }
+double electron_correction(int z, double mev_per_u) {
   // Mass of z electrons less their total binding energy, 15.73 z^(7/3) eV.
   double zd = z;
-  correction = zd * 0.548579911 - std::pow(zd, 2.3333333333333335) * 15.73 * 0.001 / mev_per_u;
+  return zd * 0.548579911 - std::pow(zd, 2.3333333333333335) * 15.73 * 0.001 / mev_per_u;
 }
 
 namespace {
 
 // " ERROR: mass value with Z=   6 and A=  12 not available in the 2012 ..."
-void not_available(int slot) {
+void not_available(Console& con, int slot) {
   Record r;
   r.text(" ERROR: mass value with Z=")
       .integer(4, part.charge_number(slot))
       .text(" and A=")
       .integer(4, part.mass_number(slot))
       .text(" not available in the 2012 International Atomic Mass Tables");
-  screen_line(r.view());
+  con.screen_line(r.view());
 }
 
 // The look-up order: ascending mass number, then ascending charge number, then
@@ -67,11 +63,16 @@ void order_slots() {
 constexpr int title_position[5] = {0, 8, 2, 14, 20};
 
 // Atomic mass excess in keV to the stored mass excess and rest mass of a slot.
-void convert_mass(int slot, double kev, int atomic_masses) {
+void convert_mass(Console& con, int slot, double kev, int atomic_masses) {
   double d = kev / new1.mev_per_u;
   double c = 0;
-  if (atomic_masses == 0 && part.charge_number(slot) != 0)
-    electron_correction(part.charge_number(slot), c, new1.mev_per_u);
+  if (atomic_masses == 0 && part.charge_number(slot) != 0) {
+    if (part.charge_number(slot) < 0) {
+      con.say(" Z-error");
+      throw RunStopped{1};
+    }
+    c = electron_correction(part.charge_number(slot), new1.mev_per_u);
+  }
   new_.mass_base(slot) = part.mass_number(slot);
   part.mass_excess(slot) = d - c;
   blank.mass_u(slot) = (d - c) * 0.001 + part.mass_number(slot);
@@ -79,25 +80,25 @@ void convert_mass(int slot, double kev, int atomic_masses) {
 
 }  // namespace
 
-bool check_charges(int& retry) {
+bool check_charges(Console& con, int& retry) {
   for (int s = 1; s <= 4; ++s)
     if (part.charge_number(s) > 118) {
-      not_available(s);
+      not_available(con, s);
       retry = 1;
       return false;
     }
   return true;
 }
 
-void look_up_masses(int atomic_masses, int& retry) {
-  std::unique_ptr<std::istream> file = con.disk->open_for_reading("mass12.dat");
+void look_up_masses(Console& con, int atomic_masses, int& retry) {
+  std::unique_ptr<std::istream> file = con.disk().open_for_reading("mass12.dat");
   if (!file) {
-    say(" ERROR when opening mass12.dat");
+    con.say(" ERROR when opening mass12.dat");
     retry = 1;
     return;
   }
   std::istream& table = *file;
-  report_line(FreeRecord().text(" Opened mass12.dat").view());
+  con.report_line(FreeRecord().text(" Opened mass12.dat").view());
   order_slots();
 
   std::string line;
@@ -105,14 +106,14 @@ void look_up_masses(int atomic_masses, int& retry) {
   char label[4] = {' ', ' ', ' ', ' '};
   for (int n = 1; n <= 39; ++n) {
     if (!read_line(table, line)) {
-      not_available(part.search_order(1));
+      not_available(con, part.search_order(1));
       retry = 1;
       return;
     }
     if (n == 8) {
       std::string_view l = column_field(line, 16, 4, buf);
       for (int k = 0; k < 4; ++k) label[k] = l[k];
-      say(std::string_view(label, 4));
+      con.say(std::string_view(label, 4));
       comtit.title.put(30, std::string_view(label, 4));
       // The 2020 evaluation gives its excesses against its own mass unit; every
       // other table keeps the 2012 value.
@@ -133,7 +134,7 @@ void look_up_masses(int atomic_masses, int& retry) {
     if (!photon) {
       for (;;) {
         if (!reuse && !read_line(table, line)) {
-          not_available(s);
+          not_available(con, s);
           retry = 1;
           return;
         }
@@ -145,29 +146,29 @@ void look_up_masses(int atomic_masses, int& retry) {
           break;
       }
       if (!read_real_field(column_field(line, 29, 13, buf), 5, true, kev)) {
-        not_available(s);
+        not_available(con, s);
         retry = 1;
         return;
       }
       column_field(line, 21, 2, symbol);
     }
     if (k == 1) {
-      say(" From International Atomic Mass Table:");
+      con.say(" From International Atomic Mass Table:");
       Record r;
       r.text(" From ").text(std::string_view(label, 4)).text(" International Atomic Mass Table:");
-      log_line(r.view());
+      con.log_line(r.view());
     }
     FreeRecord r;
     r.integer(part.charge_number(s))
         .integer(part.mass_number(s))
         .text(std::string_view(symbol, 2))
         .real(kev);
-    screen_line(r.view());
+    con.screen_line(r.view());
     Record a;
     a.integer(3, part.mass_number(s));
     comtit.title.put(title_position[s], a.view());
     comtit.title.put(title_position[s] + 3, std::string_view(symbol, 2));
-    convert_mass(s, kev, atomic_masses);
+    convert_mass(con, s, kev, atomic_masses);
     if (!photon) reuse = true;
   }
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "io/console.h"
 #include "dialogue/numeric_input.h"
@@ -25,10 +26,10 @@ std::string file_name() {
   return std::string(n.substr(0, end == std::string_view::npos ? 0 : end + 1));
 }
 
-void say_with_name(std::string_view text) {
+void say_with_name(Console& con, std::string_view text) {
   FreeRecord r;
   r.text(text).text(comtit.particle_file.view());
-  screen_line(r.view());
+  con.screen_line(r.view());
 }
 
 // Lines 3 and 4: the mass bases (with the level count when there are levels)
@@ -45,17 +46,15 @@ void write_masses(std::ostream& f, int level_count) {
 
 }  // namespace
 
-void offer_particle_file(int& level_count) {
-  say(" Enter y[es] if you want to generate an individual mass file ");
-  if (!is_yes(keyboard_char())) return;
-  say(" Enter filename, a19, for mass file, \".par\" is added,");
+void offer_particle_file(Console& con, int& level_count) {
+  if (!con.ask_yes(" Enter y[es] if you want to generate an individual mass file ")) return;
+  con.say(" Enter filename, a19, for mass file, \".par\" is added,");
   {
     FreeRecord r;
     r.text(" or use ").text(comtit.particle_file.view()).text(" by default ");
-    screen_line(r.view());
+    con.screen_line(r.view());
   }
-  std::string answer;
-  keyboard_line(answer);
+  const std::string answer = con.keyboard_line();
   char typed[19];
   column_field(answer, 1, 19, typed);
   if (typed[1] != ' ') {
@@ -68,15 +67,14 @@ void offer_particle_file(int& level_count) {
     comtit.particle_file.put(static_cast<int>(name.size()) + 1, ".par");
   }
 
-  std::unique_ptr<std::ostream> file = con.disk->open_for_writing(file_name());
+  std::unique_ptr<std::ostream> file = con.disk().open_for_writing(file_name());
   if (!file) {
-    say_with_name(" ERROR when opening ");
+    say_with_name(con, " ERROR when opening ");
     return;
   }
-  // Known to the console while it is written, so that an end of the input at
+  // Held by the console while it is written, so that an end of the input at
   // the level questions closes it with the lines it holds.
-  std::ostream& f = *file;
-  con.particle_file = &f;
+  std::ostream& f = con.hold_particle_file(std::move(file));
 
   Record line1;
   line1.text("C").blanks(41);
@@ -86,19 +84,18 @@ void offer_particle_file(int& level_count) {
   write_line(f, line2.view());
 
   if (level_count == 0) {
-    say(" Enter y[es] for excited states of the residual nucleus ");
-    if (is_yes(keyboard_char())) {
-      say(" Enter # of energy levels in residual nucleus ");
+    if (con.ask_yes(" Enter y[es] for excited states of the residual nucleus ")) {
+      con.say(" Enter # of energy levels in residual nucleus ");
       double r1, r2;
       int i1, i2, empty;
-      read_numeric_answer(r1, i1, empty, r2, i2);
+      read_numeric_answer(con, r1, i1, empty, r2, i2);
       if (i1 >= 1) {
         level_count = i1 > param::max_levels ? param::max_levels : i1;
         Record r;
         r.text(" Enter").integer(3, level_count).text(" level energies in MeV ? one per line");
-        screen_line(r.view());
+        con.screen_line(r.view());
         for (int i = 1; i <= level_count; ++i) {
-          read_numeric_answer(r1, i1, empty, r2, i2);
+          read_numeric_answer(con, r1, i1, empty, r2, i2);
           new1.level_table(i) = r1;
         }
       }
@@ -113,26 +110,25 @@ void offer_particle_file(int& level_count) {
   }
   write_line(f, " ");
   write_line(f, " ");
-  con.particle_file = nullptr;
   // A write or the close that failed (a full disk) leaves a file that does not
   // hold the reaction: say so once, and go on as after a written file.
-  if (!con.disk->close(f)) say_with_name(" ERROR when writing ");
+  if (!con.close_particle_file()) say_with_name(con, " ERROR when writing ");
 }
 
-void masses_from_particle_file(int& level_count, int& retry) {
-  say_with_name(" Tries to open ");
-  std::unique_ptr<std::istream> file = con.disk->open_for_reading(file_name());
+void masses_from_particle_file(Console& con, int& level_count, int& retry) {
+  say_with_name(con, " Tries to open ");
+  std::unique_ptr<std::istream> file = con.disk().open_for_reading(file_name());
   if (!file) {
     retry = 1;
-    say_with_name(" ERROR when opening ");
+    say_with_name(con, " ERROR when opening ");
     return;
   }
   std::istream& in = *file;
-  report_line(FreeRecord().text(" Opened ").text(comtit.particle_file.view()).view());
+  con.report_line(FreeRecord().text(" Opened ").text(comtit.particle_file.view()).view());
 
   auto damaged = [&] {
     file.reset();
-    say_with_name(" ERROR when reading ");
+    say_with_name(con, " ERROR when reading ");
     retry = 1;
   };
   auto bound_levels = [&] {
@@ -140,7 +136,7 @@ void masses_from_particle_file(int& level_count, int& retry) {
       level_count = param::max_levels;
       FreeRecord r;
       r.text(" Max. allowed number of levels=").integer(30).text("!!!! check *.par file");
-      screen_line(r.view());
+      con.screen_line(r.view());
     }
   };
 
@@ -175,7 +171,7 @@ void masses_from_particle_file(int& level_count, int& retry) {
     echo.text(" ").fixed(11, 5, new_.mass_base(1));
     for (int s = 2; s <= 4; ++s) echo.fixed(12, 5, new_.mass_base(s));
     echo.integer(2, level_count);
-    screen_line(echo.view());
+    con.screen_line(echo.view());
     bound_levels();
   }
 
@@ -195,8 +191,8 @@ void masses_from_particle_file(int& level_count, int& retry) {
   for (int s = 1; s <= 4; ++s) blank.mass_u(s) = new_.mass_base(s) + 0.001 * excess[s];
   Record r;
   r.text(comtit.title.view()).text("  ").fixed(11, 7, new1.mev_per_u);
-  screen_line(r.view());
-  log_line(comtit.title.sub(3, 29));
+  con.screen_line(r.view());
+  con.log_line(comtit.title.sub(3, 29));
 }
 
 }  // namespace tamsor

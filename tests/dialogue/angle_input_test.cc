@@ -85,7 +85,7 @@ TEST_F(AngleInput, AngleSetsFromTheListAndSpacingOptions) {
     SCOPED_TRACE(c.name);
     type(c.keys);
     int n = c.n, cm_flag = c.cm_flag;
-    choose_angles(n, cm_flag);
+    choose_angles(con, n, cm_flag);
     all_read();
     ASSERT_EQ(n, int(c.angles.size()));
     for (int i = 1; i <= n; ++i) EXPECT_NEAR(blank.angle(i), c.angles[i - 1], 1e-9) << i;
@@ -100,13 +100,13 @@ TEST_F(AngleInput, AngleSetsFromTheListAndSpacingOptions) {
 TEST_F(AngleInput, PromptsOfTheListAndSpacingQuestions) {
   type("\n\n10,120\n");
   int n = 4, cm_flag = 0;
-  choose_angles(n, cm_flag);
+  choose_angles(con, n, cm_flag);
   EXPECT_EQ(screen.str(), kList + "\n" + kSpacing + "\n" + kRange + "\n" +
                               " Const. spacing OPTION: RANGE from  10.00 to 120.00 is divided into"
                               "   3 portions \n");
   type("\n7\n");
   n = 1;
-  choose_angles(n, cm_flag);
+  choose_angles(con, n, cm_flag);
   EXPECT_EQ(count_lines(screen.str(), kOne), 2);
   EXPECT_EQ(blank.angle(1), 7);
 }
@@ -115,7 +115,7 @@ TEST_F(AngleInput, CosineSpacingToExactly180StaysFinite) {
   // Twelve angles: the repeated subtraction carries the last cosine just below -1.
   type("\n2\n0,180\n");
   int n = 12, cm_flag = 0;
-  choose_angles(n, cm_flag);
+  choose_angles(con, n, cm_flag);
   all_read();
   for (int i = 1; i <= 12; ++i) {
     double c = 1 - 2.0 * (i - 1) / 11;
@@ -128,7 +128,7 @@ TEST_F(AngleInput, CosineSpacingToExactly180StaysFinite) {
 TEST_F(AngleInput, MoreThanAHundredAnglesGetNoLowEnergyGroupQuestion) {
   type("\n\n0,90\n");
   int n = 101, cm_flag = 0;
-  choose_angles(n, cm_flag);
+  choose_angles(con, n, cm_flag);
   all_read();
   EXPECT_EQ(n, 101);
   EXPECT_EQ(count_lines(screen.str(), kLow), 0);
@@ -156,7 +156,7 @@ TEST_F(AngleInput, NumberOfAnglesDecidesTheModeAndTheCount) {
     type(c.keys);
     int cm_flag = 7, selected = 0, energies = 1;
     double t0 = 20, p0 = std::sqrt(t0 * t0 + 2 * t0 * 2000), step = 0;
-    enter_angle_set(cm_flag, selected, energies, p0, step, t0);
+    enter_angle_set(con, cm_flag, selected, energies, p0, step, t0);
     all_read();
     EXPECT_EQ(cm_flag, c.cm_flag);
     EXPECT_EQ(selected, 1);
@@ -176,7 +176,7 @@ TEST_F(AngleInput, TwoHundredAnglesAreAccepted) {
   type("200\n\n\n\n");
   int cm_flag = 0, selected = 1, energies = 1;
   double t0 = 20, p0 = std::sqrt(t0 * t0 + 2 * t0 * 2000), step = 0;
-  enter_angle_set(cm_flag, selected, energies, p0, step, t0);
+  enter_angle_set(con, cm_flag, selected, energies, p0, step, t0);
   all_read();
   EXPECT_EQ(blank.angle_count, 200);
   EXPECT_NEAR(blank.angle(199), 179.999999 * 198 / 199, 1e-9);

@@ -36,7 +36,7 @@ class EnergyInput : public ::testing::Test, protected test_support::CapturedCons
     keyboard.str(keys);
     screen.str(""), results.str(""), log.str("");
     int cm_flag = 0;
-    enter_energies(cm_flag, selected);
+    enter_energies(con, cm_flag, selected);
     selected_after = selected;
     EXPECT_EQ(keyboard.peek(), EOF) << "every answer read";
   }

@@ -101,7 +101,7 @@ TEST(NumericAnswerDialogue, InvalidAnswersAreAskedAgainAndLeaveNoValues) {
   test_support::CapturedConsole io("1,2,3\n5 a\n7\n2.5, 10\r\n");
   double r1, r2;
   int i1, empty, i2;
-  read_numeric_answer(r1, i1, empty, r2, i2);
+  read_numeric_answer(io.con, r1, i1, empty, r2, i2);
   EXPECT_EQ(i1, 7);
   EXPECT_EQ(r1, 7.0);
   EXPECT_EQ(i2, 0);
@@ -109,29 +109,10 @@ TEST(NumericAnswerDialogue, InvalidAnswersAreAskedAgainAndLeaveNoValues) {
   EXPECT_EQ(empty, 0);
   EXPECT_EQ(io.screen.str(), "  Input ERROR, repeat input! \n  Input ERROR, repeat input! \n");
   // A Windows line end loses its carriage return.
-  read_numeric_answer(r1, i1, empty, r2, i2);
+  read_numeric_answer(io.con, r1, i1, empty, r2, i2);
   EXPECT_EQ(r1, 2.5);
   EXPECT_EQ(i2, 10);
   EXPECT_EQ(r2, 10.0);
-}
-
-// With nothing left to read, the message goes to standard error here so that
-// the death test can see it.
-void ask_with_no_input_left() {
-  static std::istringstream none;
-  con.keyboard = &none;
-  con.input_ended = nullptr;  // the real end of the run
-  con.screen = &std::cerr;
-  con.results = nullptr;
-  con.log = nullptr;
-  double r1, r2;
-  int i1, empty, i2;
-  read_numeric_answer(r1, i1, empty, r2, i2);
-}
-
-TEST(NumericAnswerDeathTest, EndOfKeyboardInputEndsTheRun) {
-  EXPECT_EXIT(ask_with_no_input_left(), testing::ExitedWithCode(0),
-              "^  End of keyboard input, run ended\n$");
 }
 
 }  // namespace

@@ -37,9 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const int* r = reactions[data[0] % reaction_count];
   int atomic_masses = (data[0] & 0x80) ? 4 : 0;
-  std::istringstream keys("");
-  fuzz::quiet_console(keys).files["mass12.dat"] =
-      std::string(reinterpret_cast<const char*>(data) + 1, size - 1);
+  fuzz::QuietConsole io("");
+  io.folder.files["mass12.dat"] = std::string(reinterpret_cast<const char*>(data) + 1, size - 1);
   tamsor::reset_state();
   tamsor::new1.mev_per_u = 931.494061;
   for (int s = 1; s <= 4; ++s) {
@@ -47,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     part.mass_number(s) = r[2 * s - 1];
   }
   int retry = 0;
-  if (tamsor::check_charges(retry)) tamsor::look_up_masses(atomic_masses, retry);
+  if (tamsor::check_charges(io.con, retry)) tamsor::look_up_masses(io.con, atomic_masses, retry);
   FUZZ_CHECK(retry == 0 || retry == 1);
   if (retry == 0) {
     for (int s = 1; s <= 4; ++s) {

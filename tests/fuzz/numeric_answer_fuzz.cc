@@ -129,11 +129,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // read_numeric_answer reads the same line; a rejected line is followed by an empty one,
   // which always reads.
-  std::istringstream keys(std::string(typed) + "\n\n");
-  fuzz::quiet_console(keys);
+  fuzz::QuietConsole io(std::string(typed) + "\n\n");
   double n1, n2;
   int j1, j2, nempty;
-  tamsor::read_numeric_answer(n1, j1, nempty, n2, j2);
+  tamsor::read_numeric_answer(io.con, n1, j1, nempty, n2, j2);
   if (ok) {
     FUZZ_CHECK(same(n1, r1) && same(n2, r2) && j1 == i1 && j2 == i2 && nempty == empty);
   } else {

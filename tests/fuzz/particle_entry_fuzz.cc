@@ -35,12 +35,12 @@ std::string three_digits(int v) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string keys_text(reinterpret_cast<const char*>(data), size);
   keys_text += "\n1 1 6 12 0 1\n1 1 6 12 0 1\n1 1 6 12 0 1\n";
-  std::istringstream keys(keys_text);
-  fuzz::quiet_console(keys).files["elements.txt"] =
+  fuzz::QuietConsole io(keys_text);
+  io.folder.files["elements.txt"] =
       " Z-list of the elements\n   0 n    1 H    2 He\n   3 Li   4 Be\n";
   tamsor::reset_state();
 
-  tamsor::enter_particles();
+  tamsor::enter_particles(io.con);
 
   std::string_view name = comtit.particle_file.view();
   if (name[0] == 'I' || name[0] == 'i') {

@@ -18,15 +18,15 @@
 using tamsor::new1;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::istringstream keys("");
-  fuzz::quiet_console(keys).files["Ifuzz.par"] =
+  fuzz::QuietConsole io("");
+  io.folder.files["Ifuzz.par"] =
       std::string(reinterpret_cast<const char*>(data), size);
   tamsor::reset_state();
   new1.mev_per_u = 931.494061;
   tamsor::comtit.particle_file.put(1, "Ifuzz.par");
 
   int level_count = -99, retry = 0;
-  tamsor::masses_from_particle_file(level_count, retry);
+  tamsor::masses_from_particle_file(io.con, level_count, retry);
   FUZZ_CHECK(retry == 0 || retry == 1);
   if (retry == 0) {
     FUZZ_CHECK(level_count <= 30);

@@ -31,7 +31,7 @@ TEST(TypedLevels, CountsAndTheEmptyAnswer) {
     ScriptedConsole io(c.answers);
     new1.level_table(1) = 77;
     int level_count = 0;
-    enter_levels(level_count);
+    enter_levels(io.con, level_count);
     EXPECT_EQ(level_count, c.level_count);
     // A count of 1 is the ground state alone: its one-entry table holds 0.
     if (c.level_count == 1) {
@@ -48,7 +48,7 @@ TEST(TypedLevels, FortyFiveAsksForThirty) {
   for (int i = 1; i <= 31; ++i) answers += std::to_string(i) + "\n";
   ScriptedConsole io(answers);
   int level_count = 0;
-  enter_levels(level_count);
+  enter_levels(io.con, level_count);
   EXPECT_EQ(level_count, 30);
   EXPECT_EQ(new1.level_table(30), 30);
   std::string rest;
@@ -82,7 +82,7 @@ TEST(LevelSelection, ConsecutiveLevelsWithinTheTable) {
     for (int i = 1; i <= 5; ++i) new1.level_table(i) = i;
     for (int i = 1; i <= 30; ++i) new1.level_energy(i) = -1;
     int level_count = 5, selected = 1;
-    choose_levels(level_count, selected);
+    choose_levels(io.con, level_count, selected);
     EXPECT_EQ(level_count, 5);
     ASSERT_EQ(selected, c.selected);
     for (int i = 1; i <= selected; ++i) EXPECT_EQ(new1.level_energy(i), c.energies[i - 1]);
@@ -94,7 +94,7 @@ TEST(LevelSelection, ListingOfTwelveLevels) {
   ScriptedConsole io("\n");
   for (int i = 1; i <= 12; ++i) new1.level_table(i) = i * 0.25;
   int level_count = 12, selected = 1;
-  choose_levels(level_count, selected);
+  choose_levels(io.con, level_count, selected);
   EXPECT_EQ(io.screen.str(),
             " Data file contains 12 levels\n"
             " 0.25000 0.50000 0.75000 1.00000 1.25000 1.50000 1.75000 2.00000 2.25000 2.50000\n"

@@ -36,7 +36,7 @@ TEST(MassInput, TitleAndFileLetterOfNuclearAndAtomicMasses) {
     set_reaction(2, 4, 6, 12, 1, 1);
     comtit.particle_file.put(1, "?002004006012001001.par");
     int level_count = -1, retry = 0;
-    masses_from_table(c.atomic_masses, level_count, retry);
+    masses_from_table(io.con, c.atomic_masses, level_count, retry);
     ASSERT_EQ(retry, 0) << io.screen.str();
     EXPECT_EQ(level_count, 0);
     EXPECT_EQ(comtit.title.view(), c.title);
@@ -59,7 +59,7 @@ TEST(MassInput, TableMassesUseTheTableUnitAfterAParticleFileWithItsOwn) {
   set_reaction(2, 4, 6, 12, 1, 1);
   new1.mev_per_u = 931.5;  // left by a particle file read before
   int level_count = 0, retry = 0;
-  masses_from_table(0, level_count, retry);
+  masses_from_table(io.con, 0, level_count, retry);
   ASSERT_EQ(retry, 0);
   EXPECT_EQ(new1.mev_per_u, 931.494061);
   // 4He: 4 u plus its excess of 2424.9 keV in the table's unit, less two electrons.

@@ -35,7 +35,7 @@ double nuclear_mass_u(int z, int a, double kev) {
 
 TEST(ElectronCorrection, HeliumWorkedExample) {
   double c = 0;
-  electron_correction(2, c, u);
+  c = electron_correction(2, u);
   EXPECT_NEAR(c, electrons(2), 1e-15);
   // Two electrons of 0.548579911e-3 u less 15.73 * 2^(7/3) eV of binding.
   EXPECT_NEAR(c, 2 * 0.548579911 - 79.274232e-3 / u, 1e-9);
@@ -49,7 +49,7 @@ TEST(MassLookup, SlotsInAnyOrderAreFoundInOnePass) {
   ScriptedConsole io("n\nn\n", &folder);
   set_reaction(2, 4, 6, 12, 1, 1);
   int level_count = -1, retry = 0;
-  masses_from_table(0, level_count, retry);
+  masses_from_table(io.con, 0, level_count, retry);
   ASSERT_EQ(retry, 0);
   EXPECT_EQ(level_count, 0);
   EXPECT_EQ(io.screen.str(),
@@ -92,7 +92,7 @@ TEST(MassLookup, PhotonOfRadiativeCaptureReadsNoTableLine) {
   ASSERT_EQ(part.charge_number(4), 0);
   ASSERT_EQ(part.mass_number(4), 0);
   int level_count = 0, retry = 0;
-  masses_from_table(0, level_count, retry);
+  masses_from_table(io.con, 0, level_count, retry);
   ASSERT_EQ(retry, 0) << io.screen.str();
   EXPECT_EQ(io.screen.str(),
             "  Opened mass12.dat\n"
@@ -118,7 +118,7 @@ TEST(MassLookup, AtomicMassesKeepTheElectrons) {
   ScriptedConsole io("n\nn\n", &folder);
   set_reaction(2, 4, 6, 12, 1, 1);
   int level_count = 0, retry = 0;
-  masses_from_table(4, level_count, retry);
+  masses_from_table(io.con, 4, level_count, retry);
   ASSERT_EQ(retry, 0);
   EXPECT_DOUBLE_EQ(part.mass_excess(1), 2424.9 / u);
   EXPECT_DOUBLE_EQ(blank.mass_u(4), 15 + 0.001 * (101.4 / u));
@@ -144,7 +144,7 @@ TEST(MassLookup, TableOfThe2020EvaluationConvertsWithItsOwnUnit) {
     ScriptedConsole io("n\nn\n", &folder);
     set_reaction(1, 1, 1, 1, 1, 1);  // 1H(p,p)1H
     int level_count = 0, retry = 0;
-    masses_from_table(0, level_count, retry);
+    masses_from_table(io.con, 0, level_count, retry);
     ASSERT_EQ(retry, 0) << io.screen.str();
     EXPECT_EQ(new1.mev_per_u, c.unit);
     const double excess = 7288.97106 / c.unit;
@@ -163,7 +163,7 @@ TEST(MassLookup, NuclideInTwoSlotsIsFoundTwice) {
   ScriptedConsole io("n\nn\n", &folder);
   set_reaction(0, 1, 6, 12, 0, 1);
   int level_count = 0, retry = 0;
-  masses_from_table(0, level_count, retry);
+  masses_from_table(io.con, 0, level_count, retry);
   ASSERT_EQ(retry, 0);
   EXPECT_NE(io.screen.str().find("           0          1n    8071.300000000000    \n"
                                  "           0          1n    8071.300000000000    \n"
@@ -220,7 +220,7 @@ TEST(MassLookup, NotAvailableEndsTheMassInput) {
     const int* r = c.reaction;
     set_reaction(r[0], r[1], r[2], r[3], r[4], r[5]);
     int level_count = 7, retry = 0;
-    masses_from_table(0, level_count, retry);
+    masses_from_table(io.con, 0, level_count, retry);
     EXPECT_EQ(retry, 1);
     EXPECT_EQ(level_count, 7);  // no level entry happened
     EXPECT_EQ(io.screen.str(), c.screen);
@@ -235,7 +235,7 @@ TEST(MassLookup, TableMissingOrNotAFile) {
     ScriptedConsole io("", &folder);
     set_reaction(1, 1, 6, 12, 0, 1);
     int level_count = 0, retry = 0;
-    masses_from_table(0, level_count, retry);
+    masses_from_table(io.con, 0, level_count, retry);
     EXPECT_EQ(retry, 1);
     EXPECT_EQ(io.screen.str(), "  ERROR when opening mass12.dat\n");
     EXPECT_EQ(io.log.str(), "");
@@ -265,7 +265,7 @@ TEST(MassLookup, ShortTable) {
     ScriptedConsole io("", &folder);
     set_reaction(1, 1, 6, 12, 0, 1);
     int level_count = 0, retry = 0;
-    masses_from_table(0, level_count, retry);
+    masses_from_table(io.con, 0, level_count, retry);
     EXPECT_EQ(retry, 1);
     EXPECT_EQ(io.screen.str(), c.screen);
   }
@@ -295,7 +295,7 @@ TEST(MassLookup, ReadFailureEndsTheLookUp) {
     ScriptedConsole io("", &folder);
     set_reaction(1, 1, 6, 12, 0, 1);  // 12C(p,n)12N: searched n, 1H, 12C, 12N
     int level_count = 0, retry = 0;
-    masses_from_table(0, level_count, retry);
+    masses_from_table(io.con, 0, level_count, retry);
     EXPECT_EQ(retry, 1);
     EXPECT_EQ(io.screen.str(), c.screen);
     // No title reaches the log.
@@ -324,7 +324,7 @@ TEST(MassLookup, ColumnsReadAsTheTableLayoutSays) {
   ScriptedConsole io("n\nn\n", &folder);
   set_reaction(0, 1, 2, 3, 1, 1);  // 3He(n,p)3H
   int level_count = 0, retry = 0;
-  masses_from_table(4, level_count, retry);
+  masses_from_table(io.con, 4, level_count, retry);
   ASSERT_EQ(retry, 0) << io.screen.str();
   EXPECT_DOUBLE_EQ(part.mass_excess(1), 8071.3 / u);
   EXPECT_DOUBLE_EQ(part.mass_excess(2), 2500 / u);
@@ -356,7 +356,7 @@ TEST(MassLookup, LithiumSevenPNOnTheFullTable) {
   ScriptedConsole io("n\nn\n", &folder);
   set_reaction(1, 1, 3, 7, 0, 1);
   int level_count = 0, retry = 0;
-  masses_from_table(0, level_count, retry);
+  masses_from_table(io.con, 0, level_count, retry);
   ASSERT_EQ(retry, 0);
   EXPECT_EQ(io.screen.str(),
             "  Opened mass12.dat\n"

@@ -39,7 +39,7 @@ std::unique_ptr<ScriptedConsole> mass_input(MemoryDisk& folder, const std::strin
   set_reaction(1, 1, 6, 12, 0, 1);
   comtit.particle_file.put(1, default_name);
   int retry = 0;
-  masses_from_table(0, level_count, retry);
+  masses_from_table(io->con, 0, level_count, retry);
   EXPECT_EQ(retry, 0) << "the mass input from the fixture table failed:\n" << io->screen.str();
   return io;
 }
@@ -69,7 +69,7 @@ TEST(ParticleFile, WrittenThenReadBackUnderTheDefaultName) {
   new1.mev_per_u = 1;  // the file's unit replaces it
   level_count = 9;
   int retry = 0;
-  masses_from_particle_file(level_count, retry);
+  masses_from_particle_file(back.con, level_count, retry);
   EXPECT_EQ(retry, 0);
   EXPECT_EQ(level_count, 0);
   EXPECT_EQ(new1.mev_per_u, 931.494061);
@@ -133,7 +133,7 @@ TEST(ParticleFile, TypedNameReadsBackBothWays) {
     comtit.particle_file.put(1, c.read_as);
     for (int s = 1; s <= 4; ++s) blank.mass_u(s) = 0;
     int retry = 0;
-    masses_from_particle_file(level_count, retry);
+    masses_from_particle_file(back.con, level_count, retry);
     EXPECT_EQ(retry, 0) << back.screen.str();
     for (int s = 1; s <= 4; ++s) EXPECT_NEAR(blank.mass_u(s), written[s], 0.6e-9) << "slot " << s;
   }
@@ -162,7 +162,7 @@ TEST(ParticleFile, TwelveTypedLevelsTakeTwoLinesAndReadBack) {
   for (int i = 1; i <= 12; ++i) new1.level_table(i) = 0;
   int retry = 0;
   level_count = 0;
-  masses_from_particle_file(level_count, retry);
+  masses_from_particle_file(back.con, level_count, retry);
   EXPECT_EQ(retry, 0);
   ASSERT_EQ(level_count, 12);
   for (int i = 1; i <= 12; ++i) EXPECT_EQ(new1.level_table(i), i + 0.5);
@@ -269,7 +269,7 @@ TEST(ParticleFile, MassUnitKeptOrReplaced) {
     ScriptedConsole io("", &folder);
     comtit.particle_file.put(1, "Iunit.par");
     int level_count = 0, retry = 0;
-    masses_from_particle_file(level_count, retry);
+    masses_from_particle_file(io.con, level_count, retry);
     EXPECT_EQ(retry, 0);
     EXPECT_EQ(new1.mev_per_u, c.unit);
     EXPECT_DOUBLE_EQ(blank.mass_u(3), 1 + 0.001 * 8.071317);
@@ -287,7 +287,7 @@ TEST(ParticleFile, FortyFiveLevelsAreCutToThirty) {
   ScriptedConsole io("", &folder);
   comtit.particle_file.put(1, "Ilevels.par");
   int level_count = 0, retry = 0;
-  masses_from_particle_file(level_count, retry);
+  masses_from_particle_file(io.con, level_count, retry);
   EXPECT_EQ(retry, 0);
   EXPECT_EQ(level_count, 30);
   EXPECT_NE(io.screen.str().find("\n  Max. allowed number of levels=          30!!!! check *.par "
@@ -310,7 +310,7 @@ TEST(ParticleFile, LayoutWithoutTitle) {
   new1.mev_per_u = 931.5;
   comtit.particle_file.put(1, "Iplain.par");
   int level_count = 0, retry = 0;
-  masses_from_particle_file(level_count, retry);
+  masses_from_particle_file(io.con, level_count, retry);
   EXPECT_EQ(retry, 0);
   EXPECT_EQ(level_count, 2);
   EXPECT_EQ(new1.level_table(2), 4.4);
@@ -353,7 +353,7 @@ TEST(ParticleFile, DamagedFilesAreReported) {
     ScriptedConsole io("", &folder);
     comtit.particle_file.put(1, "Ibad.par");
     int level_count = 0, retry = 0;
-    masses_from_particle_file(level_count, retry);
+    masses_from_particle_file(io.con, level_count, retry);
     EXPECT_EQ(retry, 1);
     std::string screen = io.screen.str();
     EXPECT_EQ(screen.substr(screen.rfind("\n", screen.size() - 2) + 1),
@@ -368,7 +368,7 @@ TEST(ParticleFile, MissingOrNotAFile) {
     ScriptedConsole io("", &folder);
     comtit.particle_file.put(1, "Idir.par");
     int level_count = 0, retry = 0;
-    masses_from_particle_file(level_count, retry);
+    masses_from_particle_file(io.con, level_count, retry);
     EXPECT_EQ(retry, 1);
     EXPECT_EQ(io.screen.str(),
               "  Tries to open Idir.par               \n"
@@ -398,7 +398,7 @@ TEST(ParticleFile, NameWithANulByteNamesNoFile) {
   comtit.particle_file.put(1, std::string("Itamsout.txt\0", 13));
   folder.files["Itamsout.txt"] = "C\n";
   int retry = 0;
-  masses_from_particle_file(level_count, retry);
+  masses_from_particle_file(back.con, level_count, retry);
   EXPECT_EQ(retry, 1);
   EXPECT_EQ(back.screen.str().find("Opened"), std::string::npos);
 }

@@ -12,24 +12,20 @@
 
 namespace tamsor::test_support {
 
-/// Keyboard, screen, results file and log caught in strings while it lives,
-/// and a working folder in memory: its own, or `folder` when one is given (so
-/// that what one console writes another can read). The console of before is
-/// put back afterwards.
+/// Keyboard, screen, results file and log caught in strings, and a working
+/// folder in memory: its own, or `folder` when one is given (so that what one
+/// console writes another can read).
 struct CapturedConsole {
   std::istringstream keyboard;
   std::ostringstream screen, results, log;
   MemoryDisk own_folder;
   MemoryDisk& disk;
-  Console saved = con;
+  Console con;
 
-  explicit CapturedConsole(MemoryDisk* folder = nullptr) : disk(folder ? *folder : own_folder) {
-    con.keyboard = &keyboard;
-    con.screen = &screen;
+  explicit CapturedConsole(MemoryDisk* folder = nullptr)
+      : disk(folder ? *folder : own_folder), con(keyboard, screen, disk) {
     con.results = &results;
     con.log = &log;
-    con.particle_file = nullptr;
-    con.disk = &disk;
   }
   explicit CapturedConsole(const std::string& answers, MemoryDisk* folder = nullptr)
       : CapturedConsole(folder) {
@@ -37,7 +33,6 @@ struct CapturedConsole {
   }
   CapturedConsole(const CapturedConsole&) = delete;
   CapturedConsole& operator=(const CapturedConsole&) = delete;
-  ~CapturedConsole() { con = saved; }
 };
 
 /// A captured console on a fresh reaction state with the standard mass unit.
