@@ -26,11 +26,9 @@ void line(Console& con, std::string_view text) {
 void ask_range(Console& con, double& a, double& b) {
   for (;;) {
     line(con, " Enter MIN. and MAX. angle of RANGE, DEFAULT= full range: ");
-    double r1, r2;
-    int i1, i2, empty;
-    read_numeric_answer(con, r1, i1, empty, r2, i2);
-    a = r1;
-    b = r2;
+    const NumericAnswer range = read_numeric_answer(con);
+    a = range.first_real;
+    b = range.second_real;
     if (a <= 0) a = 0;
     if (b <= 0) b = 179.999999;
     if (a > 180 || b > 180) continue;
@@ -53,9 +51,7 @@ void enter_angle_set(Console& con, int& cm_flag, int& selected_count, int& energ
   for (;;) {
     line(con, " Number of angles, NEGATIVE if C.M.: ");
     cm_flag = 0;
-    double r1, r2;
-    int empty, i2;
-    read_numeric_answer(con, r1, n, empty, r2, i2);
+    n = read_numeric_answer(con).first_integer;
     if (n < 0) {
       cm_flag = 1;
       n = -n;
@@ -75,24 +71,21 @@ void enter_angle_set(Console& con, int& cm_flag, int& selected_count, int& energ
 
 void choose_angles(Console& con, int& n, int& cm_flag) {
   if (n < 1) n = 1;
-  double r1, r2;
-  int i1, i2, empty;
   for (;;) {
     if (n == 1) {
       line(con, " INPUT of one ANGLE: ");
     } else {
       line(con, " INPUT of ANGLE values: LINE-BY-LINE   or    \"<enter>\" for other OPTIONS ");
     }
-    read_numeric_answer(con, r1, i1, empty, r2, i2);
-    if (empty != 1) {
-      enter_individual_angles(con, r1, n);
+    const NumericAnswer first = read_numeric_answer(con);
+    if (!first.empty) {
+      enter_individual_angles(con, first.first_real, n);
       return;
     }
     if (n >= 2) break;
   }
   line(con, " Constant SPACING options: COSINE= 2, DEFAULT= degrees: ");
-  read_numeric_answer(con, r1, i1, empty, r2, i2);
-  if (i1 == 2) cosine_spaced_angles(con, n);
+  if (read_numeric_answer(con).first_integer == 2) cosine_spaced_angles(con, n);
   else spaced_angles(con, n);
 
   // Low-energy-group option: an extra angle just beyond 90 degrees.
@@ -100,8 +93,7 @@ void choose_angles(Console& con, int& n, int& cm_flag) {
   for (int i = 1; i <= n; ++i)
     if (blank.angle(i) > 90) return;
   line(con, " LOW energy group OPTION= 1: ");
-  read_numeric_answer(con, r1, i1, empty, r2, i2);
-  if (i1 == 1) {
+  if (read_numeric_answer(con).first_integer == 1) {
     n = n + 1;
     blank.angle(n) = 90.00000001;
   }
@@ -110,11 +102,7 @@ void choose_angles(Console& con, int& n, int& cm_flag) {
 void enter_individual_angles(Console& con, double first_angle, int n) {
   for (int i = 1; i <= n; ++i) {
     double v = first_angle;
-    if (i >= 2) {
-      double r2;
-      int i1, i2, empty;
-      read_numeric_answer(con, v, i1, empty, r2, i2);
-    }
+    if (i >= 2) v = read_numeric_answer(con).first_real;
     blank.angle(i) = std::fabs(v);
     while (blank.angle(i) > 180) blank.angle(i) = 360 - blank.angle(i);
   }

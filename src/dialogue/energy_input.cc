@@ -15,16 +15,14 @@ void enter_energies(Console& con, int& cm_flag, int& selected_count) {
   double first_energy, step;
   int count;
   for (;;) {
-    double r1, r2;
-    int i1, i2, empty;
     con.say(" Enter projectile energy (MeV), returns on blank ");
-    read_numeric_answer(con, r1, i1, empty, r2, i2);
-    if (empty == 1) return;
-    first_energy = r1;
+    const NumericAnswer first = read_numeric_answer(con);
+    if (first.empty) return;
+    first_energy = first.first_real;
     con.say(" Energy step size (MeV), nr. of energies; default is 0.,1 ");
-    read_numeric_answer(con, r1, i1, empty, r2, i2);
-    step = empty == 1 ? 0.0 : r1;
-    count = empty == 1 ? 1 : i2;
+    const NumericAnswer series = read_numeric_answer(con);
+    step = series.empty ? 0.0 : series.first_real;
+    count = series.empty ? 1 : series.second_integer;
     if (first_energy > 1e9) continue;
     break;
   }

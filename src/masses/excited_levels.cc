@@ -16,10 +16,7 @@ void append_levels(Record& r, int first, int count) {
 void enter_levels(Console& con, int& level_count) {
   if (!con.ask_yes(" Enter y[es] for excited states of the residual nucleus ")) return;
   con.say(" Enter # of energy levels in residual nucleus ");
-  double r1, r2;
-  int i1, i2, empty;
-  read_numeric_answer(con, r1, i1, empty, r2, i2);
-  level_count = i1;
+  level_count = read_numeric_answer(con).first_integer;
   // One level typed as a count is the ground state alone: the one-entry table
   // holds 0, so that a particle file written after it does too.
   if (level_count == 1) new1.level_table(1) = 0;
@@ -33,12 +30,12 @@ void enter_levels(Console& con, int& level_count) {
       .text(" terminates input ");
   con.screen_line(r.view());
   for (int i = 1; i <= level_count; ++i) {
-    read_numeric_answer(con, r1, i1, empty, r2, i2);
-    if (empty == 1) {
+    const NumericAnswer level = read_numeric_answer(con);
+    if (level.empty) {
       level_count = i - 1;
       return;
     }
-    new1.level_table(i) = r1;
+    new1.level_table(i) = level.first_real;
   }
 }
 
@@ -57,9 +54,9 @@ void choose_levels(Console& con, int& level_count, int& selected_count) {
   con.screen_line("");
   con.screen_line("");
 
-  double r1, r2;
-  int empty, first_level;
-  read_numeric_answer(con, r1, selected_count, empty, r2, first_level);
+  const NumericAnswer choice = read_numeric_answer(con);
+  selected_count = choice.first_integer;
+  int first_level = choice.second_integer;
   if (first_level < 1) first_level = 1;
   if (selected_count > level_count) selected_count = level_count;
   if (selected_count < 1) selected_count = 1;

@@ -86,17 +86,14 @@ void offer_particle_file(Console& con, int& level_count) {
   if (level_count == 0) {
     if (con.ask_yes(" Enter y[es] for excited states of the residual nucleus ")) {
       con.say(" Enter # of energy levels in residual nucleus ");
-      double r1, r2;
-      int i1, i2, empty;
-      read_numeric_answer(con, r1, i1, empty, r2, i2);
-      if (i1 >= 1) {
-        level_count = i1 > param::max_levels ? param::max_levels : i1;
+      const int typed = read_numeric_answer(con).first_integer;
+      if (typed >= 1) {
+        level_count = typed > param::max_levels ? param::max_levels : typed;
         Record r;
         r.text(" Enter").integer(3, level_count).text(" level energies in MeV ? one per line");
         con.screen_line(r.view());
         for (int i = 1; i <= level_count; ++i) {
-          read_numeric_answer(con, r1, i1, empty, r2, i2);
-          new1.level_table(i) = r1;
+          new1.level_table(i) = read_numeric_answer(con).first_real;
         }
       }
     }

@@ -16,11 +16,8 @@ namespace {
 
 TEST(ShortDeckGuard, EndOfTheDeckThrowsOutOfTheRoutineAsked) {
   test_support::CapturedConsole io("7\n");
-  double r1, r2;
-  int i1, empty, i2;
-  read_numeric_answer(io.con, r1, i1, empty, r2, i2);
-  EXPECT_EQ(i1, 7);
-  EXPECT_THROW(read_numeric_answer(io.con, r1, i1, empty, r2, i2), EndOfInput);
+  EXPECT_EQ(read_numeric_answer(io.con).first_integer, 7);
+  EXPECT_THROW(read_numeric_answer(io.con), EndOfInput);
   // Nothing was said of the end: that is the run's to say.
   EXPECT_EQ(io.screen.str(), "");
 }
