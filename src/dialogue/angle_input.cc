@@ -1,15 +1,11 @@
 #include "dialogue/angle_input.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <vector>
 
-#include "io/console.h"
 #include "dialogue/numeric_input.h"
 #include "dialogue/text_record.h"
-#include "dialogue/energy_series.h"
-#include "state/param.h"
-#include "state/state.h"
+#include "io/console.h"
 
 namespace tamsor {
 
@@ -45,31 +41,26 @@ void range_message(Console& con, std::string_view head, double a, double b, int 
 
 }  // namespace
 
-void enter_angle_set(Console& con, int& cm_flag, int& selected_count, int& energy_count,
-                     double& momentum, double& energy_step, double& first_energy) {
+void enter_angle_set(Console& con, const Reaction& reaction, Session& session,
+                     const EnergySeries& series) {
   int n;
   for (;;) {
     line(con, " Number of angles, NEGATIVE if C.M.: ");
-    cm_flag = 0;
+    session.cm_angles = false;
     n = read_numeric_answer(con).first_integer;
     if (n < 0) {
-      cm_flag = 1;
+      session.cm_angles = true;
       n = -n;
     }
-    if (n > param::max_angles) continue;
+    if (n > max_angles) continue;
     break;
   }
-  choose_angles(con, n, cm_flag);
-  blank.angle_count = n;
-  if (selected_count < 1) selected_count = 1;
-  std::vector<double> angles(blank.angle.v, blank.angle.v + n);
-  static std::vector<Row> rows(max_rows);
-  run_energy_series(con, reaction_from_records(), selected_levels(selected_count), cm_flag == 1,
-                    angles, first_energy, energy_step, energy_count, momentum, rows);
-  for (int i = 1; i <= n; ++i) blank.angle(i) = angles[static_cast<std::size_t>(i - 1)];
+  session.angles = choose_angles(con, n, session.cm_angles);
+  run_energy_series(con, reaction, session.levels, session.cm_angles, session.angles, series,
+                    session.rows);
 }
 
-void choose_angles(Console& con, int& n, int& cm_flag) {
+std::vector<double> choose_angles(Console& con, int n, bool cm_angles) {
   if (n < 1) n = 1;
   for (;;) {
     if (n == 1) {
@@ -78,59 +69,62 @@ void choose_angles(Console& con, int& n, int& cm_flag) {
       line(con, " INPUT of ANGLE values: LINE-BY-LINE   or    \"<enter>\" for other OPTIONS ");
     }
     const NumericAnswer first = read_numeric_answer(con);
-    if (!first.empty) {
-      enter_individual_angles(con, first.first_real, n);
-      return;
-    }
+    if (!first.empty) return enter_individual_angles(con, first.first_real, n);
     if (n >= 2) break;
   }
   line(con, " Constant SPACING options: COSINE= 2, DEFAULT= degrees: ");
-  if (read_numeric_answer(con).first_integer == 2) cosine_spaced_angles(con, n);
-  else spaced_angles(con, n);
+  std::vector<double> angles = read_numeric_answer(con).first_integer == 2
+                                   ? cosine_spaced_angles(con, n)
+                                   : spaced_angles(con, n);
 
   // Low-energy-group option: an extra angle just beyond 90 degrees.
-  if (cm_flag == 1 || n > 100) return;
-  for (int i = 1; i <= n; ++i)
-    if (blank.angle(i) > 90) return;
+  if (cm_angles || n > 100) return angles;
+  for (double a : angles)
+    if (a > 90) return angles;
   line(con, " LOW energy group OPTION= 1: ");
-  if (read_numeric_answer(con).first_integer == 1) {
-    n = n + 1;
-    blank.angle(n) = 90.00000001;
-  }
+  if (read_numeric_answer(con).first_integer == 1) angles.push_back(90.00000001);
+  return angles;
 }
 
-void enter_individual_angles(Console& con, double first_angle, int n) {
+std::vector<double> enter_individual_angles(Console& con, double first_angle, int n) {
+  std::vector<double> angles;
   for (int i = 1; i <= n; ++i) {
     double v = first_angle;
     if (i >= 2) v = read_numeric_answer(con).first_real;
-    blank.angle(i) = std::fabs(v);
-    while (blank.angle(i) > 180) blank.angle(i) = 360 - blank.angle(i);
+    double a = std::fabs(v);
+    while (a > 180) a = 360 - a;
+    angles.push_back(a);
   }
+  return angles;
 }
 
-void spaced_angles(Console& con, int n) {
+std::vector<double> spaced_angles(Console& con, int n) {
   double a, b;
   ask_range(con, a, b);
   range_message(con, " Const. spacing OPTION: RANGE from ", a, b, n);
   double step = (b - a) / (n - 1);
-  blank.angle(1) = a;
-  for (int i = 2; i <= n; ++i) blank.angle(i) = blank.angle(i - 1) + step;
+  std::vector<double> angles(static_cast<std::size_t>(n));
+  angles[0] = a;
+  for (std::size_t i = 1; i < angles.size(); ++i) angles[i] = angles[i - 1] + step;
+  return angles;
 }
 
-void cosine_spaced_angles(Console& con, int n) {
+std::vector<double> cosine_spaced_angles(Console& con, int n) {
   double a, b;
   ask_range(con, a, b);
   range_message(con, " COSINE option: RANGE from ", a, b, n);
-  double c1 = std::cos(a * blank.rad_per_deg);
-  double c2 = std::cos(b * blank.rad_per_deg);
+  double c1 = std::cos(a * rad_per_deg);
+  double c2 = std::cos(b * rad_per_deg);
   double dc = (c1 - c2) / (n - 1);
   double c = c1;
+  std::vector<double> angles;
   for (int i = 1; i <= n; ++i) {
     // Rounding in the repeated subtraction may carry c just past -1 or +1.
     double cc = c < -1 ? -1 : (c > 1 ? 1 : c);
-    blank.angle(i) = std::acos(cc) / blank.rad_per_deg;
+    angles.push_back(std::acos(cc) / rad_per_deg);
     c = c - dc;
   }
+  return angles;
 }
 
 }  // namespace tamsor

@@ -1,17 +1,14 @@
 #include "dialogue/energy_input.h"
 
-#include <cmath>
-
 #include "dialogue/angle_input.h"
-#include "io/console.h"
+#include "dialogue/energy_series.h"
 #include "dialogue/numeric_input.h"
-#include "dialogue/text_record.h"
 #include "engine/cm_frame.h"
-#include "state/state.h"
+#include "io/console.h"
 
 namespace tamsor {
 
-void enter_energies(Console& con, int& cm_flag, int& selected_count) {
+void enter_energies(Console& con, const Reaction& reaction, Session& session) {
   double first_energy, step;
   int count;
   for (;;) {
@@ -28,13 +25,10 @@ void enter_energies(Console& con, int& cm_flag, int& selected_count) {
   }
   if (count < 1) count = 1;
 
+  const EnergySeries series{first_energy, step, count,
+                            series_momentum(first_energy, channel_at(reaction, 0).m.a)};
   for (;;) {  // angle sets on the same series
-    double t0 = first_energy;
-    double energy_step = step;
-    int energy_count = count;
-    double p0 = series_momentum(t0, channel_at(reaction_from_records(), 0).m.a);
-    if (selected_count < 1) selected_count = 1;
-    enter_angle_set(con, cm_flag, selected_count, energy_count, p0, energy_step, t0);
+    enter_angle_set(con, reaction, session, series);
     if (!con.ask_yes(" Enter y[es] if you want to enter additional angles ")) return;
   }
 }

@@ -21,8 +21,8 @@ RowList rows_as_given(const std::vector<double>& angles) {
 }  // namespace
 
 void run_energy_series(Console& con, const Reaction& r, const std::vector<double>& levels,
-                       bool cm_mode, std::vector<double>& angles, double first_energy,
-                       double step, int count, double p0, std::vector<Row>& rows) {
+                       bool cm_mode, std::vector<double>& angles, const EnergySeries& series,
+                       std::vector<Row>& rows) {
   for (double level : levels) {
     const Channel ch = channel_at(r, level);
     double threshold = 0;
@@ -32,9 +32,9 @@ void run_energy_series(Console& con, const Reaction& r, const std::vector<double
       report_threshold(con, level, th.energy);
       threshold = th.energy;
     }
-    double t = first_energy;
-    double p = p0;
-    for (int k = 0; k < count; ++k) {
+    double t = series.first;
+    double p = series.first_momentum;
+    for (int k = 0; k < series.count; ++k) {
       if (t < threshold) {
         report_below_threshold(con, t, level, threshold);
       } else if (const std::optional<CmFrame> f = frame_at(ch.m, p)) {
@@ -67,7 +67,7 @@ void run_energy_series(Console& con, const Reaction& r, const std::vector<double
         }
       }
       // Next energy: the step times the count, not a running sum.
-      t = first_energy + (k + 1) * step;
+      t = series.first + (k + 1) * series.step;
       p = series_momentum(t, ch.m.a);
     }
   }

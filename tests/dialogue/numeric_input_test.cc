@@ -96,7 +96,7 @@ TEST(NumericAnswer, ConsequencesAndEdgeCases) {
 }
 
 TEST(NumericAnswerDialogue, InvalidAnswersAreAskedAgainAndLeaveNoValues) {
-  test_support::CapturedConsole io("1,2,3\n5 a\n7\n2.5, 10\r\n");
+  test_support::ScriptedConsole io("1,2,3\n5 a\n7\n2.5, 10\r\n");
   NumericAnswer n = read_numeric_answer(io.con);
   EXPECT_EQ(n.first_integer, 7);
   EXPECT_EQ(n.first_real, 7.0);

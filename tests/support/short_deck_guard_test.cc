@@ -15,7 +15,7 @@ namespace tamsor {
 namespace {
 
 TEST(ShortDeckGuard, EndOfTheDeckThrowsOutOfTheRoutineAsked) {
-  test_support::CapturedConsole io("7\n");
+  test_support::ScriptedConsole io("7\n");
   EXPECT_EQ(read_numeric_answer(io.con).first_integer, 7);
   EXPECT_THROW(read_numeric_answer(io.con), EndOfInput);
   // Nothing was said of the end: that is the run's to say.
