@@ -39,11 +39,11 @@ RowList check_angles_against_cone(const Cone& cone, std::vector<double>& angles)
   int row_count = 2 * m;
   if (row_count > max_rows) row_count = max_rows;
   if (hemisphere) row_count = m;
-  // The forward solutions, then the backward solution of each angle inside the
-  // cone, in the same order; rows of the list past 2 m keep the angle handed in.
+  // The forward solutions, then (but in the hemisphere, which has none) the
+  // backward solution of each angle inside the cone, in the same order.
   list.angles.resize(static_cast<std::size_t>(std::max(n, row_count)));
   for (int i = 0; i < m; ++i) list.angles[static_cast<std::size_t>(i)] = inside[static_cast<std::size_t>(i)];
-  for (int i = 0; i < m && m + i < max_rows; ++i)
+  for (int i = 0; !hemisphere && i < m && m + i < max_rows; ++i)
     list.angles[static_cast<std::size_t>(m + i)] = inside[static_cast<std::size_t>(i)] - 180;
   list.angles.resize(static_cast<std::size_t>(row_count));
   return list;
