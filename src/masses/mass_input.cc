@@ -3,46 +3,50 @@
 
 #include "masses/mass_input.h"
 
-#include "dialogue/console.h"
+#include <optional>
+#include <string>
+
 #include "dialogue/text_record.h"
+#include "io/console.h"
 #include "masses/excited_levels.h"
 #include "masses/mass_table.h"
 #include "masses/particle_file.h"
-#include "state/state.h"
 
 namespace tamsor {
 
-void mssinp(int atomic_masses, int& level_count, int& retry) {
+bool masses_from_table(Console& con, Reaction& reaction, Session& session, bool atomic) {
   // The table's masses are in the table's unit, whatever unit a particle file
   // read before may have set.
-  new1.mev_per_u = param::standard_mev_per_u;
-  if (!charge_check(retry)) return;
+  reaction.mev_per_u = standard_mev_per_u;
+  reaction.atomic = atomic;
+  if (!check_charges(con, reaction)) return false;
 
-  comtit.title.blank();
-  comtit.title.put(7, "(");
-  comtit.title.put(13, ",");
-  comtit.title.put(19, ")");
-  comtit.title.put(34, " nuclear masses, uses ");
-  comtit.particle_file(1) = 'N';
-  if (atomic_masses != 0) {
-    comtit.title.put(35, "atomic ");
-    comtit.particle_file(1) = 'A';
+  std::string& title = reaction.title;
+  title.assign(title_length, ' ');
+  put_in_title(title, 7, "(");
+  put_in_title(title, 13, ",");
+  put_in_title(title, 19, ")");
+  put_in_title(title, 34, " nuclear masses, uses ");
+  session.particle_file[0] = 'N';
+  if (atomic) {
+    put_in_title(title, 35, "atomic ");
+    session.particle_file[0] = 'A';
   }
 
-  table_lookup(atomic_masses, retry);
-  if (retry == 1) return;
+  const std::optional<MassExcesses> excess = look_up_masses(con, reaction);
+  if (!excess) return false;
 
-  FreeRecord title;
-  title.text(comtit.title.sub(1, 50));
-  log_line(title.view());
+  FreeRecord logged;
+  logged.text(std::string_view(title).substr(0, 50));
+  con.log_line(logged.view());
 
-  level_count = 0;
-  addexc(level_count);
-  mssout(level_count);
+  const int level_count = enter_levels(con, reaction);
+  offer_particle_file(con, reaction, session, *excess, level_count);
 
   FreeRecord r;
-  r.text(comtit.title.view()).real(new1.mev_per_u);
-  screen_line(r.view());
+  r.text(title).real(reaction.mev_per_u);
+  con.screen_line(r.view());
+  return true;
 }
 
 }  // namespace tamsor

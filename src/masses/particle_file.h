@@ -1,13 +1,24 @@
 // Particle files (".par"): masses, unit, title and levels of one reaction.
 #pragma once
 
+#include "dialogue/session.h"
+#include "engine/reaction.h"
+#include "masses/mass_table.h"
+
 namespace tamsor {
 
-/// Offers to write the masses just looked up (and levels) to a particle file.
-void mssout(int& level_count);
+class Console;
 
-/// Reads the masses, unit, title and levels from the particle file named by
-/// comtit.particle_file; retry = 1 when it cannot be opened or read.
-void filinp(int& level_count, int& retry);
+/// Offers to write the masses just looked up (`excess`, the mass numbers as
+/// bases), the unit, the title and the levels to a particle file, under the
+/// session's name or one typed then (which becomes the session's). `level_count`
+/// is the count typed at the level entry; when it is 0 the levels may be typed
+/// here, into r.levels.
+void offer_particle_file(Console& con, Reaction& r, Session& session, const MassExcesses& excess,
+                         int level_count);
+
+/// Reads the masses, unit, title and levels of `r` from the particle file the
+/// session names. Returns false when it cannot be opened or read.
+bool masses_from_particle_file(Console& con, Reaction& r, const Session& session);
 
 }  // namespace tamsor

@@ -1,4 +1,4 @@
-#include "dialogue/disk.h"
+#include "io/disk.h"
 
 #include <sys/stat.h>
 

@@ -2,7 +2,7 @@
 // reading and writing, and a full disk seen at the close. Only files of the
 // source tree and system devices are used, by absolute name.
 
-#include "dialogue/disk.h"
+#include "io/disk.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "dialogue/console.h"
+#include "io/console.h"
 
 namespace tamsor {
 namespace {
