@@ -3,7 +3,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "dialogue/console.h"
+#include "io/disk.h"
 
 using namespace tamsor;
 
@@ -13,14 +13,14 @@ namespace {
 NullBuffer null_buffer;
 std::ostream null_stream(&null_buffer);
 std::istringstream no_answers;
+WorkingFolder folder;
 }  // namespace
 
-void use_null_console() {
-  con.keyboard = &no_answers;
-  con.screen = &null_stream;
+Console& null_console() {
+  static Console con(no_answers, null_stream, folder);
   con.results = &null_stream;
   con.log = &null_stream;
-  con.particle_file = nullptr;
+  return con;
 }
 
 long long null_bytes_written() { return null_buffer.written(); }

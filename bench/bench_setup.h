@@ -12,6 +12,7 @@
 #include "engine/cone.h"
 #include "engine/reaction.h"
 #include "engine/rows.h"
+#include "io/console.h"
 
 namespace tamsor_bench {
 
@@ -41,9 +42,9 @@ class NullBuffer : public std::streambuf {
   long long written_ = 0;
 };
 
-/// Points the screen, the response log and the results file of the console at
-/// one discarding stream; the keyboard stays empty.
-void use_null_console();
+/// A console whose screen, response log and results file are one discarding
+/// stream; the keyboard is empty and the folder the process's own.
+tamsor::Console& null_console();
 
 /// Bytes handed to the discarding stream so far.
 long long null_bytes_written();

@@ -22,7 +22,7 @@ struct Report {
 
 namespace tamsor {
 
-void write_result_block(const Reaction&, const Channel&, double, const CmFrame&,
+void write_result_block(Console&, const Reaction&, const Channel&, double, const CmFrame&,
                         const std::vector<Row>& rows, int row_count) {
   ++blocks;
   for (int i = 0; i < row_count; ++i) {

@@ -118,14 +118,14 @@ BENCHMARK(BM_evaluate_rows_200)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The result block of one energy with 200 rows, or its head alone (row count 0).
 void BM_write_result_block(benchmark::State& state) {
-  use_null_console();
+  Console& con = null_console();
   const Energy e = at_energy(energy_in_cone);
   const RowList list = lab_row_list(e);
   std::vector<Row> rows(max_rows);
   evaluate_rows(e.channel, e.frame, false, e.edge, list, rows);
   const int row_count = static_cast<int>(state.range(0));
   long long before = null_bytes_written();
-  for (auto _ : state) write_result_block(e.reaction, e.channel, e.t, e.frame, rows, row_count);
+  for (auto _ : state) write_result_block(con, e.reaction, e.channel, e.t, e.frame, rows, row_count);
   state.SetItemsProcessed(state.iterations() * (row_count > 0 ? row_count : 1));
   state.counters["bytes_per_block"] =
       static_cast<double>(null_bytes_written() - before) / static_cast<double>(state.iterations());
@@ -135,7 +135,7 @@ BENCHMARK(BM_write_result_block)->Arg(0)->Arg(200)->Unit(benchmark::kMicrosecond
 // A whole energy of laboratory angles as a series runs it: frame, cone, row
 // list, 200 rows and their block.
 void BM_one_energy(benchmark::State& state) {
-  use_null_console();
+  Console& con = null_console();
   const Energy e = at_energy(energy_in_cone);
   std::vector<double> angles = spaced_angles(100, 0, 44);
   angles.push_back(60);
@@ -146,7 +146,8 @@ void BM_one_energy(benchmark::State& state) {
     const Cone cone = find_cone(e.channel, f);
     check_angles_against_cone(cone, angles, list);
     evaluate_rows(e.channel, f, false, search_edge(e.channel, cone), list, rows);
-    write_result_block(e.reaction, e.channel, e.t, f, rows, static_cast<int>(list.angles.size()));
+    write_result_block(con, e.reaction, e.channel, e.t, f, rows,
+                       static_cast<int>(list.angles.size()));
   }
   state.SetItemsProcessed(state.iterations() * static_cast<long long>(list.angles.size()));
 }

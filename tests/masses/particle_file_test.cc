@@ -175,25 +175,18 @@ TEST(ParticleFile, TwelveTypedLevelsTakeTwoLinesAndReadBack) {
 // takes the exponent form, and reads back as written.
 TEST(ParticleFile, LevelsTooWideForTheirFieldReadBackAsWritten) {
   MemoryDisk folder;
-  int level_count = 0;
-  auto io = mass_input(folder, "n\ny\n\ny\n5\n99.99999\n150\n-150.25\n1166.572\n20000000\n",
-                       level_count);
-  EXPECT_EQ(level_count, 5) << io->screen.str();
-  io.reset();
+  {
+    MassInput m(folder, "n\ny\n\ny\n5\n99.99999\n150\n-150.25\n1166.572\n20000000\n");
+    EXPECT_EQ(m.reaction.levels.size(), 5u) << m.io.screen.str();
+  }
   std::string file = folder.text(default_name);
   EXPECT_NE(file.find("\n99.99999150.0000-150.2501166.572 2.0E+07\n \n \n"), std::string::npos)
       << file;
 
-  ScriptedConsole back("", &folder);
-  comtit.particle_file.put(1, default_name);
-  for (int i = 1; i <= 5; ++i) new1.level_table(i) = 0;
-  int retry = 0;
-  level_count = 0;
-  filinp(level_count, retry);
-  EXPECT_EQ(retry, 0) << back.screen.str();
-  ASSERT_EQ(level_count, 5);
-  const double read_back[] = {99.99999, 150, -150.25, 1166.572, 2e7};
-  for (int i = 1; i <= 5; ++i) EXPECT_EQ(new1.level_table(i), read_back[i - 1]) << i;
+  Reading back(folder, default_name);
+  EXPECT_TRUE(back.read) << back.io.screen.str();
+  const std::vector<double> read_back = {99.99999, 150, -150.25, 1166.572, 2e7};
+  EXPECT_EQ(back.reaction.levels, read_back);
 }
 
 // Levels from the typed entry of the mass input: a count of 1 writes entry 1 as
