@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "dialogue/numeric_input.h"
-#include "dialogue/text_record.h"
+#include "text/text_record.h"
 #include "io/console.h"
 
 namespace tamsor {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "io/console.h"
-#include "dialogue/text_record.h"
+#include "text/text_record.h"
 
 namespace tamsor {
 

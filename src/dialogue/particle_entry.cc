@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "dialogue/text_record.h"
+#include "text/text_record.h"
 #include "io/console.h"
 
 namespace tamsor {

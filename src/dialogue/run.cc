@@ -10,11 +10,11 @@
 #include "dialogue/particle_entry.h"
 #include "dialogue/response_log.h"
 #include "dialogue/session.h"
-#include "dialogue/text_record.h"
+#include "text/text_record.h"
 #include "engine/reaction.h"
 #include "io/console.h"
-#include "masses/excited_levels.h"
-#include "masses/mass_input.h"
+#include "dialogue/excited_levels.h"
+#include "dialogue/mass_input.h"
 #include "masses/particle_file.h"
 
 namespace tamsor {
@@ -44,7 +44,7 @@ void run_reactions(Console& con, Reaction& reaction, Session& session) {
     bool masses_found;
     if (from_file) {
       con.report_line(FreeRecord().text(" Input from previously prepared mass table").view());
-      masses_found = masses_from_particle_file(con, reaction, session);
+      masses_found = masses_from_particle_file(con, reaction, session.particle_file);
     } else {
       const bool atomic = con.ask_yes(" Enter y[es] if you want to use ATOMIC masses ");
       con.report_line(FreeRecord().text(" Input from 2012 Atomic Mass Tables").view());

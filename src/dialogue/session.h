@@ -8,15 +8,12 @@
 #include <vector>
 
 #include "engine/rows.h"
+#include "masses/particle_file.h"
 
 namespace tamsor {
 
 /// Angles in one angle set.
 inline constexpr int max_angles = 200;
-/// Levels of D in a level table.
-inline constexpr int max_levels = 30;
-/// Characters of a particle-file name.
-inline constexpr int particle_file_length = 23;
 
 struct Session {
   /// The particle-file name, blank-filled to 23 characters: the default the
@@ -43,11 +40,6 @@ inline void name_particle_file(Session& s, std::string_view name) {
   s.particle_file.resize(particle_file_length, ' ');
 }
 
-/// The particle-file name as the file is opened: without its trailing blanks.
-inline std::string particle_file_on_disk(const Session& s) {
-  const std::size_t end = s.particle_file.find_last_not_of(' ');
-  return s.particle_file.substr(0, end == std::string::npos ? 0 : end + 1);
-}
 
 /// Whether the particle-file name is an individual file's, beginning with I or i.
 inline bool names_individual_file(const Session& s) {

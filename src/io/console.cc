@@ -3,7 +3,7 @@
 #include <istream>
 #include <ostream>
 
-#include "dialogue/text_record.h"
+#include "text/text_record.h"
 
 namespace tamsor {
 

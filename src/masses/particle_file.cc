@@ -7,120 +7,38 @@
 #include <cmath>
 #include <istream>
 #include <memory>
-#include <ostream>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "dialogue/numeric_input.h"
-#include "dialogue/text_record.h"
 #include "io/console.h"
-#include "masses/excited_levels.h"
+#include "text/text_record.h"
 
 namespace tamsor {
 
-namespace {
-
-void say_with_name(Console& con, const Session& session, std::string_view text) {
+void say_with_name(Console& con, std::string_view name, std::string_view text) {
   FreeRecord r;
-  r.text(text).text(session.particle_file);
+  r.text(text).text(name);
   con.screen_line(r.view());
 }
 
-// Lines 3 and 4: the mass bases (with the level count when there are levels)
-// and the mass excesses in 1e-3 u.
-void write_masses(std::ostream& f, const Reaction& reaction, const MassExcesses& excess,
-                  int level_count) {
-  Record bases;
-  for (const Nuclide& n : reaction.particles) bases.fixed(12, 5, n.a);
-  if (level_count != 0) bases.integer(2, level_count);
-  write_line(f, bases.view());
-  Record excesses;
-  for (double e : excess) excesses.fixed(12, 6, e);
-  write_line(f, excesses.view());
+std::string particle_file_on_disk(std::string_view name) {
+  const std::size_t end = name.find_last_not_of(' ');
+  return std::string(name.substr(0, end == std::string_view::npos ? 0 : end + 1));
 }
 
-}  // namespace
-
-void offer_particle_file(Console& con, Reaction& reaction, Session& session,
-                         const MassExcesses& excess, int level_count) {
-  if (!con.ask_yes(" Enter y[es] if you want to generate an individual mass file ")) return;
-  con.say(" Enter filename, a19, for mass file, \".par\" is added,");
-  {
-    FreeRecord r;
-    r.text(" or use ").text(session.particle_file).text(" by default ");
-    con.screen_line(r.view());
-  }
-  const std::string answer = con.keyboard_line();
-  char typed[19];
-  column_field(answer, 1, 19, typed);
-  if (typed[1] != ' ') {
-    // The typed name without its trailing blanks, then ".par": a name that the
-    // I option and the own-mass-file question can open again.
-    std::string_view name(typed, 19);
-    name = name.substr(0, name.find_last_not_of(' ') + 1);
-    name_particle_file(session, std::string(name) + ".par");
-  }
-
-  std::unique_ptr<std::ostream> file = con.disk().open_for_writing(particle_file_on_disk(session));
+bool masses_from_particle_file(Console& con, Reaction& reaction, const std::string& name) {
+  say_with_name(con, name, " Tries to open ");
+  std::unique_ptr<std::istream> file = con.disk().open_for_reading(particle_file_on_disk(name));
   if (!file) {
-    say_with_name(con, session, " ERROR when opening ");
-    return;
-  }
-  // Held by the console while it is written, so that an end of the input at
-  // the level questions closes it with the lines it holds.
-  std::ostream& f = con.hold_particle_file(std::move(file));
-
-  Record line1;
-  line1.text("C").blanks(41);
-  write_line(f, line1.view());
-  Record line2;
-  line2.text(" ").text(std::string_view(reaction.title).substr(0, 49)).text(" uses ");
-  line2.fixed(12, 7, reaction.mev_per_u);
-  write_line(f, line2.view());
-
-  if (level_count == 0) {
-    if (con.ask_yes(" Enter y[es] for excited states of the residual nucleus ")) {
-      con.say(" Enter # of energy levels in residual nucleus ");
-      const int typed_count = read_numeric_answer(con).first_integer;
-      if (typed_count >= 1) {
-        level_count = typed_count > max_levels ? max_levels : typed_count;
-        Record r;
-        r.text(" Enter").integer(3, level_count).text(" level energies in MeV ? one per line");
-        con.screen_line(r.view());
-        reaction.levels.clear();
-        for (int i = 1; i <= level_count; ++i)
-          reaction.levels.push_back(read_numeric_answer(con).first_real);
-      }
-    }
-  }
-  write_masses(f, reaction, excess, level_count);
-  if (level_count < 0) write_line(f, "");
-  for (std::size_t i = 0; i < reaction.levels.size(); i += 10) {
-    Record r;
-    append_levels(r, reaction.levels, i);
-    write_line(f, r.view());
-  }
-  write_line(f, " ");
-  write_line(f, " ");
-  // A write or the close that failed (a full disk) leaves a file that does not
-  // hold the reaction: say so once, and go on as after a written file.
-  if (!con.close_particle_file()) say_with_name(con, session, " ERROR when writing ");
-}
-
-bool masses_from_particle_file(Console& con, Reaction& reaction, const Session& session) {
-  say_with_name(con, session, " Tries to open ");
-  std::unique_ptr<std::istream> file = con.disk().open_for_reading(particle_file_on_disk(session));
-  if (!file) {
-    say_with_name(con, session, " ERROR when opening ");
+    say_with_name(con, name, " ERROR when opening ");
     return false;
   }
   std::istream& in = *file;
-  con.report_line(FreeRecord().text(" Opened ").text(session.particle_file).view());
+  con.report_line(FreeRecord().text(" Opened ").text(name).view());
 
   auto damaged = [&] {
     file.reset();
-    say_with_name(con, session, " ERROR when reading ");
+    say_with_name(con, name, " ERROR when reading ");
     return false;
   };
   int level_count = 0;

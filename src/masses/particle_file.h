@@ -1,7 +1,9 @@
 // Particle files (".par"): masses, unit, title and levels of one reaction.
 #pragma once
 
-#include "dialogue/session.h"
+#include <string>
+#include <string_view>
+
 #include "engine/reaction.h"
 #include "masses/mass_table.h"
 
@@ -9,16 +11,21 @@ namespace tamsor {
 
 class Console;
 
-/// Offers to write the masses just looked up (`excess`, the mass numbers as
-/// bases), the unit, the title and the levels to a particle file, under the
-/// session's name or one typed then (which becomes the session's). `level_count`
-/// is the count typed at the level entry; when it is 0 the levels may be typed
-/// here, into r.levels.
-void offer_particle_file(Console& con, Reaction& r, Session& session, const MassExcesses& excess,
-                         int level_count);
+/// Levels of D in a level table.
+inline constexpr int max_levels = 30;
+/// Characters of a particle-file name.
+inline constexpr int particle_file_length = 23;
 
-/// Reads the masses, unit, title and levels of `r` from the particle file the
-/// session names. Returns false when it cannot be opened or read.
-bool masses_from_particle_file(Console& con, Reaction& r, const Session& session);
+/// A free-form record of `text` followed by the 23-character particle-file
+/// name, on the screen (" Tries to open ...", " ERROR when reading ...").
+void say_with_name(Console& con, std::string_view name, std::string_view text);
+
+/// The particle-file name as the file is opened: without its trailing blanks.
+std::string particle_file_on_disk(std::string_view name);
+
+/// Reads the masses, unit, title and levels of `r` from the particle file of
+/// the 23-character, blank-filled `name` in the console's folder. Returns false
+/// (its message written) when it cannot be opened or read.
+bool masses_from_particle_file(Console& con, Reaction& r, const std::string& name);
 
 }  // namespace tamsor

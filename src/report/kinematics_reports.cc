@@ -1,7 +1,7 @@
 #include "report/kinematics_reports.h"
 
 #include "io/console.h"
-#include "dialogue/text_record.h"
+#include "text/text_record.h"
 
 namespace tamsor {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "io/console.h"
-#include "dialogue/text_record.h"
+#include "text/text_record.h"
 #include "engine/tolerances.h"
 
 namespace tamsor {

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tamsor::Session session;
   tamsor::name_particle_file(session, "Ifuzz.par");
 
-  if (tamsor::masses_from_particle_file(io.con, reaction, session)) {
+  if (tamsor::masses_from_particle_file(io.con, reaction, session.particle_file)) {
     FUZZ_CHECK(reaction.title.size() == 55);
     FUZZ_CHECK(reaction.levels.size() <= 30);
     FUZZ_CHECK(std::fabs(reaction.mev_per_u - 931.494061) <= 0.2);

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "dialogue/session.h"
-#include "masses/mass_input.h"
+#include "dialogue/mass_input.h"
 #include "support/scripted_console.h"
 
 namespace tamsor {

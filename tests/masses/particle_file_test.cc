@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "dialogue/session.h"
-#include "masses/mass_input.h"
+#include "dialogue/mass_input.h"
 #include "support/scripted_console.h"
 
 namespace tamsor {
@@ -58,7 +58,7 @@ struct Reading {
   Reading(MemoryDisk& folder, const std::string& name, const Reaction& before = Reaction())
       : io("", &folder), reaction(before) {
     name_particle_file(session, name);
-    read = masses_from_particle_file(io.con, reaction, session);
+    read = masses_from_particle_file(io.con, reaction, session.particle_file);
   }
 };
 

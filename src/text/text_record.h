@@ -7,7 +7,7 @@
 #include <iosfwd>
 #include <string_view>
 
-#include "dialogue/scaled_fields.h"
+#include "text/scaled_fields.h"
 
 namespace tamsor {
 

@@ -2,7 +2,7 @@
 // form, the first letter of the particle-file name, the log records, and the
 // table's own mass unit.
 
-#include "masses/mass_input.h"
+#include "dialogue/mass_input.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,16 @@
 // The mass input from the table: the reaction title B(A,C)D, the look-up of the
 // four masses, the typed levels of D and the offer of a particle file.
 
-#include "masses/mass_input.h"
+#include "dialogue/mass_input.h"
 
 #include <optional>
 #include <string>
 
-#include "dialogue/text_record.h"
+#include "text/text_record.h"
 #include "io/console.h"
-#include "masses/excited_levels.h"
+#include "dialogue/excited_levels.h"
 #include "masses/mass_table.h"
+#include "dialogue/particle_file_offer.h"
 #include "masses/particle_file.h"
 
 namespace tamsor {

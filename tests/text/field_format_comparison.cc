@@ -53,7 +53,7 @@
 #include <random>
 #include <string>
 
-#include "dialogue/text_record.h"
+#include "text/text_record.h"
 
 namespace {
 

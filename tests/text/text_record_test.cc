@@ -2,7 +2,7 @@
 // Every expected text below is worked out from the field rules and from the
 // exact binary value of the number (ties to the even digit), not taken from a run.
 
-#include "dialogue/text_record.h"
+#include "text/text_record.h"
 
 #include <gtest/gtest.h>
 

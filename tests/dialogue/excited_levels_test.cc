@@ -1,6 +1,6 @@
 // Typed level tables of D and the choice of consecutive levels.
 
-#include "masses/excited_levels.h"
+#include "dialogue/excited_levels.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "dialogue/session.h"
-#include "dialogue/text_record.h"
+#include "text/text_record.h"
 #include "engine/reaction.h"
 
 namespace tamsor {

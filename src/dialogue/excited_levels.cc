@@ -1,7 +1,7 @@
 // Excited levels of D: the typed level table and the choice of consecutive
 // levels for which the kinematics are computed.
 
-#include "masses/excited_levels.h"
+#include "dialogue/excited_levels.h"
 
 #include "dialogue/numeric_input.h"
 #include "io/console.h"

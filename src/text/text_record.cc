@@ -1,6 +1,6 @@
-#include "dialogue/text_record.h"
+#include "text/text_record.h"
 
-#include "dialogue/scaled_fields.h"
+#include "text/scaled_fields.h"
 
 #include <bit>
 #include <charconv>
