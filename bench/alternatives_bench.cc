@@ -28,7 +28,7 @@
 #include <string>
 
 #include "bench_setup.h"
-#include "dialogue/text_record.h"
+#include "text/text_record.h"
 #include "engine/cone.h"
 #include "engine/lab_angle_search.h"
 

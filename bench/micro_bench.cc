@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench_setup.h"
-#include "dialogue/text_record.h"
+#include "text/text_record.h"
 #include "engine/cm_frame.h"
 #include "engine/cone.h"
 #include "engine/lab_angle_search.h"

@@ -19,10 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   io.folder.files["Ifuzz.par"] =
       std::string(reinterpret_cast<const char*>(data), size);
   tamsor::Reaction reaction;
-  tamsor::Session session;
-  tamsor::name_particle_file(session, "Ifuzz.par");
+  std::string name = "Ifuzz.par";
+  name.resize(tamsor::particle_file_length, ' ');
 
-  if (tamsor::masses_from_particle_file(io.con, reaction, session.particle_file)) {
+  if (tamsor::masses_from_particle_file(io.con, reaction, name)) {
     FUZZ_CHECK(reaction.title.size() == 55);
     FUZZ_CHECK(reaction.levels.size() <= 30);
     FUZZ_CHECK(std::fabs(reaction.mev_per_u - 931.494061) <= 0.2);
