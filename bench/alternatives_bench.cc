@@ -268,7 +268,7 @@ void check_search() {
     const Energy e = at_energy(1.8810 + 0.001 * k);  // across the cone range and beyond it
     for (int i = 0; i <= 400; ++i) {
       const double entry = -180 + 0.9 * i;
-      const LabAngleSolution s = find_lab_angle_every_trial(e.frame, e.channel.m.c, e.edge, entry);
+      const LabAngleSolution s = detail::find_lab_angle_every_trial(e.frame, e.channel.m.c, e.edge, entry);
       const Lean lean = search_lean(e.frame, e.edge, entry);
       const double a[] = {s.lab_angle, s.cm_angle, s.k.c_par, s.k.d_par, s.k.perp};
       const double b[] = {lean.lab, lean.cm, lean.c_par, lean.d_par, lean.perp};
@@ -293,7 +293,7 @@ void BM_search_library(benchmark::State& state) {
     double a = entry;
     keep(a);
     LabAngleSolution s = fast ? find_lab_angle(e.frame, e.channel.m.c, e.edge, a)
-                              : find_lab_angle_every_trial(e.frame, e.channel.m.c, e.edge, a);
+                              : detail::find_lab_angle_every_trial(e.frame, e.channel.m.c, e.edge, a);
     keep(s);
   }
   state.SetLabel(std::string(fast ? "find_lab_angle" : "find_lab_angle_every_trial") +

@@ -53,7 +53,7 @@ void BM_find_lab_angle(benchmark::State& state) {
   for (auto _ : state) {
     double a = entry;
     keep(a);
-    LabAngleSolution s = every_trial ? find_lab_angle_every_trial(e.frame, e.channel.m.c, e.edge, a)
+    LabAngleSolution s = every_trial ? detail::find_lab_angle_every_trial(e.frame, e.channel.m.c, e.edge, a)
                                      : find_lab_angle(e.frame, e.channel.m.c, e.edge, a);
     keep(s);
   }
@@ -216,10 +216,10 @@ void BM_field(benchmark::State& state) {
     double v = values[k];
     if (f.exponent) {
       if (after) put_expo(out, f.w, f.d, v);
-      else put_expo_general(out, f.w, f.d, v);
+      else tamsor::detail::put_expo_general(out, f.w, f.d, v);
     } else {
       if (after) put_fixed(out, f.w, f.d, v);
-      else put_fixed_general(out, f.w, f.d, v);
+      else tamsor::detail::put_fixed_general(out, f.w, f.d, v);
     }
     keep(out);
     k = (k + 1) & 1023;

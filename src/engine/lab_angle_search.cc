@@ -62,8 +62,8 @@
 
 namespace tamsor {
 
-LabAngleSolution find_lab_angle_every_trial(const CmFrame& f, double m_c, double cm_edge,
-                                            double angle) {
+LabAngleSolution detail::find_lab_angle_every_trial(const CmFrame& f, double m_c,
+                                                    double cm_edge, double angle) {
   const double m_sq = m_c * m_c;
   LabAngleSolution sol{};
   bool forward = angle >= 0;
@@ -257,7 +257,7 @@ LabAngleSolution find_lab_angle(const CmFrame& f, double m_c, double cm_edge, do
   Prediction p;
   if ((forward && !(t > tolerance::zero_target_deg)) ||
       !predict(f, forward, forward ? t : 180 - t, p))
-    return find_lab_angle_every_trial(f, m_c, cm_edge, angle);
+    return detail::find_lab_angle_every_trial(f, m_c, cm_edge, angle);
   const double m_sq = m_c * m_c;
   LabAngleSolution sol{};
   double theta = 0;

@@ -30,9 +30,14 @@ struct LabAngleSolution {
 /// trial evaluated, bit for bit.
 LabAngleSolution find_lab_angle(const CmFrame& f, double m_c, double cm_edge, double angle);
 
-/// The same search with every trial evaluated: the form the fast one must agree
-/// with, kept for the comparison that proves it.
+namespace detail {
+
+/// The same search with every trial evaluated: the fallback of find_lab_angle
+/// where the closed form cannot decide, and the form the comparison proves it
+/// equal to; not for callers.
 LabAngleSolution find_lab_angle_every_trial(const CmFrame& f, double m_c, double cm_edge,
                                             double angle);
+
+}  // namespace detail
 
 }  // namespace tamsor

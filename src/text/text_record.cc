@@ -123,7 +123,7 @@ static_assert(fixed_text_size - 2 > max_record);
 
 }  // namespace
 
-void put_fixed_general(char* out, int w, int d, double v) {
+void detail::put_fixed_general(char* out, int w, int d, double v) {
   if (!std::isfinite(v)) {
     put_non_finite(out, w, v);
     return;
@@ -134,7 +134,7 @@ void put_fixed_general(char* out, int w, int d, double v) {
   else put_fixed_too_narrow(out, w, d, v, s);
 }
 
-void put_expo_general(char* out, int w, int d, double v) {
+void detail::put_expo_general(char* out, int w, int d, double v) {
   if (!std::isfinite(v)) {
     put_non_finite(out, w, v);
     return;
@@ -165,10 +165,10 @@ void put_expo_general(char* out, int w, int d, double v) {
   right_align(out, w, s, m);
 }
 
-bool put_fixed_scaled(char* out, int w, int d, double v) {
+bool detail::put_fixed_scaled(char* out, int w, int d, double v) {
   return scaled::fixed_by_scaling(out, w, d, v);
 }
-bool put_expo_scaled(char* out, int w, int d, double v) {
+bool detail::put_expo_scaled(char* out, int w, int d, double v) {
   return scaled::expo_by_scaling(out, w, d, v);
 }
 

@@ -11,6 +11,11 @@
 
 namespace tamsor {
 
+// The two forms behind put_fixed and put_expo: not for callers, who write every
+// field through those two; here for the comparison that proves the fast form
+// equal to the general one and for the benchmark that measures both.
+namespace detail {
+
 /// The fixed field of put_fixed (below) by scaling |v| by 10^d and rounding to an
 /// integer; returns false, writing nothing, when that integer is not certain
 /// (near a tie), when the value is too wide for the field or for NaN and
@@ -31,6 +36,8 @@ void put_fixed_general(char* out, int w, int d, double v);
 /// put_expo through the general formatter; every field put_expo_scaled declines.
 void put_expo_general(char* out, int w, int d, double v);
 
+}  // namespace detail
+
 /// Writes `v` as a fixed-point field of exactly `w` characters with `d` decimals:
 /// right-aligned, correctly rounded, the leading zero only when there is room, no
 /// minus sign on an all-zero result. A value too wide for the field is written
@@ -39,14 +46,14 @@ void put_expo_general(char* out, int w, int d, double v);
 /// (put_expo); else as `w` asterisks. Inline: the fields of the result rows,
 /// whose widths and decimals are constants, are then written without calls.
 [[gnu::always_inline]] inline void put_fixed(char* out, int w, int d, double v) {
-  if (!scaled::fixed_by_scaling(out, w, d, v)) put_fixed_general(out, w, d, v);
+  if (!scaled::fixed_by_scaling(out, w, d, v)) detail::put_fixed_general(out, w, d, v);
 }
 
 /// Writes `v` in exponent form with scale factor 1 (one digit before the point,
 /// `d` after) in exactly `w` characters: "E+dd" for exponents up to 99, a sign and
 /// three digits without the letter up to 999, asterisks beyond or when too wide.
 [[gnu::always_inline]] inline void put_expo(char* out, int w, int d, double v) {
-  if (!scaled::expo_by_scaling(out, w, d, v)) put_expo_general(out, w, d, v);
+  if (!scaled::expo_by_scaling(out, w, d, v)) detail::put_expo_general(out, w, d, v);
 }
 
 /// Writes the integer `v` right-aligned in `w` characters, asterisks when too wide.

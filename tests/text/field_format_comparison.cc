@@ -434,10 +434,10 @@ int main(int argc, char** argv) {
     Form form;
     const std::string reference = reference_fixed(f.w, f.d, v, form);
     char general[40];
-    tamsor::put_expo_general(general, x.w, x.d, v);
-    compare("fixed", tamsor::put_fixed_scaled, tamsor::put_fixed_general, f, v, fixed[category]);
+    tamsor::detail::put_expo_general(general, x.w, x.d, v);
+    compare("fixed", tamsor::detail::put_fixed_scaled, tamsor::detail::put_fixed_general, f, v, fixed[category]);
     compare_reference(f, v, reference, form, fixed[category]);
-    compare("exponent", tamsor::put_expo_scaled, tamsor::put_expo_general, x, v,
+    compare("exponent", tamsor::detail::put_expo_scaled, tamsor::detail::put_expo_general, x, v,
             expo[category]);
     compare_record("record fixed", program_fixed, record_fixed_at,
                    sizeof program_fixed / sizeof *program_fixed, reference.c_str(), f, v,

@@ -173,8 +173,8 @@ TEST(FixedAndExponentFields, ScaledWhereTheRoundingIsCertain) {
     SCOPED_TRACE(testing::Message() << (c.exponent ? "exponent " : "fixed ") << c.w << "."
                                     << c.d << " of " << c.v);
     std::string scaled(static_cast<std::size_t>(c.w), '?');
-    bool took = c.exponent ? put_expo_scaled(scaled.data(), c.w, c.d, c.v)
-                           : put_fixed_scaled(scaled.data(), c.w, c.d, c.v);
+    bool took = c.exponent ? tamsor::detail::put_expo_scaled(scaled.data(), c.w, c.d, c.v)
+                           : tamsor::detail::put_fixed_scaled(scaled.data(), c.w, c.d, c.v);
     EXPECT_EQ(took, c.scaled);
     EXPECT_EQ(took ? scaled : std::string(scaled.size(), '?'), scaled);  // declined: untouched
     EXPECT_EQ(c.exponent ? expo(c.w, c.d, c.v) : fixed(c.w, c.d, c.v), c.shown);
