@@ -57,7 +57,7 @@ void enter_angle_set(Console& con, const Reaction& reaction, Session& session,
   }
   session.angles = choose_angles(con, n, session.cm_angles);
   run_energy_series(con, reaction, session.levels, session.cm_angles, session.angles, series,
-                    session.rows);
+                    session.row_list, session.rows);
 }
 
 std::vector<double> choose_angles(Console& con, int n, bool cm_angles) {
@@ -88,6 +88,7 @@ std::vector<double> choose_angles(Console& con, int n, bool cm_angles) {
 
 std::vector<double> enter_individual_angles(Console& con, double first_angle, int n) {
   std::vector<double> angles;
+  angles.reserve(static_cast<std::size_t>(n));
   for (int i = 1; i <= n; ++i) {
     double v = first_angle;
     if (i >= 2) v = read_numeric_answer(con).first_real;
@@ -103,7 +104,10 @@ std::vector<double> spaced_angles(Console& con, int n) {
   ask_range(con, a, b);
   range_message(con, " Const. spacing OPTION: RANGE from ", a, b, n);
   double step = (b - a) / (n - 1);
-  std::vector<double> angles(static_cast<std::size_t>(n));
+  std::vector<double> angles;
+  // Room for the extra angle of the low-energy-group option as well.
+  angles.reserve(static_cast<std::size_t>(n) + 1);
+  angles.resize(static_cast<std::size_t>(n));
   angles[0] = a;
   for (std::size_t i = 1; i < angles.size(); ++i) angles[i] = angles[i - 1] + step;
   return angles;
@@ -118,6 +122,8 @@ std::vector<double> cosine_spaced_angles(Console& con, int n) {
   double dc = (c1 - c2) / (n - 1);
   double c = c1;
   std::vector<double> angles;
+  // Room for the extra angle of the low-energy-group option as well.
+  angles.reserve(static_cast<std::size_t>(n) + 1);
   for (int i = 1; i <= n; ++i) {
     // Rounding in the repeated subtraction may carry c just past -1 or +1.
     double cc = c < -1 ? -1 : (c > 1 ? 1 : c);

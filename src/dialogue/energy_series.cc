@@ -24,8 +24,7 @@ void rows_as_given(const std::vector<double>& angles, RowList& list) {
 
 void run_energy_series(Console& con, const Reaction& r, const std::vector<double>& levels,
                        bool cm_mode, std::vector<double>& angles, const EnergySeries& series,
-                       std::vector<Row>& rows) {
-  RowList list;  // one list for every energy of the series
+                       RowList& list, std::vector<Row>& rows) {
   for (double level : levels) {
     const Channel ch = channel_at(r, level);
     double threshold = 0;

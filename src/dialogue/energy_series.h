@@ -26,11 +26,12 @@ struct EnergySeries {
 /// energy below it is reported, one that does not reach the rest energies of C
 /// and D is passed over; for laboratory angles the cone is found, reported and
 /// the angles checked against it (an angle at its edge moved inside, in
-/// `angles`, for the energies after); the rows are evaluated into `rows` (room
-/// for max_rows) and written as a result block.
+/// `angles`, for the energies after); the row list of each energy is built in
+/// `list` and its rows evaluated into `rows` (room for max_rows; both kept by the
+/// caller, so that a series allocates nothing) and written as a result block.
 void run_energy_series(Console& con, const Reaction& r, const std::vector<double>& levels,
                        bool cm_mode, std::vector<double>& angles, const EnergySeries& series,
-                       std::vector<Row>& rows);
+                       RowList& list, std::vector<Row>& rows);
 
 /// The cone-range reports of a level choice: when any of `levels` can have a
 /// forward cone (cone_range_possible), for each level its threshold (Q < -1e-7

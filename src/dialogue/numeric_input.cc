@@ -133,8 +133,12 @@ std::optional<NumericAnswer> parse_numeric_answer(std::string_view answer) {
     if (ok) ok = read_field(all.substr(comma + 1), n.second_real, n.second_integer);
   }
   if (!ok) return std::nullopt;
-  if (std::fabs(n.first_real) <= 1e-7 && n.first_integer != 0) n.first_real = n.first_integer;
-  if (std::fabs(n.second_real) <= 1e-7 && n.second_integer != 0) n.second_real = n.second_integer;
+  // A field whose real value is (nearly) zero but whose integer is not, such as
+  // a count typed in the integer columns only, takes the integer as its value.
+  constexpr double zero_real = 1e-7;
+  if (std::fabs(n.first_real) <= zero_real && n.first_integer != 0) n.first_real = n.first_integer;
+  if (std::fabs(n.second_real) <= zero_real && n.second_integer != 0)
+    n.second_real = n.second_integer;
   return n;
 }
 

@@ -32,6 +32,15 @@ struct Session {
   /// of D when its momentum is not a number) is printed as the row at the same
   /// place last held it.
   std::vector<Row> rows = std::vector<Row>(max_rows);
+  /// The row list of the energy being evaluated, with room for max_rows.
+  RowList row_list = reserved_row_list();
+
+ private:
+  static RowList reserved_row_list() {
+    RowList list;
+    list.angles.reserve(max_rows);
+    return list;
+  }
 };
 
 /// Names the particle file `name`, cut to 23 characters and blank-filled.

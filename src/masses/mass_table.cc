@@ -44,11 +44,15 @@ void not_available(Console& con, const Nuclide& n) {
 // slot order.
 std::array<int, 4> search_order(const Reaction& r) {
   std::array<int, 4> order = {slot_a, slot_b, slot_c, slot_d};
-  std::stable_sort(order.begin(), order.end(), [&r](int i, int j) {
+  auto before = [&r](int i, int j) {
     const Nuclide &x = r.particles[static_cast<std::size_t>(i)],
                   &y = r.particles[static_cast<std::size_t>(j)];
     return x.a != y.a ? x.a < y.a : x.z < y.z;
-  });
+  };
+  // A stable insertion sort of the four slots.
+  for (std::size_t i = 1; i < order.size(); ++i)
+    for (std::size_t j = i; j > 0 && before(order[j], order[j - 1]); --j)
+      std::swap(order[j], order[j - 1]);
   return order;
 }
 

@@ -73,7 +73,8 @@ class EnergySeriesRun : public ::testing::Test, protected ScriptedConsole {
     angles = set;
     const double m_a = channel_at(reaction, 0).m.a;
     const EnergySeries series{t0, step, count, series_momentum(t0, m_a)};
-    run_energy_series(con, reaction, levels, cm, angles, series, rows);
+    RowList list;
+    run_energy_series(con, reaction, levels, cm, angles, series, list, rows);
   }
 };
 

@@ -326,7 +326,8 @@ TEST(PrintedResultBlock, RowsConserveEnergyAndMomentumAndShowTheClosedFormJacobi
     std::vector<double> angles = c.angles;
     std::vector<Row> rows(max_rows);
     const EnergySeries series{c.t, 0, 1, series_momentum(c.t, c.ma)};
-    run_energy_series(io.con, r, {c.level}, c.cm, angles, series, rows);
+    RowList list;
+    run_energy_series(io.con, r, {c.level}, c.cm, angles, series, list, rows);
 
     auto blocks = parse_blocks(io.results.str());
     ASSERT_EQ(blocks.size(), 1u);
