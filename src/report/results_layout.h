@@ -193,7 +193,8 @@ using RowRecord = RecordLayout<Column>;
 
 // ---- the file
 
-/// The four records the file begins with.
+/// The four records the file begins with, written by the run driver when it
+/// opens the file.
 inline constexpr std::string_view file_header[] = {
     "  Units of output data:", "  Energy (MeV)", "  Angle (degree)", "  Mass (MeV and/or amu)"};
 
