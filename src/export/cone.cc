@@ -111,7 +111,7 @@ std::optional<HeadInputs> inputs_of(const Block& b) {
     const double h = half_unit(f);
     double bound = HUGE_VAL;
     if (g == Gauge::lab_energy) {
-      bound = (f.value + m.a) / *p * h;  // dp = (T + m_A) / p dT
+      bound = (projectile_momentum(f.value + h, m.a) - projectile_momentum(f.value - h, m.a)) / 2;
     } else if (g == Gauge::lab_momentum) {
       bound = h;
     } else {
