@@ -64,12 +64,13 @@ struct Form {
 constexpr Form fixed(int w, int d) { return {Notation::fixed, w, d}; }
 constexpr Form exponent(int w, int d) { return {Notation::exponent, w, d}; }
 
-/// The forms of one field and what chooses among them.
+/// The forms of one field and what chooses among them: at_exponent_energies in
+/// a block whose incident energy is in exponent form (exponent_energies), else
+/// up_to_1_mev for a value not above 1 MeV (above_1_mev false, also for NaN),
+/// else usual.
 struct Forms {
   Form usual;
-  /// In a block whose incident energy is in exponent form (exponent_energies).
   Form at_exponent_energies;
-  /// Otherwise, for a value not above 1 MeV (above_1_mev false).
   Form up_to_1_mev;
   friend constexpr bool operator==(const Forms&, const Forms&) = default;
 };
@@ -93,13 +94,6 @@ inline bool excited_level(double level) {
 /// Jacobian of D.
 inline bool d_moves(double momentum_d) {
   return !(std::fabs(momentum_d) < tolerance::rest_momentum_mev);
-}
-
-/// The form a field takes for the value v in a block with or without exponent
-/// energies.
-constexpr Form form_for(const Forms& f, bool at_exponent_energies, double v) {
-  if (at_exponent_energies) return f.at_exponent_energies;
-  return above_1_mev(v) ? f.usual : f.up_to_1_mev;
 }
 
 // ---- records
@@ -165,14 +159,12 @@ struct RecordLayout {
   std::size_t count = 0;
   std::array<Item<Value>, max_items> items{};
 
-  /// Columns from the first item to the end of item n - 1.
-  constexpr int columns_before(std::size_t n) const {
+  /// The length of the record with every item.
+  constexpr int full_length() const {
     int c = 0;
-    for (std::size_t i = 0; i < n; ++i) c += items[i].columns();
+    for (std::size_t i = 0; i < count; ++i) c += items[i].columns();
     return c;
   }
-  /// The length of the record with every item.
-  constexpr int full_length() const { return columns_before(count); }
   /// The length without the items written only when D moves.
   constexpr int length_without_optional() const {
     int c = 0;
