@@ -16,6 +16,7 @@
 #include "dialogue/excited_levels.h"
 #include "dialogue/mass_input.h"
 #include "masses/particle_file.h"
+#include "report/results_layout.h"
 
 namespace tamsor {
 
@@ -104,12 +105,8 @@ int run(Console& con) {
     return 1;
   }
   con.log = log_file.get();
-  for (std::string_view h :
-       {" Units of output data:", " Energy (MeV)", " Angle (degree)", " Mass (MeV and/or amu)"}) {
-    FreeRecord r;
-    r.text(h);
-    con.results_line(r.view());
-  }
+  // The four header records of the results file, as its layout defines them.
+  for (std::string_view h : results_layout::file_header) con.results_line(h);
   con.flush_outputs();
 
   int status = 0;

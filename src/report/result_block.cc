@@ -3,9 +3,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "io/console.h"
-#include "text/text_record.h"
 #include "engine/tolerances.h"
+#include "io/console.h"
+#include "report/results_layout.h"
+#include "report/results_records.h"
 
 namespace tamsor {
 
@@ -30,105 +31,58 @@ void add_row(Console& con, RowBlock& rows, std::string_view row) {
   rows.text[rows.len++] = '\n';
 }
 
-void row_record(Console& con, RowBlock& rows, const Row& row, bool exponent_form) {
-  double j_c = row.jacobian_c;
-  double j_d = row.jacobian_d;
-  if (std::fabs(j_c) > tolerance::jacobian_print_limit) j_c = 0;
-  if (std::fabs(j_d) > tolerance::jacobian_print_limit) j_d = 0;
-  Record r;
-  r.text(" ").fixed(6, 2, row.cm_angle_c).blanks(2).fixed(6, 2, row.lab_angle_c);
-  bool c_fixed = !exponent_form && row.kin_energy_c > 1;
-  if (c_fixed) r.fixed(10, 5, row.kin_energy_c);
-  else r.expo(10, 3, row.kin_energy_c);
-  r.expo(11, 4, j_c).blanks(2).fixed(6, 2, row.lab_angle_d);
-  if (exponent_form) r.expo(10, 3, row.kin_energy_d);
-  else r.fixed(10, 3, row.kin_energy_d);
-  // D at rest in the laboratory has no Jacobian factor.
-  if (!(std::fabs(row.momentum_d) < tolerance::rest_momentum_mev)) r.expo(10, 3, j_d);
-  add_row(con, rows, r.view());
-}
-
-void mass_record(Console& con, std::string_view head, double mass_mev, double mass_u) {
-  Record r;
-  r.text(head).fixed(15, 7, mass_mev).text("(").fixed(13, 9, mass_u).text(")");
+template <const results_layout::HeadRecord& layout>
+void head_line(Console& con, const HeadValues& head, bool exponent_form) {
+  Record r = head_record<layout>(head, exponent_form);
   con.results_line(r.view());
 }
 
-void cm_particle_record(Console& con, std::string_view head, double energy, double momentum,
-                        double beta, double gamma, double beta_gamma) {
-  Record r;
-  r.text(head).fixed(11, 4, energy).text(" mom").fixed(11, 4, momentum);
-  r.text(" beta").fixed(8, 4, beta).text(" gam").fixed(7, 4, gamma);
-  r.text(" MQ").fixed(9, 4, beta_gamma);
-  con.results_line(r.view());
-}
+// The writer's empty records are the table's.
+static_assert(results_layout::opening.count == 0 && results_layout::column_gap.count == 0);
 }  // namespace
 
 void write_result_block(Console& con, const Reaction& reaction, const Channel& ch, double t,
                         const CmFrame& f, const std::vector<Row>& rows, int row_count) {
-  const double mev_per_u = reaction.mev_per_u;
-  const double excitation = ch.level;
+  namespace layout = results_layout;
+  const HeadValues head = head_values(reaction, ch, t, f);
   const double e = t;
-  const bool excited = std::fabs(excitation * excitation) > tolerance::excited_test_mev2;
-  const bool exponent_form = e > tolerance::fixed_form_limit_mev;
+  const bool excited = layout::excited_level(ch.level);
+  const bool exponent_form = layout::exponent_energies(e);
   con.results_line("");
-  Record r;
-  r.text(" ").text(std::string_view(reaction.title).substr(0, 50)).text("  uses ").fixed(9, 5, mev_per_u);
-  r.text(" MeV/amu");
+  Record r = head_record<layout::title_record>(head, exponent_form);
   con.results_line(r.view());
 
-  r = Record{};
-  r.text(" rest masses  incident").fixed(15, 7, ch.m.a).text("(");
-  r.fixed(13, 9, reaction.mass_u[slot_a]).text(") calculated Q=").fixed(12, 7, ch.q);
+  r = head_record<layout::incident_record>(head, exponent_form);
   con.results_line(r.view());
-  mass_record(con, "                target", ch.m.b, reaction.mass_u[slot_b]);
-  mass_record(con, "          (outgoing) C", ch.m.c, reaction.mass_u[slot_c]);
-  mass_record(con, "          (residual) D", ch.m.d, ch.m.d / mev_per_u);
+  head_line<layout::target_record>(con, head, exponent_form);
+  head_line<layout::outgoing_record>(con, head, exponent_form);
+  head_line<layout::residual_record>(con, head, exponent_form);
 
-  Record level;
-  level.text(" particle D is in excited state of energy").fixed(10, 5, excitation);
+  Record level = head_record<layout::excited_state_record>(head, exponent_form);
   if (excited) con.results_line(level.view());
 
-  r = Record{};
-  if (!exponent_form) {
-    r.text(" incident lab energy").fixed(10, 4, e).blanks(4).text("incident lab momentum");
-    r.fixed(12, 4, f.lab_momentum);
-    con.results_line(r.view());
-  } else {
-    r.text(" incident lab energy").expo(10, 3, e).blanks(4).text("incident lab momentum");
-    r.expo(12, 4, f.lab_momentum);
-    con.results_line(r.view());
-  }
+  r = head_record<layout::incident_energy_record>(head, exponent_form);
+  con.results_line(r.view());
   // The log names every energy that ran, in exponent form or not.
   Record logged;
   logged.text(" incident lab ENERGY: ").fixed(10, 4, e);
   con.log_line(logged.view());
   if (excited) con.log_line(level.view());
 
-  r = Record{};
-  r.blanks(20).text(" CENTER-OF-MASS PARAMETERS:");
+  r = head_record<layout::cm_heading>(head, exponent_form);
   con.results_line(r.view());
-  r = Record{};
-  r.text(" total energy").fixed(11, 4, f.cm_energy).text(" beta(c.m.)");
-  r.fixed(6, 4, f.cm_beta).text(" gamma(c.m.)").fixed(7, 4, f.cm_gamma);
-  r.text(" S=").expo(14, 6, f.out.invariant_s);
+  r = head_record<layout::cm_total_energy_record>(head, exponent_form);
   con.results_line(r.view());
-  r = Record{};
-  r.text(" part A:tot en").fixed(11, 4, f.a_cm_energy).text(" mom");
-  r.fixed(11, 4, f.ab_cm_momentum);
+  r = head_record<layout::a_cm_record>(head, exponent_form);
   con.results_line(r.view());
-  r = Record{};
-  r.text(" part B:tot en").fixed(11, 4, f.b_cm_energy).text(" mom");
-  r.fixed(11, 4, f.ab_cm_momentum);
+  r = head_record<layout::b_cm_record>(head, exponent_form);
   con.results_line(r.view());
-  cm_particle_record(con, " part C:tot en", f.out.c_cm_energy, f.out.cd_cm_momentum,
-                     f.out.c_cm_beta, f.out.c_cm_gamma, f.out.c_cm_beta_gamma);
-  cm_particle_record(con, " part D:tot en", f.out.d_cm_energy, f.out.cd_cm_momentum,
-                     f.out.d_cm_beta, f.out.d_cm_gamma, f.out.d_cm_beta_gamma);
+  head_line<layout::c_cm_record>(con, head, exponent_form);
+  head_line<layout::d_cm_record>(con, head, exponent_form);
   con.results_line("");
-  con.results_line("                   particle C            particle D");
-  con.results_line("     cm     lab   kinetic   Jacobian     lab   kinetic  Jacobian");
-  con.results_line("  angle   angle    energy     factor   angle    energy    factor");
+  con.results_line(head_record<layout::column_heading_1>(head, exponent_form).view());
+  con.results_line(head_record<layout::column_heading_2>(head, exponent_form).view());
+  con.results_line(head_record<layout::column_heading_3>(head, exponent_form).view());
 
   // The rows go out in blocks of 32 KiB: one call into the file for some four
   // hundred rows rather than one per row.
@@ -141,7 +95,7 @@ void write_result_block(Console& con, const Reaction& reaction, const Channel& c
     if (i >= 1 && std::fabs(rows[at].cm_angle_c - rows[at - 1].cm_angle_c) <
                       tolerance::repeated_cm_angle_deg)
       continue;
-    row_record(con, block, rows[at], exponent_form);
+    add_row(con, block, row_record(rows[at], exponent_form).view());
   }
   send_rows(con, block);
   con.flush_outputs();
