@@ -6,12 +6,13 @@
 //     std::to_chars with a precision otherwise (which gives the same correctly
 //     rounded digits as printf in the C locale). Timed here: the library
 //     against std::to_chars alone.
-//  2. The laboratory-angle search. Each trial of the search as written calls
-//     rauwin, which also computes the solid-angle factor that the search does
-//     not use, and divides the same two velocity ratios again. Evaluating only
-//     the three components, with the ratios divided once per row, gives
-//     bit-identical components and angles. (The program's search now skips the
-//     trials whose outcome the closed-form root decides; see angle_search.h.)
+//  2. The laboratory-angle search. Each trial of the search with every trial
+//     evaluated calls components_at, which also computes the solid-angle factor
+//     that the search does not use, and divides the same two velocity ratios
+//     again. Evaluating only the three components, with the ratios divided once
+//     per row, gives bit-identical components and angles. (The program's search
+//     skips the trials whose outcome the closed-form root decides; see
+//     engine/lab_angle_search.h.)
 //
 // Before benchmarking, each alternative is checked against the library on many
 // values: any difference aborts the run with a message.
@@ -24,13 +25,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <string>
 
 #include "bench_setup.h"
-#include "dialogue/text_record.h"
-#include "kinematics/forward_cone.h"
-#include "output/angle_finding.h"
-#include "output/angle_search.h"
-#include "state/state.h"
+#include "text/text_record.h"
+#include "engine/cone.h"
+#include "engine/lab_angle_search.h"
 
 using namespace tamsor;
 using namespace tamsor_bench;
@@ -208,18 +208,22 @@ BENCHMARK(BM_field_to_chars)->Arg(1)->Arg(16);
 
 // ---- 2. the laboratory-angle search on the components alone ----------------
 
-// fndang for laboratory angles, the components evaluated inline.
-void fndang_lean(double angle, double& lab_angle_out, double& cm_angle_out, double& c_par,
-                 double& d_par, double& perp) {
-  const double gamma = allgdt.cm_gamma;
-  const double c_ratio = allgdt.cm_beta / allgdt.c_cm_beta;
-  const double d_ratio = allgdt.cm_beta / allgdt.d_cm_beta;
+struct Lean {
+  double lab, cm, c_par, d_par, perp;
+};
+
+// find_lab_angle_every_trial with the components evaluated inline.
+Lean search_lean(const CmFrame& f, double cm_edge, double angle) {
+  Lean out{};
+  const double gamma = f.cm_gamma;
+  const double c_ratio = f.cm_beta / f.out.c_cm_beta;
+  const double d_ratio = f.cm_beta / f.out.d_cm_beta;
   auto components = [&](double theta) {
     double s = std::fabs(std::sin(theta));
     double c = std::cos(theta);
-    perp = s;
-    c_par = gamma * (c + c_ratio);
-    d_par = gamma * (d_ratio - c);
+    out.perp = s;
+    out.c_par = gamma * (c + c_ratio);
+    out.d_par = gamma * (d_ratio - c);
   };
   bool forward = angle >= 0;
   double t = std::fabs(angle);
@@ -227,52 +231,51 @@ void fndang_lean(double angle, double& lab_angle_out, double& cm_angle_out, doub
   double theta = 0;
   if (forward) {
     double lo = 0;
-    double hi = blank.rad_per_deg * blank.cone_cm_angle;
+    double hi = rad_per_deg * cm_edge;
     double previous_c_par = 0;
     for (int trial = 1; trial <= 40; ++trial) {
-      theta = t > 1e-5 ? (lo + hi) / 2 : 0;
+      theta = t > 1e-5 ? (lo + hi) * 0.5 : 0;
       components(theta);
-      if (trial >= 2 && theta >= 3.1415915 && c_par * previous_c_par < 0) break;
-      lab_angle_out = lab_angle_of_c(c_par, perp);
-      if (lab_angle_out < t) lo = theta;
-      if (lab_angle_out >= t) hi = theta;
-      previous_c_par = c_par;
+      if (trial >= 2 && theta >= 3.1415915 && out.c_par * previous_c_par < 0) break;
+      out.lab = lab_angle_of_c(out.c_par, out.perp);
+      if (out.lab < t) lo = theta;
+      if (out.lab >= t) hi = theta;
+      previous_c_par = out.c_par;
       if (t <= 1e-5 || std::fabs(hi - lo) < 1e-10) break;
     }
   } else {
     double target = 180 - t;
-    double lo = blank.rad_per_deg * blank.cone_cm_angle;
-    double hi = blank.rad_per_deg * 180;
+    double lo = rad_per_deg * cm_edge;
+    double hi = rad_per_deg * 180;
     for (int trial = 1; trial <= 40; ++trial) {
-      theta = (lo + hi) / 2;
+      theta = (lo + hi) * 0.5;
       components(theta);
-      lab_angle_out = lab_angle_of_c(c_par, perp);
-      if (lab_angle_out < target) hi = theta;
-      if (lab_angle_out >= target) lo = theta;
+      out.lab = lab_angle_of_c(out.c_par, out.perp);
+      if (out.lab < target) hi = theta;
+      if (out.lab >= target) lo = theta;
       if (std::fabs(hi - lo) < 1e-10) break;
     }
   }
-  cm_angle_out = theta;
+  out.cm = theta;
+  return out;
 }
 
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 void check_search() {
   long long checked = 0;
-  prepare_reaction();
-  spaced_angles(5, 0, 40);
   for (int k = 0; k < 40; ++k) {
-    double t = 1.8810 + 0.001 * k;  // across the cone range and beyond it
-    one_energy(t, 0);
+    const Energy e = at_energy(1.8810 + 0.001 * k);  // across the cone range and beyond it
     for (int i = 0; i <= 400; ++i) {
-      double entry = -180 + 0.9 * i;
-      double a[5], b[5];
-      fndang(entry, a[0], 0, a[1], a[2], a[3], a[4]);
-      fndang_lean(entry, b[0], b[1], b[2], b[3], b[4]);
+      const double entry = -180 + 0.9 * i;
+      const LabAngleSolution s = detail::find_lab_angle_every_trial(e.frame, e.channel.m.c, e.edge, entry);
+      const Lean lean = search_lean(e.frame, e.edge, entry);
+      const double a[] = {s.lab_angle, s.cm_angle, s.k.c_par, s.k.d_par, s.k.perp};
+      const double b[] = {lean.lab, lean.cm, lean.c_par, lean.d_par, lean.perp};
       for (int j = 0; j < 5; ++j)
         if (!same_bits(a[j], b[j])) {
-          std::fprintf(stderr, "search mismatch at %.17g MeV, entry %.17g, output %d\n", t, entry,
-                       j);
+          std::fprintf(stderr, "search mismatch at %.17g MeV, entry %.17g, output %d\n", e.t,
+                       entry, j);
           std::abort();
         }
       ++checked;
@@ -281,35 +284,31 @@ void check_search() {
   std::fprintf(stderr, "searches: %lld laboratory-angle searches bit-identical\n", checked);
 }
 
-void at_cone_energy() {
-  prepare_reaction();
-  spaced_angles(5, 0, 40);
-  one_energy(1.9, 0);
-}
-
+// The engine's searches: with every trial evaluated (0) and as the rows run it (1).
 void BM_search_library(benchmark::State& state) {
-  at_cone_energy();
-  double entry = state.range(0) == 0 ? 30.0 : -150.0;
+  const Energy e = at_energy(energy_in_cone);
+  const double entry = state.range(0) == 0 ? 30.0 : -150.0;
+  const bool fast = state.range(1) == 1;
   for (auto _ : state) {
-    double lab, theta, c_par, d_par, perp, e = entry;
-    keep(e);
-    fndang(e, lab, 0, theta, c_par, d_par, perp);
-    keep(lab);
-    keep(theta);
+    double a = entry;
+    keep(a);
+    LabAngleSolution s = fast ? find_lab_angle(e.frame, e.channel.m.c, e.edge, a)
+                              : detail::find_lab_angle_every_trial(e.frame, e.channel.m.c, e.edge, a);
+    keep(s);
   }
-  state.SetLabel(state.range(0) == 0 ? "fndang forward 30 deg" : "fndang backward 30 deg");
+  state.SetLabel(std::string(fast ? "find_lab_angle" : "find_lab_angle_every_trial") +
+                 (state.range(0) == 0 ? " forward 30 deg" : " backward 30 deg"));
 }
-BENCHMARK(BM_search_library)->Arg(0)->Arg(1);
+BENCHMARK(BM_search_library)->ArgsProduct({{0, 1}, {0, 1}});
 
 void BM_search_components_only(benchmark::State& state) {
-  at_cone_energy();
-  double entry = state.range(0) == 0 ? 30.0 : -150.0;
+  const Energy e = at_energy(energy_in_cone);
+  const double entry = state.range(0) == 0 ? 30.0 : -150.0;
   for (auto _ : state) {
-    double lab, theta, c_par, d_par, perp, e = entry;
-    keep(e);
-    fndang_lean(e, lab, theta, c_par, d_par, perp);
-    keep(lab);
-    keep(theta);
+    double a = entry;
+    keep(a);
+    Lean s = search_lean(e.frame, e.edge, a);
+    keep(s);
   }
   state.SetLabel(state.range(0) == 0 ? "lean forward 30 deg" : "lean backward 30 deg");
 }

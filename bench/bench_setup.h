@@ -1,11 +1,18 @@
-// Shared set-up of the microbenchmarks: the reaction 7Li(p,n)7Be just above
-// its threshold, prepared the way the run driver and the energy dialogue
-// prepare it, with every screen, log and results record going to a stream
-// that discards what it is given.
+// Shared set-up of the microbenchmarks: the reaction 7Li(p,n)7Be just above its
+// threshold as the engine takes it (a reaction, the channel of its ground state,
+// the frame and cone of one energy, the row list), with every screen, log and
+// results record going to a stream that discards what it is given.
 #pragma once
 
 #include <ostream>
 #include <streambuf>
+#include <vector>
+
+#include "engine/cm_frame.h"
+#include "engine/cone.h"
+#include "engine/reaction.h"
+#include "engine/rows.h"
+#include "io/console.h"
 
 namespace tamsor_bench {
 
@@ -35,9 +42,9 @@ class NullBuffer : public std::streambuf {
   long long written_ = 0;
 };
 
-/// Points the screen, the response log and the results file of the console at
-/// one discarding stream; the keyboard stays empty.
-void use_null_console();
+/// A console whose screen, response log and results file are one discarding
+/// stream; the keyboard is empty and the folder the process's own.
+tamsor::Console& null_console();
 
 /// Bytes handed to the discarding stream so far.
 long long null_bytes_written();
@@ -48,20 +55,37 @@ inline constexpr double mass_li7_u = 7.014357915;
 inline constexpr double mass_n_u = 1.008664915;
 inline constexpr double mass_be7_u = 7.014734826;
 
-/// Resets the shared records and prepares the reaction as the run driver does
-/// after the mass input: constants, title, masses in MeV, the Q-value, the
-/// two-valued report (which sets the cone range) and the ground-state mass of D.
-void prepare_reaction();
+/// 1.9 MeV: 17 keV above the threshold, inside the forward cone (half angle
+/// about 44 degrees), so every laboratory angle has two solutions.
+inline constexpr double energy_in_cone = 1.9;
 
-/// Fills the angle list with `n` angles evenly spaced from `from` to `to`
-/// degrees and stores their count.
-void spaced_angles(int n, double from, double to);
+/// One energy of the reaction as a series hands it to the engine: the
+/// reaction, the channel of the ground state, the frame at the energy (the
+/// series' momentum) and the cone of laboratory angles there.
+struct Energy {
+  tamsor::Reaction reaction;
+  tamsor::Channel channel;
+  double t = 0;
+  tamsor::CmFrame frame{};
+  tamsor::Cone cone;
+  double edge = 0;  ///< the c.m. edge the lab-angle search runs to
+};
 
-/// Runs the kinematics of one projectile energy (MeV) for the ground state,
-/// with laboratory angles (cm_flag 0) or c.m. angles (cm_flag 1), exactly as
-/// the angle set input hands it over. Afterwards the kinematic records, the
-/// cone fields and the row results of that energy are set.
-void one_energy(double t, int cm_flag);
+/// The reaction (title, masses in u, the standard unit, the ground state).
+tamsor::Reaction li7_p_n();
+
+/// The energy t of the reaction's ground state (t above its threshold).
+Energy at_energy(double t);
+
+/// `n` angles evenly spaced from `from` to `to` degrees.
+std::vector<double> spaced_angles(int n, double from, double to);
+
+/// The row list of 100 laboratory angles inside the cone at 1.9 MeV and one
+/// beyond it: 200 rows, the forward solutions first, then the backward ones.
+tamsor::RowList lab_row_list(const Energy& e);
+
+/// 200 c.m. angles over the whole range.
+tamsor::RowList cm_row_list();
 
 /// Keeps a value alive and opaque to the optimiser through memory only. The
 /// register alternative of benchmark::DoNotOptimize miscompiles doubles with

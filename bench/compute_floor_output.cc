@@ -1,33 +1,38 @@
-// The pure-computation floor of a whole run: linked in place of the results
-// table, this output() formats and writes nothing. The program built with it
-// runs the same dialogue, kinematics, cone searches and angle finding as
-// tamsor for the same answer deck; only the result blocks are left out. It
-// counts the rows the table would have written and reports them on the
-// standard error stream at the end of the run.
+// The pure-computation floor of a whole run: linked in place of the writer of
+// the result blocks, this write_result_block() formats and writes nothing. The
+// program built with it runs the same dialogue, thresholds, cone searches,
+// lab-angle searches and rows as tamsor for the same answer deck; only the
+// result blocks are left out. It counts the rows the block would have written
+// and reports them on the standard error stream at the end of the run.
 
 #include <cmath>
 #include <cstdio>
 
-#include "output/result_tables.h"
-#include "state/state.h"
+#include "engine/tolerances.h"
+#include "report/result_block.h"
 
 namespace {
 long long blocks = 0;
-long long rows = 0;
+long long rows_written = 0;
 
 struct Report {
-  ~Report() { std::fprintf(stderr, "compute floor: %lld blocks, %lld rows\n", blocks, rows); }
+  ~Report() { std::fprintf(stderr, "compute floor: %lld blocks, %lld rows\n", blocks, rows_written); }
 } report;
 }  // namespace
 
 namespace tamsor {
 
-void output(double, double, double, double, int row_count) {
+void write_result_block(Console&, const Reaction&, const Channel&, double, const CmFrame&,
+                        const std::vector<Row>& rows, int row_count) {
   ++blocks;
-  for (int i = 1; i <= row_count; ++i) {
-    // The table ends at a repeated c.m. angle, as the real one does.
-    if (i >= 2 && std::fabs(outp.cm_angle(i) - outp.cm_angle(i - 1)) < 1e-10) break;
-    ++rows;
+  for (int i = 0; i < row_count; ++i) {
+    // A row repeating the c.m. angle of the row before it is left out, as in
+    // the real block.
+    const auto at = static_cast<std::size_t>(i);
+    if (i >= 1 && std::fabs(rows[at].cm_angle_c - rows[at - 1].cm_angle_c) <
+                      tolerance::repeated_cm_angle_deg)
+      continue;
+    ++rows_written;
   }
 }
 

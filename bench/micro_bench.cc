@@ -1,6 +1,7 @@
-// Microbenchmarks of the hot routines of one result block: the momentum
-// components, the angle finder, the cone search, the evaluation of a whole
-// energy and the building of the result records. Every record goes to a
+// Microbenchmarks of the engine and the writers of one result block: the
+// momentum components, the lab-angle search (as the program runs it and with
+// every trial evaluated), the frame and cone of an energy, the row list, the
+// rows of a whole energy and the result block. Every record goes to a
 // discarding stream through the console, so the figures are computation and
 // formatting, never the disk.
 
@@ -8,180 +9,149 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <string>
+#include <vector>
 
 #include "bench_setup.h"
-#include "dialogue/console.h"
-#include "dialogue/text_record.h"
-#include "kinematics/forward_cone.h"
-#include "output/angle_evaluation.h"
-#include "output/angle_finding.h"
-#include "output/result_tables.h"
-#include "state/state.h"
+#include "text/text_record.h"
+#include "engine/cm_frame.h"
+#include "engine/cone.h"
+#include "engine/lab_angle_search.h"
+#include "engine/rows.h"
+#include "report/result_block.h"
 
 using namespace tamsor;
 using namespace tamsor_bench;
 
 namespace {
 
-// 1.9 MeV: 17 keV above the threshold, inside the forward cone (half angle
-// about 44 degrees), so every laboratory angle has two solutions.
-constexpr double energy_in_cone = 1.9;
-
-// The reaction at 1.9 MeV with laboratory angles; the cone fields are set.
-void at_cone_energy() {
-  prepare_reaction();
-  spaced_angles(5, 0, 40);
-  one_energy(energy_in_cone, 0);
-}
-
-// Row list of 100 laboratory angles inside the cone and one beyond it, turned
-// by the cone check into 200 rows: forward solutions first, then the backward
-// ones (the check builds both solutions only when it drops an angle).
-int lab_row_list(double* rows) {
-  at_cone_energy();
-  spaced_angles(100, 0, 44);
-  blank.angle(101) = 60;
-  blank.angle_count = 101;
-  for (int j = 1; j <= blank.angle_count; ++j) outp.lab_angle(j) = std::fabs(blank.angle(j));
-  int n = blank.angle_count;
-  chkang(energy_in_cone, n);
-  std::memcpy(rows, outp.lab_angle.v, sizeof outp.lab_angle.v);
-  return n;
-}
-
-// 200 c.m. angles over the whole range at the same energy.
-int cm_row_list(double* rows) {
-  at_cone_energy();
-  spaced_angles(200, 0, 179.999999);
-  for (int j = 1; j <= blank.angle_count; ++j) outp.lab_angle(j) = std::fabs(blank.angle(j));
-  std::memcpy(rows, outp.lab_angle.v, sizeof outp.lab_angle.v);
-  return blank.angle_count;
-}
-
-void BM_rauwin(benchmark::State& state) {
-  at_cone_energy();
+void BM_components_at(benchmark::State& state) {
+  const Energy e = at_energy(energy_in_cone);
   double thetas[64];
   for (int k = 0; k < 64; ++k) thetas[k] = (k + 0.5) * 3.141592653589793 / 64;
-  double m_sq = blank.mass_mev(3) * blank.mass_mev(3);
+  const double m_sq = e.channel.m.c * e.channel.m.c;
   int k = 0;
   for (auto _ : state) {
-    double factor, c_par, d_par, perp;
-    rauwin(thetas[k], factor, m_sq, c_par, d_par, perp);
-    keep(factor);
-    keep(c_par);
-    keep(d_par);
-    keep(perp);
+    Components c = components_at(e.frame, thetas[k], m_sq);
+    keep(c);
     k = (k + 1) & 63;
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_rauwin);
+BENCHMARK(BM_components_at);
 
 // One search for a laboratory angle: forward (entry 30) or backward (entry
-// -150, the backward solution of 30 degrees).
-void BM_fndang_lab(benchmark::State& state) {
-  at_cone_energy();
-  double entry = state.range(0) == 0 ? 30.0 : -150.0;
-  state.SetLabel(state.range(0) == 0 ? "forward 30 deg" : "backward 30 deg");
+// -150, the backward solution of 30 degrees); as the rows run it (0) or with
+// every trial evaluated (1).
+void BM_find_lab_angle(benchmark::State& state) {
+  const Energy e = at_energy(energy_in_cone);
+  const bool backward = state.range(0) == 1;
+  const bool every_trial = state.range(1) == 1;
+  const double entry = backward ? -150.0 : 30.0;
+  state.SetLabel(std::string(backward ? "backward 30 deg" : "forward 30 deg") +
+                 (every_trial ? ", every trial" : ""));
   for (auto _ : state) {
-    double lab, theta, c_par, d_par, perp;
-    double e = entry;
-    keep(e);
-    fndang(e, lab, 0, theta, c_par, d_par, perp);
-    keep(lab);
-    keep(theta);
+    double a = entry;
+    keep(a);
+    LabAngleSolution s = every_trial ? detail::find_lab_angle_every_trial(e.frame, e.channel.m.c, e.edge, a)
+                                     : find_lab_angle(e.frame, e.channel.m.c, e.edge, a);
+    keep(s);
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_fndang_lab)->Arg(0)->Arg(1);
+BENCHMARK(BM_find_lab_angle)->ArgsProduct({{0, 1}, {0, 1}});
 
-// A c.m. angle needs no search: one evaluation of the components.
-void BM_fndang_cm(benchmark::State& state) {
-  at_cone_energy();
+// The frame of one energy and the cone search in it.
+void BM_frame_at(benchmark::State& state) {
+  const Energy e = at_energy(energy_in_cone);
+  double p = e.frame.lab_momentum;
   for (auto _ : state) {
-    double lab, theta, c_par, d_par, perp;
-    double e = 60;
-    keep(e);
-    fndang(e, lab, 1, theta, c_par, d_par, perp);
-    keep(lab);
-    keep(theta);
+    keep(p);
+    auto f = frame_at(e.channel.m, p);
+    keep(f);
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_fndang_cm);
+BENCHMARK(BM_frame_at);
 
-void BM_phimax(benchmark::State& state) {
-  at_cone_energy();
+void BM_find_cone(benchmark::State& state) {
+  const Energy e = at_energy(energy_in_cone);
+  Cone cone;
   for (auto _ : state) {
-    phimax(3);
-    keep(blank.cone_half_angle);
+    cone = find_cone(e.channel, e.frame);
+    keep(cone);
   }
-  state.counters["half_angle_deg"] = blank.cone_half_angle;
+  state.counters["half_angle_deg"] = cone.half_angle;
 }
-BENCHMARK(BM_phimax);
+BENCHMARK(BM_find_cone);
 
-// A whole energy: 200 rows evaluated and the block formatted (head and rows).
-void BM_angclc_200_rows(benchmark::State& state) {
+// The row list of one energy: 101 angles, one beyond the cone, 200 rows.
+void BM_check_angles_against_cone(benchmark::State& state) {
+  const Energy e = at_energy(energy_in_cone);
+  std::vector<double> angles = spaced_angles(100, 0, 44);
+  angles.push_back(60);
+  RowList list;
+  for (auto _ : state) {
+    check_angles_against_cone(e.cone, angles, list);
+    keep(list);
+  }
+  state.counters["rows"] = static_cast<double>(list.angles.size());
+}
+BENCHMARK(BM_check_angles_against_cone);
+
+// The 200 rows of one energy: laboratory angles inside the cone (both
+// solutions, each a search) or c.m. angles.
+void BM_evaluate_rows_200(benchmark::State& state) {
   const bool cm = state.range(0) == 1;
-  double rows[param::max_rows];
-  int n = cm ? cm_row_list(rows) : lab_row_list(rows);
+  const Energy e = at_energy(energy_in_cone);
+  const RowList list = cm ? cm_row_list() : lab_row_list(e);
+  std::vector<Row> rows(max_rows);
   state.SetLabel(cm ? "c.m. angles" : "laboratory angles, both solutions");
   for (auto _ : state) {
-    std::memcpy(outp.lab_angle.v, rows, sizeof rows);
-    angclc(new1.mev_per_u, cm ? 1 : 0, n, 0.0, energy_in_cone);
-    keep(outp.cm_angle.v[0]);
+    evaluate_rows(e.channel, e.frame, cm, e.edge, list, rows);
+    keep(rows[0]);
   }
-  state.SetItemsProcessed(state.iterations() * n);
-  state.counters["rows"] = n;
+  state.SetItemsProcessed(state.iterations() * static_cast<long long>(list.angles.size()));
+  state.counters["rows"] = static_cast<double>(list.angles.size());
 }
-BENCHMARK(BM_angclc_200_rows)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_evaluate_rows_200)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// The record of one result row, built as the results table builds it, and
-// written through the console to the discarding stream.
-void BM_row_record(benchmark::State& state) {
-  double rows[param::max_rows];
-  int n = lab_row_list(rows);
-  std::memcpy(outp.lab_angle.v, rows, sizeof rows);
-  angclc(new1.mev_per_u, 0, n, 0.0, energy_in_cone);
-  int i = 1;
-  for (auto _ : state) {
-    double j_c = outp.jacobian(i);
-    double j_d = outp2.jacobian(i);
-    if (std::fabs(j_c) > 1e12) j_c = 0;
-    if (std::fabs(j_d) > 1e12) j_d = 0;
-    Record r;
-    r.text(" ").fixed(6, 2, outp.cm_angle(i)).blanks(2).fixed(6, 2, outp.lab_angle(i));
-    if (outp.kin_energy(i) > 1) r.fixed(10, 5, outp.kin_energy(i));
-    else r.expo(10, 3, outp.kin_energy(i));
-    r.expo(11, 4, j_c).blanks(2).fixed(6, 2, outp2.lab_angle(i));
-    r.fixed(10, 3, outp2.kin_energy(i));
-    if (!(std::fabs(outp2.momentum(i)) < 1e-7)) r.expo(10, 3, j_d);
-    results_line(r.view());
-    i = i == n ? 1 : i + 1;
-  }
-  state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_row_record);
-
-// The results table itself: the block of one energy with 200 rows, or its
-// head alone (row count 0).
-void BM_output_block(benchmark::State& state) {
-  double rows[param::max_rows];
-  int n = lab_row_list(rows);
-  std::memcpy(outp.lab_angle.v, rows, sizeof rows);
-  angclc(new1.mev_per_u, 0, n, 0.0, energy_in_cone);
+// The result block of one energy with 200 rows, or its head alone (row count 0).
+void BM_write_result_block(benchmark::State& state) {
+  Console& con = null_console();
+  const Energy e = at_energy(energy_in_cone);
+  const RowList list = lab_row_list(e);
+  std::vector<Row> rows(max_rows);
+  evaluate_rows(e.channel, e.frame, false, e.edge, list, rows);
   const int row_count = static_cast<int>(state.range(0));
   long long before = null_bytes_written();
-  for (auto _ : state) {
-    output(new1.mev_per_u, 0.0, 0.0, energy_in_cone, row_count);
-  }
+  for (auto _ : state) write_result_block(con, e.reaction, e.channel, e.t, e.frame, rows, row_count);
   state.SetItemsProcessed(state.iterations() * (row_count > 0 ? row_count : 1));
   state.counters["bytes_per_block"] =
       static_cast<double>(null_bytes_written() - before) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_output_block)->Arg(0)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_write_result_block)->Arg(0)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+// A whole energy of laboratory angles as a series runs it: frame, cone, row
+// list, 200 rows and their block.
+void BM_one_energy(benchmark::State& state) {
+  Console& con = null_console();
+  const Energy e = at_energy(energy_in_cone);
+  std::vector<double> angles = spaced_angles(100, 0, 44);
+  angles.push_back(60);
+  RowList list;
+  std::vector<Row> rows(max_rows);
+  for (auto _ : state) {
+    const CmFrame f = *frame_at(e.channel.m, e.frame.lab_momentum);
+    const Cone cone = find_cone(e.channel, f);
+    check_angles_against_cone(cone, angles, list);
+    evaluate_rows(e.channel, f, false, search_edge(e.channel, cone), list, rows);
+    write_result_block(con, e.reaction, e.channel, e.t, f, rows,
+                       static_cast<int>(list.angles.size()));
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<long long>(list.angles.size()));
+}
+BENCHMARK(BM_one_energy)->Unit(benchmark::kMicrosecond);
 
 // The two field primitives the rows are made of.
 void BM_put_fixed(benchmark::State& state) {
@@ -246,10 +216,10 @@ void BM_field(benchmark::State& state) {
     double v = values[k];
     if (f.exponent) {
       if (after) put_expo(out, f.w, f.d, v);
-      else put_expo_general(out, f.w, f.d, v);
+      else tamsor::detail::put_expo_general(out, f.w, f.d, v);
     } else {
       if (after) put_fixed(out, f.w, f.d, v);
-      else put_fixed_general(out, f.w, f.d, v);
+      else tamsor::detail::put_fixed_general(out, f.w, f.d, v);
     }
     keep(out);
     k = (k + 1) & 1023;

@@ -358,6 +358,11 @@ def main():
     ap.add_argument("--callgrind", action="store_true",
                     help="instructions per row (valgrind callgrind) on the 10-energy decks")
     args = ap.parse_args()
+    # Every run starts in a temporary folder: the builds are named from here.
+    args.build = os.path.abspath(args.build)
+    if args.before:
+        args.before = os.path.abspath(args.before)
+    args.mass_table = os.path.abspath(args.mass_table)
 
     bins = {"tamsor": os.path.join(args.build, "tamsor"),
             "compute_floor": os.path.join(args.build, "bench", "tamsor_compute_floor"),

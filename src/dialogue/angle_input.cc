@@ -1,35 +1,30 @@
 #include "dialogue/angle_input.h"
 
 #include <cmath>
-#include <cstdlib>
+#include <vector>
 
-#include "dialogue/console.h"
 #include "dialogue/numeric_input.h"
-#include "dialogue/text_record.h"
-#include "kinematics/kinematics.h"
-#include "state/param.h"
-#include "state/state.h"
+#include "text/text_record.h"
+#include "io/console.h"
 
 namespace tamsor {
 
 namespace {
 
-void line(std::string_view text) {
+void line(Console& con, std::string_view text) {
   Record r;
   r.text(text);
-  screen_line(r.view());
+  con.screen_line(r.view());
 }
 
 // The range question of both spacing modes: lower and upper bound, defaults
 // 0 and 179.999999 degrees, a bound above 180 asks again.
-void ask_range(double& a, double& b) {
+void ask_range(Console& con, double& a, double& b) {
   for (;;) {
-    line(" Enter MIN. and MAX. angle of RANGE, DEFAULT= full range: ");
-    double r1, r2;
-    int i1, i2, empty;
-    ndeflt(r1, i1, empty, r2, i2);
-    a = r1;
-    b = r2;
+    line(con, " Enter MIN. and MAX. angle of RANGE, DEFAULT= full range: ");
+    const NumericAnswer range = read_numeric_answer(con);
+    a = range.first_real;
+    b = range.second_real;
     if (a <= 0) a = 0;
     if (b <= 0) b = 179.999999;
     if (a > 180 || b > 180) continue;
@@ -37,109 +32,105 @@ void ask_range(double& a, double& b) {
   }
 }
 
-void range_message(std::string_view head, double a, double b, int n) {
+void range_message(Console& con, std::string_view head, double a, double b, int n) {
   Record r;
   r.text(head).fixed(6, 2, a).text(" to ").fixed(6, 2, b).text(" is divided into");
   r.integer(4, n - 1).text(" portions ");
-  screen_line(r.view());
+  con.screen_line(r.view());
 }
 
 }  // namespace
 
-void anginp(int& cm_flag, int& selected_count, int& energy_count, double& momentum,
-            double& energy_step, double& first_energy) {
+void enter_angle_set(Console& con, const Reaction& reaction, Session& session,
+                     const EnergySeries& series) {
   int n;
   for (;;) {
-    line(" Number of angles, NEGATIVE if C.M.: ");
-    cm_flag = 0;
-    double r1, r2;
-    int empty, i2;
-    ndeflt(r1, n, empty, r2, i2);
+    line(con, " Number of angles, NEGATIVE if C.M.: ");
+    session.cm_angles = false;
+    n = read_numeric_answer(con).first_integer;
     if (n < 0) {
-      cm_flag = 1;
+      session.cm_angles = true;
       n = -n;
     }
-    if (n > param::max_angles) continue;
+    if (n > max_angles) continue;
     break;
   }
-  angset(n, cm_flag);
-  blank.angle_count = n;
-  if (selected_count < 1) selected_count = 1;
-  double d_ground_mass = new1.mev_per_u * blank.mass_u(4);
-  rekine(cm_flag, energy_count, momentum, energy_step, first_energy, d_ground_mass,
-         selected_count, n);
+  session.angles = choose_angles(con, n, session.cm_angles);
+  run_energy_series(con, reaction, session.levels, session.cm_angles, session.angles, series,
+                    session.row_list, session.rows);
 }
 
-void angset(int& n, int& cm_flag) {
+std::vector<double> choose_angles(Console& con, int n, bool cm_angles) {
   if (n < 1) n = 1;
-  double r1, r2;
-  int i1, i2, empty;
   for (;;) {
     if (n == 1) {
-      line(" INPUT of one ANGLE: ");
+      line(con, " INPUT of one ANGLE: ");
     } else {
-      line(" INPUT of ANGLE values: LINE-BY-LINE   or    \"<enter>\" for other OPTIONS ");
+      line(con, " INPUT of ANGLE values: LINE-BY-LINE   or    \"<enter>\" for other OPTIONS ");
     }
-    ndeflt(r1, i1, empty, r2, i2);
-    if (empty != 1) {
-      indang(r1, n);
-      return;
-    }
+    const NumericAnswer first = read_numeric_answer(con);
+    if (!first.empty) return enter_individual_angles(con, first.first_real, n);
     if (n >= 2) break;
   }
-  line(" Constant SPACING options: COSINE= 2, DEFAULT= degrees: ");
-  ndeflt(r1, i1, empty, r2, i2);
-  if (i1 == 2) cosang(n);
-  else degang(n);
+  line(con, " Constant SPACING options: COSINE= 2, DEFAULT= degrees: ");
+  std::vector<double> angles = read_numeric_answer(con).first_integer == 2
+                                   ? cosine_spaced_angles(con, n)
+                                   : spaced_angles(con, n);
 
   // Low-energy-group option: an extra angle just beyond 90 degrees.
-  if (cm_flag == 1 || n > 100) return;
-  for (int i = 1; i <= n; ++i)
-    if (blank.angle(i) > 90) return;
-  line(" LOW energy group OPTION= 1: ");
-  ndeflt(r1, i1, empty, r2, i2);
-  if (i1 == 1) {
-    n = n + 1;
-    blank.angle(n) = 90.00000001;
-  }
+  if (cm_angles || n > 100) return angles;
+  for (double a : angles)
+    if (a > 90) return angles;
+  line(con, " LOW energy group OPTION= 1: ");
+  if (read_numeric_answer(con).first_integer == 1) angles.push_back(90.00000001);
+  return angles;
 }
 
-void indang(double first_angle, int n) {
+std::vector<double> enter_individual_angles(Console& con, double first_angle, int n) {
+  std::vector<double> angles;
+  angles.reserve(static_cast<std::size_t>(n));
   for (int i = 1; i <= n; ++i) {
     double v = first_angle;
-    if (i >= 2) {
-      double r2;
-      int i1, i2, empty;
-      ndeflt(v, i1, empty, r2, i2);
-    }
-    blank.angle(i) = std::fabs(v);
-    while (blank.angle(i) > 180) blank.angle(i) = 360 - blank.angle(i);
+    if (i >= 2) v = read_numeric_answer(con).first_real;
+    double a = std::fabs(v);
+    while (a > 180) a = 360 - a;
+    angles.push_back(a);
   }
+  return angles;
 }
 
-void degang(int n) {
+std::vector<double> spaced_angles(Console& con, int n) {
   double a, b;
-  ask_range(a, b);
-  range_message(" Const. spacing OPTION: RANGE from ", a, b, n);
+  ask_range(con, a, b);
+  range_message(con, " Const. spacing OPTION: RANGE from ", a, b, n);
   double step = (b - a) / (n - 1);
-  blank.angle(1) = a;
-  for (int i = 2; i <= n; ++i) blank.angle(i) = blank.angle(i - 1) + step;
+  std::vector<double> angles;
+  // Room for the extra angle of the low-energy-group option as well.
+  angles.reserve(static_cast<std::size_t>(n) + 1);
+  angles.resize(static_cast<std::size_t>(n));
+  angles[0] = a;
+  for (std::size_t i = 1; i < angles.size(); ++i) angles[i] = angles[i - 1] + step;
+  return angles;
 }
 
-void cosang(int n) {
+std::vector<double> cosine_spaced_angles(Console& con, int n) {
   double a, b;
-  ask_range(a, b);
-  range_message(" COSINE option: RANGE from ", a, b, n);
-  double c1 = std::cos(a * blank.rad_per_deg);
-  double c2 = std::cos(b * blank.rad_per_deg);
+  ask_range(con, a, b);
+  range_message(con, " COSINE option: RANGE from ", a, b, n);
+  double c1 = std::cos(a * rad_per_deg);
+  double c2 = std::cos(b * rad_per_deg);
   double dc = (c1 - c2) / (n - 1);
   double c = c1;
+  std::vector<double> angles;
+  // Room for the extra angle of the low-energy-group option as well.
+  angles.reserve(static_cast<std::size_t>(n) + 1);
   for (int i = 1; i <= n; ++i) {
     // Rounding in the repeated subtraction may carry c just past -1 or +1.
     double cc = c < -1 ? -1 : (c > 1 ? 1 : c);
-    blank.angle(i) = std::acos(cc) / blank.rad_per_deg;
+    angles.push_back(std::acos(cc) / rad_per_deg);
     c = c - dc;
   }
+  return angles;
 }
 
 }  // namespace tamsor

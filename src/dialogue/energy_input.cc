@@ -1,43 +1,35 @@
 #include "dialogue/energy_input.h"
 
-#include <cmath>
-
 #include "dialogue/angle_input.h"
-#include "dialogue/console.h"
+#include "dialogue/energy_series.h"
 #include "dialogue/numeric_input.h"
-#include "dialogue/text_record.h"
-#include "state/state.h"
+#include "engine/cm_frame.h"
+#include "io/console.h"
 
 namespace tamsor {
 
-void datinp(int& cm_flag, int& selected_count) {
+void enter_energies(Console& con, const Reaction& reaction, Session& session) {
   double first_energy, step;
   int count;
   for (;;) {
-    double r1, r2;
-    int i1, i2, empty;
-    say(" Enter projectile energy (MeV), returns on blank ");
-    ndeflt(r1, i1, empty, r2, i2);
-    if (empty == 1) return;
-    first_energy = r1;
-    say(" Energy step size (MeV), nr. of energies; default is 0.,1 ");
-    ndeflt(r1, i1, empty, r2, i2);
-    step = empty == 1 ? 0.0 : r1;
-    count = empty == 1 ? 1 : i2;
+    con.say(" Enter projectile energy (MeV), returns on blank ");
+    const NumericAnswer first = read_numeric_answer(con);
+    if (first.empty) return;
+    first_energy = first.first_real;
+    con.say(" Energy step size (MeV), nr. of energies; default is 0.,1 ");
+    const NumericAnswer series = read_numeric_answer(con);
+    step = series.empty ? 0.0 : series.first_real;
+    count = series.empty ? 1 : series.second_integer;
     if (first_energy > 1e9) continue;
     break;
   }
   if (count < 1) count = 1;
 
+  const EnergySeries series{first_energy, step, count,
+                            series_momentum(first_energy, channel_at(reaction, 0).m.a)};
   for (;;) {  // angle sets on the same series
-    double t0 = first_energy;
-    double energy_step = step;
-    int energy_count = count;
-    double p0 = std::sqrt(t0 * t0 + 2 * t0 * blank.mass_mev(1));
-    if (selected_count < 1) selected_count = 1;
-    anginp(cm_flag, selected_count, energy_count, p0, energy_step, t0);
-    say(" Enter y[es] if you want to enter additional angles ");
-    if (!is_yes(keyboard_char())) return;
+    enter_angle_set(con, reaction, session, series);
+    if (!con.ask_yes(" Enter y[es] if you want to enter additional angles ")) return;
   }
 }
 

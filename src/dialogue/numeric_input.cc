@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "dialogue/console.h"
-#include "dialogue/text_record.h"
+#include "io/console.h"
+#include "text/text_record.h"
 
 namespace tamsor {
 
@@ -110,13 +110,8 @@ bool read_field(std::string_view f, double& real, int& integer) {
 
 }  // namespace
 
-bool parse_numeric_answer(std::string_view answer, double& first_real, int& first_integer,
-                          int& empty, double& second_real, int& second_integer) {
-  first_real = 0;
-  first_integer = 0;
-  empty = 0;
-  second_real = 0;
-  second_integer = 0;
+std::optional<NumericAnswer> parse_numeric_answer(std::string_view answer) {
+  NumericAnswer n;
   char a[answer_width];
   for (int k = 0; k < answer_width; ++k)
     a[k] = k < static_cast<int>(answer.size()) ? answer[k] : ' ';
@@ -124,42 +119,35 @@ bool parse_numeric_answer(std::string_view answer, double& first_real, int& firs
   for (char c : a)
     if (c != ' ') blank = false;
   if (blank) {
-    empty = 1;
-    return true;
+    n.empty = true;
+    return n;
   }
   std::string_view all(a, answer_width);
   std::size_t comma = all.find(',');
   bool ok = true;
   if (comma == std::string_view::npos) {
-    ok = read_field(all, first_real, first_integer);
+    ok = read_field(all, n.first_real, n.first_integer);
   } else {
     a[comma] = ' ';
-    if (comma > 0) ok = read_field(std::string_view(a, comma + 1), first_real, first_integer);
-    if (ok) ok = read_field(all.substr(comma + 1), second_real, second_integer);
+    if (comma > 0) ok = read_field(std::string_view(a, comma + 1), n.first_real, n.first_integer);
+    if (ok) ok = read_field(all.substr(comma + 1), n.second_real, n.second_integer);
   }
-  if (!ok) {
-    first_real = 0;
-    first_integer = 0;
-    second_real = 0;
-    second_integer = 0;
-    return false;
-  }
-  if (std::fabs(first_real) <= 1e-7 && first_integer != 0) first_real = first_integer;
-  if (std::fabs(second_real) <= 1e-7 && second_integer != 0) second_real = second_integer;
-  return true;
+  if (!ok) return std::nullopt;
+  // A field whose real value is (nearly) zero but whose integer is not, such as
+  // a count typed in the integer columns only, takes the integer as its value.
+  constexpr double zero_real = 1e-7;
+  if (std::fabs(n.first_real) <= zero_real && n.first_integer != 0) n.first_real = n.first_integer;
+  if (std::fabs(n.second_real) <= zero_real && n.second_integer != 0)
+    n.second_real = n.second_integer;
+  return n;
 }
 
-void ndeflt(double& first_real, int& first_integer, int& empty, double& second_real,
-            int& second_integer) {
-  std::string line;
+NumericAnswer read_numeric_answer(Console& con) {
   for (;;) {
-    keyboard_line(line);
-    if (parse_numeric_answer(line, first_real, first_integer, empty, second_real,
-                             second_integer))
-      return;
+    if (std::optional<NumericAnswer> n = parse_numeric_answer(con.keyboard_line())) return *n;
     FreeRecord r;
     r.text(" Input ERROR, repeat input! ");
-    screen_line(r.view());
+    con.screen_line(r.view());
   }
 }
 

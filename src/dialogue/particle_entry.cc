@@ -4,12 +4,13 @@
 
 #include "dialogue/particle_entry.h"
 
+#include <array>
+#include <istream>
 #include <memory>
 #include <string>
 
-#include "dialogue/console.h"
-#include "dialogue/text_record.h"
-#include "state/state.h"
+#include "text/text_record.h"
+#include "io/console.h"
 
 namespace tamsor {
 
@@ -36,11 +37,11 @@ bool read_token(std::string_view t, int& value) {
 
 // Reads Z and A of the projectile, the target and the outgoing particle, as
 // many lines as needed; false when the answer is not a list of integers.
-bool read_particle_numbers() {
+bool read_particle_numbers(Console& con, Reaction& reaction) {
   int got = 0;
   std::string line;
   while (got < 6) {
-    keyboard_line(line);
+    line = con.keyboard_line();
     int commas = 0;  // commas since the last number on this line
     std::size_t i = 0, n = line.size();
     while (i < n && got < 6) {
@@ -55,9 +56,9 @@ bool read_particle_numbers() {
         while (j < n && !is_separator(line[j])) ++j;
         int v;
         if (!read_token(std::string_view(line).substr(i, j - i), v)) return false;
-        int slot = got / 2 + 1;
-        if (got % 2 == 0) part.charge_number(slot) = v;
-        else part.mass_number(slot) = v;
+        Nuclide& particle = reaction.particles[static_cast<std::size_t>(got / 2)];
+        if (got % 2 == 0) particle.z = v;
+        else particle.a = v;
         ++got;
         commas = 0;
         i = j;
@@ -68,34 +69,34 @@ bool read_particle_numbers() {
 }
 
 // Z may be negative only for a particle with A of at least 1; A = 0 only with Z = 0.
-bool acceptable(int slot) {
-  int z = part.charge_number(slot), a = part.mass_number(slot);
-  if (z > a) return false;
-  if (a < 1 && z < 0) return false;
+bool acceptable(const Nuclide& n) {
+  if (n.z > n.a) return false;
+  if (n.a < 1 && n.z < 0) return false;
   return true;
 }
 
-void list_elements() {
-  std::unique_ptr<std::istream> in = con.disk->open_for_reading("elements.txt");
+void list_elements(Console& con) {
+  std::unique_ptr<std::istream> in = con.disk().open_for_reading("elements.txt");
   if (!in) {
-    say(" ERROR when opening elements.txt");
+    con.say(" ERROR when opening elements.txt");
     return;
   }
   std::string line;
   char buf[80];
-  for (int k = 0; k < 20 && read_line(*in, line); ++k) screen_line(column_field(line, 1, 80, buf));
+  for (int k = 0; k < 20 && read_line(*in, line); ++k)
+    con.screen_line(column_field(line, 1, 80, buf));
 }
 
 // The individual particle file: the first word of the next non-empty line,
 // cut to 23 characters. True when it names a file beginning with "I" or "i".
-bool individual_file() {
-  say(" Mass values that are not in the International Atomic Mass");
-  say(" Tables are accessible via an individual input file with a");
-  say(" name in format a23 starting with I; enter file name ");
+bool individual_file(Console& con, Session& session) {
+  con.say(" Mass values that are not in the International Atomic Mass");
+  con.say(" Tables are accessible via an individual input file with a");
+  con.say(" name in format a23 starting with I; enter file name ");
   std::string line;
   std::size_t from = 0;
   for (;;) {
-    keyboard_line(line);
+    line = con.keyboard_line();
     from = 0;
     while (from < line.size() && is_separator(line[from])) ++from;
     if (from < line.size()) break;
@@ -103,52 +104,48 @@ bool individual_file() {
   std::size_t to = from;
   while (to < line.size() && !is_separator(line[to])) ++to;
   std::string_view word = std::string_view(line).substr(from, to - from);
-  comtit.particle_file.blank();
-  comtit.particle_file.put(1, word);
+  name_particle_file(session, word);
   FreeRecord r;
-  r.text(" File name ").text(comtit.particle_file.view()).text(" was generated");
-  screen_line(r.view());
-  return comtit.particle_file(1) == 'I' || comtit.particle_file(1) == 'i';
+  r.text(" File name ").text(session.particle_file).text(" was generated");
+  con.screen_line(r.view());
+  return names_individual_file(session);
 }
 
 }  // namespace
 
-void partid() {
+void enter_particles(Console& con, Reaction& reaction, Session& session) {
+  std::array<Nuclide, 4>& p = reaction.particles;
   for (;;) {
-    say(" Enter: Z, A of projectile, target, outgoing particle ");
-    say(" Enter   ?   for help ");
-    if (!read_particle_numbers()) {
-      say(" Option to enter  L   for a Z-list of the elements or enter");
-      say(" I for individual input of the mass values, repeat as default ");
-      char c = keyboard_char();
-      if (c == 'L' || c == 'l') list_elements();
-      else if ((c == 'I' || c == 'i') && individual_file()) return;
+    con.say(" Enter: Z, A of projectile, target, outgoing particle ");
+    con.say(" Enter   ?   for help ");
+    if (!read_particle_numbers(con, reaction)) {
+      con.say(" Option to enter  L   for a Z-list of the elements or enter");
+      con.say(" I for individual input of the mass values, repeat as default ");
+      char c = con.keyboard_char();
+      if (c == 'L' || c == 'l') list_elements(con);
+      else if ((c == 'I' || c == 'i') && individual_file(con, session)) return;
       continue;
     }
-    if (part.mass_number(1) == 0 || part.mass_number(2) == 0) continue;
-    if (part.mass_number(3) == 0) {  // elastic scattering: C is the projectile
-      part.charge_number(3) = part.charge_number(1);
-      part.mass_number(3) = part.mass_number(1);
-    }
-    long long zd = static_cast<long long>(part.charge_number(1)) + part.charge_number(2) -
-                   part.charge_number(3);
-    long long ad = static_cast<long long>(part.mass_number(1)) + part.mass_number(2) -
-                   part.mass_number(3);
+    if (p[slot_a].a == 0 || p[slot_b].a == 0) continue;
+    if (p[slot_c].a == 0) p[slot_c] = p[slot_a];  // elastic scattering: C is the projectile
+    long long zd = static_cast<long long>(p[slot_a].z) + p[slot_b].z - p[slot_c].z;
+    long long ad = static_cast<long long>(p[slot_a].a) + p[slot_b].a - p[slot_c].a;
     const long long lo = -2147483648LL, hi = 2147483647LL;
     if (zd < lo || zd > hi || ad < lo || ad > hi) continue;
-    part.charge_number(4) = static_cast<int>(zd);
-    part.mass_number(4) = static_cast<int>(ad);
-    if (!acceptable(1) || !acceptable(2) || !acceptable(3) || !acceptable(4)) continue;
+    p[slot_d] = {static_cast<int>(zd), static_cast<int>(ad)};
+    if (!acceptable(p[slot_a]) || !acceptable(p[slot_b]) || !acceptable(p[slot_c]) ||
+        !acceptable(p[slot_d]))
+      continue;
 
     Record name;
     name.text("N");
-    for (int s = 1; s <= 3; ++s)
-      name.zero_filled(3, part.charge_number(s)).zero_filled(3, part.mass_number(s));
+    for (std::size_t s = slot_a; s <= slot_c; ++s)
+      name.zero_filled(3, p[s].z).zero_filled(3, p[s].a);
     name.text(".par");
-    comtit.particle_file.put(1, name.view());
+    name_particle_file(session, name.view());
     FreeRecord r;
-    r.text(" File name ").text(comtit.particle_file.view()).text(" generated");
-    screen_line(r.view());
+    r.text(" File name ").text(session.particle_file).text(" generated");
+    con.screen_line(r.view());
     return;
   }
 }

@@ -1,13 +1,18 @@
 // Particle entry: the reaction B(A,C)D by charge and mass numbers.
 #pragma once
 
+#include "dialogue/session.h"
+#include "engine/reaction.h"
+
 namespace tamsor {
 
-/// Asks for Z and A of projectile, target and outgoing particle, derives the
-/// residual nucleus, checks the four particles and prepares the default
-/// particle-file name; offers the element list (L) and an individual particle
-/// file (I). Returns with a valid reaction or an individual file name beginning
-/// with "I" or "i" in comtit.particle_file.
-void partid();
+class Console;
+
+/// Asks for Z and A of projectile, target and outgoing particle into
+/// r.particles, derives the residual nucleus, checks the four particles and
+/// names the default particle file in the session; offers the element list (L)
+/// and an individual particle file (I). Returns with a valid reaction, or with
+/// the session naming an individual file (beginning with "I" or "i").
+void enter_particles(Console& con, Reaction& r, Session& session);
 
 }  // namespace tamsor

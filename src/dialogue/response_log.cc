@@ -1,13 +1,14 @@
 #include "dialogue/response_log.h"
 
-#include "dialogue/console.h"
-#include "state/state.h"
+#include <string_view>
+
+#include "io/console.h"
 
 namespace tamsor {
 
-void loginp() {
-  log_line(" Log of responses: ");
-  log_line(comtit.title.sub(1, 50));
+void log_reaction_heading(Console& con, const Reaction& r) {
+  con.log_line(" Log of responses: ");
+  con.log_line(std::string_view(r.title).substr(0, 50));
 }
 
 }  // namespace tamsor

@@ -1,24 +1,155 @@
 #include "export/cone.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+
+#include "engine/bisection.h"
+#include "engine/cm_frame.h"
+#include "engine/cone_closed_form.h"
+#include "engine/reaction.h"
 
 namespace tamsor::xport {
 
 namespace {
 
-constexpr double deg_per_rad = 180.0 / 3.14159265358979323846;
-
 bool usable(const Field& f) { return f.kind == Field::Kind::number && std::isfinite(f.value); }
 
-// Relative rounding of a positive printed number.
-double relative_rounding(const Field& f) { return half_unit(f) / f.value; }
+// The printed fields of the head that tell the incident energy: each grows
+// with the incident momentum p.
+enum class Gauge { lab_energy, lab_momentum, cm_energy, invariant_s, cd_cm_momentum };
+constexpr Gauge gauges[] = {Gauge::lab_energy, Gauge::lab_momentum, Gauge::cm_energy,
+                            Gauge::invariant_s, Gauge::cd_cm_momentum};
 
-// Degrees of arcsin and arccos, the argument held to [-1, 1].
-double asin_deg(double s) { return std::asin(std::clamp(s, -1.0, 1.0)) * deg_per_rad; }
-double acos_deg(double c) { return std::acos(std::clamp(c, -1.0, 1.0)) * deg_per_rad; }
+const Field& printed(const Block& b, Gauge g) {
+  switch (g) {
+    case Gauge::lab_energy: return b.lab_energy;
+    case Gauge::lab_momentum: return b.lab_momentum;
+    case Gauge::cm_energy: return b.cm_energy;
+    case Gauge::invariant_s: return b.invariant_s;
+    case Gauge::cd_cm_momentum: return b.cd_cm_momentum;
+  }
+  return b.lab_energy;
+}
+
+// The value of W, S or p* in the engine's frame.
+double in_frame(const CmFrame& f, Gauge g) {
+  return g == Gauge::cm_energy ? f.cm_energy
+         : g == Gauge::invariant_s ? f.out.invariant_s
+                                   : f.out.cd_cm_momentum;
+}
+
+// The incident momentum at which the gauge g has the value v for the rest
+// energies m. The lab energy and momentum give it at once; W, S and p* by
+// bisection on p over [0, hi], hi doubled (at most 200 times) from `start`
+// until the engine's frame there gives at least v. A trial below the threshold
+// (no frame) or with less than v keeps the upper half, any other the lower
+// half; the search stops when the midpoint is no longer between the ends (they
+// are neighbouring doubles), after at most 2000 steps, and returns the upper
+// end. Nothing when v is no positive number or the doubling runs out.
+std::optional<double> momentum_for(const Masses& m, Gauge g, double v, double start) {
+  if (!(v > 0) || !std::isfinite(v)) return std::nullopt;
+  if (g == Gauge::lab_energy) return projectile_momentum(v, m.a);
+  if (g == Gauge::lab_momentum) return v;
+  auto reaches = [&](double p) {
+    const std::optional<CmFrame> f = frame_at(m, p);
+    return f && in_frame(*f, g) >= v;
+  };
+  double hi = start;
+  for (int doublings = 0; !reaches(hi); ++doublings) {
+    if (doublings == 200 || !std::isfinite(hi)) return std::nullopt;
+    hi *= 2;
+  }
+  Bisection momentum{0, hi};
+  for (int step = 0; step < 2000; ++step) {
+    const double p = momentum.midpoint();
+    if (!(p > momentum.lo && p < momentum.hi)) break;
+    if (reaches(p)) momentum.keep_lower(p);
+    else momentum.keep_upper(p);
+  }
+  return momentum.hi;
+}
+
+// What the cones are computed on: the rest energies and the gauge that bounds
+// the incident momentum best, each as printed, with half a unit of its last
+// digit, and the momentum it gives.
+struct HeadInputs {
+  std::array<double, 4> masses{};  // A, B, C, D (MeV)
+  std::array<double, 4> mass_rounding{};
+  Gauge gauge = Gauge::lab_momentum;
+  double value = 0, rounding = 0;
+  double start = 1;  // where the bisections of momentum_for start
+  double p = 0;
+
+  Masses rest_energies() const { return {masses[0], masses[1], masses[2], masses[3]}; }
+};
+
+std::optional<HeadInputs> inputs_of(const Block& b) {
+  HeadInputs in;
+  for (std::size_t k = 0; k < 4; ++k) {
+    const Field& f = b.rest_energy[k];
+    if (!usable(f) || f.value < 0) return std::nullopt;
+    in.masses[k] = f.value;
+    in.mass_rounding[k] = half_unit(f);
+  }
+  if (!(in.masses[1] > 0)) return std::nullopt;
+  const Masses m = in.rest_energies();
+  if (usable(b.lab_momentum)) in.start = std::fabs(b.lab_momentum.value) + 1;
+
+  // Each gauge bounds the momentum to half a unit of its last digit over its
+  // growth with p; the printed lab energy and momentum often bound it worse
+  // near a threshold than p*, in exponent form worse than W or S.
+  double best = HUGE_VAL;
+  for (Gauge g : gauges) {
+    const Field& f = printed(b, g);
+    if (!usable(f)) continue;
+    const std::optional<double> p = momentum_for(m, g, f.value, in.start);
+    if (!p) continue;
+    const double h = half_unit(f);
+    double bound = HUGE_VAL;
+    if (g == Gauge::lab_energy) {
+      bound = (projectile_momentum(f.value + h, m.a) - projectile_momentum(f.value - h, m.a)) / 2;
+    } else if (g == Gauge::lab_momentum) {
+      bound = h;
+    } else {
+      const double step = 1e-7 * *p;
+      const std::optional<CmFrame> at = frame_at(m, *p), above = frame_at(m, *p + step);
+      const double slope = at && above ? (in_frame(*above, g) - in_frame(*at, g)) / step : 0;
+      if (slope > 0 && std::isfinite(slope)) bound = h / slope;
+    }
+    if (bound < best) {
+      best = bound;
+      in.gauge = g;
+      in.value = f.value;
+      in.rounding = h;
+      in.p = *p;
+    }
+  }
+  if (!(best < HUGE_VAL)) return std::nullopt;
+  return in;
+}
+
+// The engine's cone of x for the rest energies m and the incident momentum p;
+// nothing where the energy does not reach the rest energies of C and D.
+std::optional<ClosedCone> engine_cone(const Masses& m, std::optional<double> p, Outgoing x) {
+  if (!p) return std::nullopt;
+  const std::optional<CmFrame> f = frame_at(m, *p);
+  if (!f) return std::nullopt;
+  Channel ch;
+  ch.m = m;
+  ch.q = q_value(m);
+  return closed_form_cone(ch, *f, x);
+}
+
+// The limits a cone tends to where it is lost: at the threshold (p* = 0) the
+// half angle shrinks to 0 with the edge at 90 degrees; where the particle gets
+// as fast in the c.m. system as the c.m. system, the half angle opens to 90
+// with the edge at 180.
+constexpr ClosedCone at_threshold{true, 0.0, 90.0, 0.0};
+constexpr ClosedCone at_equal_speeds{true, 90.0, 180.0, 0.0};
 
 }  // namespace
 
@@ -35,53 +166,39 @@ double half_unit(const Field& f) {
 
 Cone cone_of(const Block& b, Particle p) {
   Cone cone;
-  const bool is_c = p == Particle::c;
-  const Field& m_x = b.rest_energy[is_c ? 2 : 3];
-  const Field& e_x = is_c ? b.c_cm_energy : b.d_cm_energy;
-  const Field& m_b = b.rest_energy[1];
-  const Field& e_b = b.b_cm_energy;
-  const Field& p_ab = b.ab_cm_momentum;
-  const Field& p_cd = b.cd_cm_momentum;
-  for (const Field* f : {&m_x, &e_x, &m_b, &e_b, &p_ab, &p_cd})
-    if (!usable(*f)) return cone;
-  if (m_b.value <= 0 || e_b.value <= 0 || p_ab.value <= 0 || p_cd.value < 0) return cone;
+  const std::optional<HeadInputs> in = inputs_of(b);
+  if (!in) return cone;
+  const Outgoing x = p == Particle::c ? Outgoing::c : Outgoing::d;
+  const std::optional<ClosedCone> nominal = engine_cone(in->rest_energies(), in->p, x);
+  if (!nominal) return cone;
   cone.known = true;
-  // A particle without rest mass moves with the speed of light in every frame.
-  if (m_x.value <= 0 || e_x.value <= 0) return cone;
-
-  const double gb_x = p_cd.value / m_x.value;  // (gamma beta)* of X
-  const double gb_cm = p_ab.value / m_b.value;  // (gamma beta) of the c.m. system
-  const double s = gb_x / gb_cm;
-  if (!(s < 1.0)) return cone;
+  if (!nominal->confined) return cone;
   cone.exists = true;
+  cone.half_angle = nominal->half_angle;
+  cone.edge_cm_angle = nominal->cm_edge;
+  cone.edge_kinetic_energy = nominal->edge_kinetic_energy;
 
-  // Each printed number may be off by half a unit of its last digit; the
-  // relative errors of a product or quotient add up.
-  double rel_p_cd = p_cd.value > 0 ? relative_rounding(p_cd) : 0.0;
-  double rel_s = rel_p_cd + relative_rounding(p_ab) + relative_rounding(m_x) +
-                 relative_rounding(m_b);
-  cone.half_angle = asin_deg(s);
-  cone.half_angle_error = std::max(cone.half_angle - asin_deg(s * (1 - rel_s)),
-                                   asin_deg(s * (1 + rel_s)) - cone.half_angle);
-
-  const double beta_x = p_cd.value / e_x.value;
-  const double beta_cm = p_ab.value / e_b.value;
-  const double c = -beta_x / beta_cm;
-  double rel_c = rel_p_cd + relative_rounding(e_x) + relative_rounding(p_ab) +
-                 relative_rounding(e_b);
-  cone.edge_cm_angle = acos_deg(c);
-  cone.edge_cm_error = std::max(acos_deg(c * (1 + rel_c)) - cone.edge_cm_angle,
-                                cone.edge_cm_angle - acos_deg(c * (1 - rel_c)));
-
-  // Laboratory momentum of X at the edge: the component across the beam is
-  // p* sin(theta*), the one along it gamma (p* cos(theta*) + beta E*), which at
-  // cos(theta*) = -beta*/beta is gamma E* (beta^2 - beta*^2) / beta. The
-  // kinetic energy p^2 / (E + m) keeps its digits for slow particles.
-  const double gamma_cm = e_b.value / m_b.value;
-  const double across2 = p_cd.value * p_cd.value * (1.0 - c * c);
-  const double along = gamma_cm * e_x.value * (beta_cm * beta_cm - beta_x * beta_x) / beta_cm;
-  const double p2 = across2 + along * along;
-  cone.edge_kinetic_energy = p2 / (std::sqrt(p2 + m_x.value * m_x.value) + m_x.value);
+  // Each of the five printed numbers moved by its rounding either way, the
+  // momentum found again from the gauge: the largest change each makes, added
+  // up. A cone lost on the way counts as the limit it tends to there.
+  for (std::size_t input = 0; input < 5; ++input) {
+    double half = 0, edge = 0;
+    for (double sign : {-1.0, 1.0}) {
+      HeadInputs moved = *in;
+      if (input < 4)
+        moved.masses[input] = std::max(0.0, in->masses[input] + sign * in->mass_rounding[input]);
+      else
+        moved.value += sign * in->rounding;
+      const Masses m = moved.rest_energies();
+      const std::optional<ClosedCone> c =
+          engine_cone(m, momentum_for(m, moved.gauge, moved.value, moved.start), x);
+      const ClosedCone limit = !c ? at_threshold : c->confined ? *c : at_equal_speeds;
+      half = std::max(half, std::fabs(limit.half_angle - cone.half_angle));
+      edge = std::max(edge, std::fabs(limit.cm_edge - cone.edge_cm_angle));
+    }
+    cone.half_angle_error += half;
+    cone.edge_cm_error += edge;
+  }
   return cone;
 }
 

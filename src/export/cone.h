@@ -1,18 +1,15 @@
 // The forward cones of the outgoing particle C and the residual nucleus D of
-// one result block, worked out again from the block's head, and the side of
-// the cone edge each result row lies on.
+// one result block, and the side of the cone edge each result row lies on.
 //
-// A particle X that moves in the c.m. system with the velocity beta*_X while
-// the c.m. system moves with beta_cm is confined to a forward cone when
-// beta_cm > beta*_X. Its half opening angle is
-//   sin(theta_max) = (gamma beta)*_X / (gamma beta)_cm,
-// with (gamma beta)*_X = p*_CD / m_X and (gamma beta)_cm = p*_AB / m_B (the
-// target B is at rest in the laboratory, so its c.m. momentum and rest mass
-// give the motion of the c.m. system). The edge of the cone is reached at the
-// c.m. angle of X with cos(theta*_edge) = -beta*_X / beta_cm, where
-// beta*_X = p*_CD / E*_X and beta_cm = p*_AB / E*_B; smaller c.m. angles of X
-// belong to the forward branch, larger ones to the backward branch. The c.m.
-// angle of D is 180 degrees minus that of C.
+// The cones are the engine's (engine/cone_closed_form.h), computed on what the
+// head prints of the reaction and the energy: the rest energies of A, B, C and
+// D, and the incident momentum at which the engine's frame gives the one field
+// of the head that tells the energy best (the incident lab energy or momentum,
+// W, S or the c.m. momentum p* of C and D, which just above a threshold knows
+// the energy far better than the others). Each of these five printed numbers
+// may be off by half a unit of its last digit; the engine run again with each
+// moved by that much bounds what the rounding can hide of the half angle and
+// of the c.m. angle of the edge.
 #pragma once
 
 #include <string>
@@ -26,7 +23,7 @@ enum class Particle { c, d };
 
 /// The cone of one particle of a block. Every angle in degrees.
 struct Cone {
-  bool known = false;   // the head holds the numbers needed (no asterisks, NaN, zero momenta)
+  bool known = false;   // the head holds the numbers needed (no asterisks or NaN, an energy above the threshold)
   bool exists = false;  // the particle is confined to a forward cone
   double half_angle = 0.0;        // laboratory half opening angle
   double half_angle_error = 0.0;  // bound from the rounding of the printed head
@@ -40,9 +37,8 @@ struct Cone {
 /// the rounding that the printed text can hide; 0 for what is no number.
 double half_unit(const Field& f);
 
-/// The cone of C or of D from the head of `block`: the c.m. momenta of A (and B)
-/// and of C (and D), the c.m. energies of B, C and D and the rest energies of
-/// B, C and D. A particle without rest mass (a photon) has no cone.
+/// The cone of C or of D from the head of `block`. A particle without rest mass
+/// (a photon) has no cone.
 Cone cone_of(const Block& block, Particle p);
 
 /// The half angle as text with the decimals the printed head supports (at most

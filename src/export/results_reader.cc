@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <istream>
 #include <limits>
+#include <type_traits>
+
+#include "report/results_layout.h"
 
 namespace tamsor::xport {
 
@@ -144,39 +147,67 @@ class Lines {
   int number_ = 0;
 };
 
-// One item of a fixed-layout record.
-struct Item {
-  enum class Kind { literal, field, title };
-  Kind kind = Kind::literal;
-  std::string_view text;      // literal
-  int width = 0;              // field, title
-  Field* field = nullptr;     // field
-  std::string* title = nullptr;
-  const char* name = nullptr;  // what the field holds
-  bool exported = false;      // a field handed on: asterisks in it are reported
+namespace layout = tamsor::results_layout;
 
-  static Item lit(std::string_view t) {
-    Item it;
-    it.text = t;
-    return it;
+// Where the reader keeps what a field of the head holds.
+Field& field_of(Block& b, layout::Head h) {
+  using H = layout::Head;
+  switch (h) {
+    case H::mev_per_u: return b.mev_per_u;
+    case H::rest_energy_a: return b.rest_energy[0];
+    case H::mass_u_a: return b.mass_u[0];
+    case H::q_value: return b.q_value;
+    case H::rest_energy_b: return b.rest_energy[1];
+    case H::mass_u_b: return b.mass_u[1];
+    case H::rest_energy_c: return b.rest_energy[2];
+    case H::mass_u_c: return b.mass_u[2];
+    case H::rest_energy_d: return b.rest_energy[3];
+    case H::mass_u_d: return b.mass_u[3];
+    case H::level_energy: return b.level_energy ? *b.level_energy : b.level_energy.emplace();
+    case H::lab_energy: return b.lab_energy;
+    case H::lab_momentum: return b.lab_momentum;
+    case H::cm_energy: return b.cm_energy;
+    case H::cm_beta: return b.cm_beta;
+    case H::cm_gamma: return b.cm_gamma;
+    case H::invariant_s: return b.invariant_s;
+    case H::a_cm_energy: return b.a_cm_energy;
+    case H::b_cm_energy: return b.b_cm_energy;
+    case H::ab_cm_momentum: return b.ab_cm_momentum;
+    case H::c_cm_energy: return b.c_cm_energy;
+    case H::cd_cm_momentum: return b.cd_cm_momentum;
+    case H::c_cm_beta: return b.c_cm_beta;
+    case H::c_cm_gamma: return b.c_cm_gamma;
+    case H::c_cm_beta_gamma: return b.c_cm_beta_gamma;
+    case H::d_cm_energy: return b.d_cm_energy;
+    case H::d_cm_beta: return b.d_cm_beta;
+    case H::d_cm_gamma: return b.d_cm_gamma;
+    case H::d_cm_beta_gamma: return b.d_cm_beta_gamma;
   }
-  static Item num(int w, Field& f, const char* what, bool exp = false) {
-    Item it;
-    it.kind = Kind::field;
-    it.width = w;
-    it.field = &f;
-    it.name = what;
-    it.exported = exp;
-    return it;
+  return b.mev_per_u;
+}
+
+// Where the reader keeps what a field of a row holds (the Jacobian of D made
+// present when its field is there).
+Field& field_of(Row& r, layout::Column c) {
+  using C = layout::Column;
+  switch (c) {
+    case C::cm_angle_c: return r.cm_angle_c;
+    case C::lab_angle_c: return r.lab_angle_c;
+    case C::kin_energy_c: return r.kin_energy_c;
+    case C::jacobian_c: return r.jacobian_c;
+    case C::lab_angle_d: return r.lab_angle_d;
+    case C::kin_energy_d: return r.kin_energy_d;
+    case C::jacobian_d: return r.jacobian_d ? *r.jacobian_d : r.jacobian_d.emplace();
   }
-  static Item text50(std::string& s) {
-    Item it;
-    it.kind = Kind::title;
-    it.width = 50;
-    it.title = &s;
-    return it;
-  }
-};
+  return r.cm_angle_c;
+}
+
+// The fields handed on to the CSV: asterisks in them are reported.
+bool handed_on(layout::Head h) {
+  using H = layout::Head;
+  return h == H::q_value || h == H::level_energy || h == H::lab_energy || h == H::lab_momentum;
+}
+bool handed_on(layout::Column) { return true; }
 
 std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
@@ -197,10 +228,7 @@ class Reader {
       : lines_(in), out_(out), error_(error) {}
 
   bool run() {
-    static constexpr std::string_view header[] = {
-        "  Units of output data:", "  Energy (MeV)", "  Angle (degree)",
-        "  Mass (MeV and/or amu)"};
-    for (std::string_view expected : header) {
+    for (std::string_view expected : layout::file_header) {
       std::string_view line;
       if (!lines_.peek(line))
         return fail(lines_.next_number(),
@@ -216,7 +244,7 @@ class Reader {
     while (lines_.peek(line)) {
       if (!line.empty())
         return fail(lines_.next_number(),
-                    "expected the empty record that opens a result block, found " +
+                    "expected the " + std::string(layout::opening.name) + ", found " +
                         quoted(line));
       lines_.take();
       Block block;
@@ -243,62 +271,63 @@ class Reader {
   }
 
   // Takes the next line, which must be the record `what`.
-  bool next(const char* what, std::string_view& line) {
+  bool next(std::string_view what, std::string_view& line) {
     if (!lines_.peek(line))
       return fail(lines_.next_number(), "block " + std::to_string(block_number_) +
-                                            " is cut short: the file ends where the " + what +
-                                            " was expected");
+                                            " is cut short: the file ends where the " +
+                                            std::string(what) + " was expected");
     lines_.take();
     return true;
   }
 
-  bool record(const char* what, std::initializer_list<Item> items) {
-    std::string_view line;
-    if (!next(what, line)) return false;
-    return match(what, line, items);
-  }
-
-  bool match(const char* what, std::string_view line, std::initializer_list<Item> items) {
+  // Cuts the fields of `line` by the items of `rec` into `target` (the block or
+  // the row); the items written only when D moves when `with_optional`.
+  template <class Value, class Target>
+  bool match(const layout::RecordLayout<Value>& rec, std::string_view line, Target& target,
+             bool with_optional = true) {
     const int n = lines_.number();
+    const std::string what(rec.name);
     std::size_t pos = 0;
-    for (const Item& it : items) {
+    for (std::size_t i = 0; i < rec.count; ++i) {
+      const layout::Item<Value>& it = rec.items[i];
+      if (it.presence != layout::Presence::always && !with_optional) continue;
+      const auto width = static_cast<std::size_t>(it.columns());
       switch (it.kind) {
-        case Item::Kind::literal: {
-          std::string_view found = line.substr(std::min(pos, line.size()), it.text.size());
+        case layout::ItemKind::text: {
+          std::string_view found = line.substr(std::min(pos, line.size()), width);
           if (found != it.text)
-            return fail(n, where() + ": the " + what + " should have " +
-                               quoted(it.text) + " at column " + std::to_string(pos + 1) +
-                               ", found " + quoted(found));
-          pos += it.text.size();
+            return fail(n, where() + ": the " + what + " should have " + quoted(it.text) +
+                               " at column " + std::to_string(pos + 1) + ", found " +
+                               quoted(found));
           break;
         }
-        case Item::Kind::title: {
-          if (line.size() < pos + it.width)
-            return fail(n, where() + ": the " + what + " ends within the reaction "
-                                                       "title (" + columns(pos, it.width) + ")");
-          *it.title = trim(line.substr(pos, it.width));
-          pos += it.width;
-          break;
-        }
-        case Item::Kind::field: {
-          if (line.size() < pos + it.width)
-            return fail(n, where() + ": the " + what + " ends at column " +
-                               std::to_string(line.size()) + ", before the " + it.name + " (" +
+        case layout::ItemKind::title: {
+          if (line.size() < pos + width)
+            return fail(n, where() + ": the " + what + " ends within the reaction title (" +
                                columns(pos, it.width) + ")");
-          std::string_view text = line.substr(pos, it.width);
+          if constexpr (std::is_same_v<Target, Block>) target.title = trim(line.substr(pos, width));
+          break;
+        }
+        case layout::ItemKind::field: {
+          const std::string name(it.name);
+          if (line.size() < pos + width)
+            return fail(n, where() + ": the " + what + " ends at column " +
+                               std::to_string(line.size()) + ", before the " + name + " (" +
+                               columns(pos, it.width) + ")");
+          std::string_view text = line.substr(pos, width);
           std::optional<Field> f = read_field(text);
           if (!f)
-            return fail(n, where() + ": " + it.name + " " + quoted(text) + " (" +
+            return fail(n, where() + ": " + name + " " + quoted(text) + " (" +
                                columns(pos, it.width) + ") is not a number");
-          if (f->kind == Field::Kind::asterisks && it.exported)
+          if (f->kind == Field::Kind::asterisks && handed_on(it.value))
             out_.warnings.push_back(
-                {n, where() + ": " + it.name +
+                {n, where() + ": " + name +
                         " was printed as asterisks (too wide for its field); exported empty"});
-          *it.field = std::move(*f);
-          pos += it.width;
+          field_of(target, it.value) = std::move(*f);
           break;
         }
       }
+      pos += width;
     }
     if (pos < line.size())
       return fail(n, where() + ": unexpected text after the " + what + ", from column " +
@@ -306,108 +335,41 @@ class Reader {
     return true;
   }
 
+  // The head record `rec`: a record written only for a level is read where the
+  // next line begins with its first text.
+  bool head_record(const layout::HeadRecord& rec, Block& b) {
+    std::string_view line;
+    if (rec.presence == layout::Presence::excited_level) {
+      const std::string_view first = rec.items[0].text;
+      if (!lines_.peek(line) || line.substr(0, first.size()) != first) return true;
+      lines_.take();
+      return match(rec, line, b);
+    }
+    if (!next(rec.name, line)) return false;
+    return match(rec, line, b);
+  }
+
   bool read_block(Block& b) {
     block_number_ = b.number;
     row_number_ = 0;
-    using I = Item;
-    if (!record("title record", {I::lit(" "), I::text50(b.title), I::lit("  uses "),
-                          I::num(9, b.mev_per_u, "MeV per u"), I::lit(" MeV/amu")}))
-      return false;
-    if (!record("record of the incident particle", {I::lit(" rest masses  incident"),
-                                      I::num(15, b.rest_energy[0], "rest energy of A"),
-                                      I::lit("("), I::num(13, b.mass_u[0], "mass of A"),
-                                      I::lit(") calculated Q="),
-                                      I::num(12, b.q_value, "Q-value", true)}))
-      return false;
-    static constexpr std::string_view names[3] = {"                target",
-                                                  "          (outgoing) C",
-                                                  "          (residual) D"};
-    static constexpr const char* what[3] = {"record of the target", "record of the outgoing particle",
-                                             "record of the residual nucleus"};
-    static constexpr const char* energy_names[3] = {"rest energy of B", "rest energy of C",
-                                                    "rest energy of D"};
-    static constexpr const char* mass_names[3] = {"mass of B", "mass of C", "mass of D"};
-    for (int k = 0; k < 3; ++k) {
-      if (!record(what[k], {I::lit(names[k]), I::num(15, b.rest_energy[k + 1], energy_names[k]),
-                            I::lit("("), I::num(13, b.mass_u[k + 1], mass_names[k]),
-                            I::lit(")")}))
-        return false;
-    }
-    static constexpr std::string_view excited = " particle D is in excited state of energy";
-    std::string_view line;
-    if (lines_.peek(line) && line.substr(0, excited.size()) == excited) {
-      lines_.take();
-      b.level_energy.emplace();
-      if (!match("excited-state record", line,
-                 {I::lit(excited), I::num(10, *b.level_energy, "level energy of D", true)}))
-        return false;
-    }
-    if (!record("incident energy record",
-                {I::lit(" incident lab energy"),
-                 I::num(10, b.lab_energy, "incident lab energy", true),
-                 I::lit("    incident lab momentum"),
-                 I::num(12, b.lab_momentum, "incident lab momentum", true)}))
-      return false;
-    if (!record("c.m. heading", {I::lit("                     CENTER-OF-MASS PARAMETERS:")}))
-      return false;
-    if (!record("c.m. total energy record",
-                {I::lit(" total energy"), I::num(11, b.cm_energy, "c.m. total energy"),
-                 I::lit(" beta(c.m.)"), I::num(6, b.cm_beta, "beta of the c.m."),
-                 I::lit(" gamma(c.m.)"), I::num(7, b.cm_gamma, "gamma of the c.m."),
-                 I::lit(" S="), I::num(14, b.invariant_s, "invariant S")}))
-      return false;
-    if (!record("c.m. record of particle A",
-                {I::lit(" part A:tot en"), I::num(11, b.a_cm_energy, "c.m. energy of A"),
-                 I::lit(" mom"), I::num(11, b.ab_cm_momentum, "c.m. momentum of A")}))
-      return false;
-    if (!record("c.m. record of particle B",
-                {I::lit(" part B:tot en"), I::num(11, b.b_cm_energy, "c.m. energy of B"),
-                 I::lit(" mom"), I::num(11, b.ab_cm_momentum, "c.m. momentum of B")}))
-      return false;
-    if (!record("c.m. record of particle C",
-                {I::lit(" part C:tot en"), I::num(11, b.c_cm_energy, "c.m. energy of C"),
-                 I::lit(" mom"), I::num(11, b.cd_cm_momentum, "c.m. momentum of C"),
-                 I::lit(" beta"), I::num(8, b.c_cm_beta, "c.m. beta of C"), I::lit(" gam"),
-                 I::num(7, b.c_cm_gamma, "c.m. gamma of C"), I::lit(" MQ"),
-                 I::num(9, b.c_cm_beta_gamma, "c.m. beta gamma of C")}))
-      return false;
-    if (!record("c.m. record of particle D",
-                {I::lit(" part D:tot en"), I::num(11, b.d_cm_energy, "c.m. energy of D"),
-                 I::lit(" mom"), I::num(11, b.cd_cm_momentum, "c.m. momentum of D"),
-                 I::lit(" beta"), I::num(8, b.d_cm_beta, "c.m. beta of D"), I::lit(" gam"),
-                 I::num(7, b.d_cm_gamma, "c.m. gamma of D"), I::lit(" MQ"),
-                 I::num(9, b.d_cm_beta_gamma, "c.m. beta gamma of D")}))
-      return false;
-    if (!record("empty record before the column headings", {})) return false;
-    if (!record("first column heading",
-                {I::lit("                   particle C            particle D")}))
-      return false;
-    if (!record("second column heading",
-                {I::lit("     cm     lab   kinetic   Jacobian     lab   kinetic  Jacobian")}))
-      return false;
-    if (!record("third column heading",
-                {I::lit("  angle   angle    energy     factor   angle    energy    factor")}))
-      return false;
+    // The opening empty record has been taken by the caller.
+    for (const layout::HeadRecord* rec : layout::block_head)
+      if (rec != &layout::opening && !head_record(*rec, b)) return false;
 
+    const layout::RowRecord& row = layout::row;
+    const auto full = static_cast<std::size_t>(row.full_length());
+    const auto at_rest = static_cast<std::size_t>(row.length_without_optional());
+    std::string_view line;
     while (lines_.peek(line) && !line.empty()) {
       lines_.take();
       ++row_number_;
       Row r;
       r.line = lines_.number();
-      if (line.size() != 54 && line.size() != 64)
-        return fail(r.line, where() + ": a result row has 54 characters (D at rest) or 64, "
-                                      "this one has " + std::to_string(line.size()));
-      bool with_d = line.size() == 64;
-      if (with_d) r.jacobian_d.emplace();
-      if (!match("result row", line,
-                 {I::lit(" "), I::num(6, r.cm_angle_c, "c.m. angle of C", true), I::lit("  "),
-                  I::num(6, r.lab_angle_c, "lab angle of C", true),
-                  I::num(10, r.kin_energy_c, "kinetic energy of C", true),
-                  I::num(11, r.jacobian_c, "Jacobian of C", true), I::lit("  "),
-                  I::num(6, r.lab_angle_d, "lab angle of D", true),
-                  I::num(10, r.kin_energy_d, "kinetic energy of D", true),
-                  with_d ? I::num(10, *r.jacobian_d, "Jacobian of D", true) : I::lit("")}))
-        return false;
+      if (line.size() != at_rest && line.size() != full)
+        return fail(r.line, where() + ": a result row has " + std::to_string(at_rest) +
+                                " characters (D at rest) or " + std::to_string(full) +
+                                ", this one has " + std::to_string(line.size()));
+      if (!match(row, line, r, line.size() == full)) return false;
       b.rows.push_back(std::move(r));
     }
     b.last_line = lines_.number();

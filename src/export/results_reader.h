@@ -2,8 +2,9 @@
 // block per level of D and projectile energy (head with masses, Q-value,
 // incident energy and momentum and c.m. parameters, then one row per angle).
 // Every field is taken from its fixed columns, so fields that touch, such as
-// "7.14072-8.4024E-03", separate exactly as they were written. The layout it
-// follows is written down in docs/ARCHITECTURE.md ("The results file").
+// "7.14072-8.4024E-03", separate exactly as they were written. The records,
+// their fields and columns are those the program writes them by: the tables of
+// report/results_layout.h.
 #pragma once
 
 #include <iosfwd>

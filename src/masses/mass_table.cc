@@ -4,172 +4,168 @@
 
 #include "masses/mass_table.h"
 
+#include <algorithm>
 #include <cmath>
+#include <istream>
 #include <memory>
 #include <string>
 
-#include "dialogue/console.h"
-#include "dialogue/text_record.h"
-#include "state/state.h"
+#include "text/text_record.h"
+#include "io/console.h"
 
 namespace tamsor {
 
-void bndeng(int z, double& correction, double mev_per_u) {
-  if (z <= 0) {
-    say(" Z-error");
-    end_run(1);
-  }
+double electron_correction(int z, double mev_per_u) {
   // Mass of z electrons less their total binding energy, 15.73 z^(7/3) eV.
   double zd = z;
-  correction = zd * 0.548579911 - std::pow(zd, 2.3333333333333335) * 15.73 * 0.001 / mev_per_u;
+  return zd * 0.548579911 - std::pow(zd, 2.3333333333333335) * 15.73 * 0.001 / mev_per_u;
+}
+
+void put_in_title(std::string& title, int column, std::string_view text) {
+  const std::size_t at = static_cast<std::size_t>(column - 1);
+  if (at >= title.size()) return;
+  title.replace(at, std::min(text.size(), title.size() - at), text.substr(0, title.size() - at));
 }
 
 namespace {
 
 // " ERROR: mass value with Z=   6 and A=  12 not available in the 2012 ..."
-void not_available(int slot) {
+void not_available(Console& con, const Nuclide& n) {
   Record r;
   r.text(" ERROR: mass value with Z=")
-      .integer(4, part.charge_number(slot))
+      .integer(4, n.z)
       .text(" and A=")
-      .integer(4, part.mass_number(slot))
+      .integer(4, n.a)
       .text(" not available in the 2012 International Atomic Mass Tables");
-  screen_line(r.view());
+  con.screen_line(r.view());
 }
 
 // The look-up order: ascending mass number, then ascending charge number, then
-// slot order. Both stages are stable insertion sorts over the four slots.
-void order_slots() {
-  for (int i = 1; i <= 4; ++i) {
-    part.sort_key(i) = part.mass_number(i);
-    part.a_order(i) = i;
-  }
-  for (int i = 2; i <= 4; ++i)
-    for (int j = i; j > 1 && part.sort_key(part.a_order(j - 1)) > part.sort_key(part.a_order(j));
-         --j) {
-      int t = part.a_order(j);
-      part.a_order(j) = part.a_order(j - 1);
-      part.a_order(j - 1) = t;
-    }
-  for (int i = 1; i <= 4; ++i) part.search_order(i) = part.a_order(i);
-  for (int i = 2; i <= 4; ++i)
-    for (int j = i; j > 1; --j) {
-      int a = part.search_order(j - 1), b = part.search_order(j);
-      if (part.mass_number(a) != part.mass_number(b) ||
-          part.charge_number(a) <= part.charge_number(b))
-        break;
-      part.search_order(j) = a;
-      part.search_order(j - 1) = b;
-    }
+// slot order.
+std::array<int, 4> search_order(const Reaction& r) {
+  std::array<int, 4> order = {slot_a, slot_b, slot_c, slot_d};
+  auto before = [&r](int i, int j) {
+    const Nuclide &x = r.particles[static_cast<std::size_t>(i)],
+                  &y = r.particles[static_cast<std::size_t>(j)];
+    return x.a != y.a ? x.a < y.a : x.z < y.z;
+  };
+  // A stable insertion sort of the four slots.
+  for (std::size_t i = 1; i < order.size(); ++i)
+    for (std::size_t j = i; j > 0 && before(order[j], order[j - 1]); --j)
+      std::swap(order[j], order[j - 1]);
+  return order;
 }
 
-// Title positions of the mass number and symbol of each slot.
-constexpr int title_position[5] = {0, 8, 2, 14, 20};
+// Title columns of the mass number and symbol of each slot.
+constexpr int title_column[4] = {8, 2, 14, 20};
 
-// Atomic mass excess in keV to the stored mass excess and rest mass of a slot.
-void convert_mass(int slot, double kev, int atomic_masses) {
-  double d = kev / new1.mev_per_u;
+// Atomic mass excess in keV to the mass excess and rest mass of a slot.
+double convert_mass(Console& con, Reaction& r, int slot, double kev) {
+  const Nuclide& n = r.particles[static_cast<std::size_t>(slot)];
+  double d = kev / r.mev_per_u;
   double c = 0;
-  if (atomic_masses == 0 && part.charge_number(slot) != 0)
-    bndeng(part.charge_number(slot), c, new1.mev_per_u);
-  new_.mass_base(slot) = part.mass_number(slot);
-  part.mass_excess(slot) = d - c;
-  blank.mass_u(slot) = (d - c) * 0.001 + part.mass_number(slot);
+  if (!r.atomic && n.z != 0) {
+    if (n.z < 0) {
+      con.say(" Z-error");
+      throw RunStopped{1};
+    }
+    c = electron_correction(n.z, r.mev_per_u);
+  }
+  r.mass_u[static_cast<std::size_t>(slot)] = (d - c) * 0.001 + n.a;
+  return d - c;
 }
 
 }  // namespace
 
-bool charge_check(int& retry) {
-  for (int s = 1; s <= 4; ++s)
-    if (part.charge_number(s) > 118) {
-      not_available(s);
-      retry = 1;
+bool check_charges(Console& con, const Reaction& r) {
+  for (const Nuclide& n : r.particles)
+    if (n.z > 118) {
+      not_available(con, n);
       return false;
     }
   return true;
 }
 
-void table_lookup(int atomic_masses, int& retry) {
-  std::unique_ptr<std::istream> file = con.disk->open_for_reading("mass12.dat");
+std::optional<MassExcesses> look_up_masses(Console& con, Reaction& reaction) {
+  std::unique_ptr<std::istream> file = con.disk().open_for_reading("mass12.dat");
   if (!file) {
-    say(" ERROR when opening mass12.dat");
-    retry = 1;
-    return;
+    con.say(" ERROR when opening mass12.dat");
+    return std::nullopt;
   }
   std::istream& table = *file;
-  report_line(FreeRecord().text(" Opened mass12.dat").view());
-  order_slots();
+  con.report_line(FreeRecord().text(" Opened mass12.dat").view());
+  const std::array<int, 4> order = search_order(reaction);
+  auto particle = [&reaction](int slot) -> const Nuclide& {
+    return reaction.particles[static_cast<std::size_t>(slot)];
+  };
 
   std::string line;
   char buf[16];
   char label[4] = {' ', ' ', ' ', ' '};
   for (int n = 1; n <= 39; ++n) {
     if (!read_line(table, line)) {
-      not_available(part.search_order(1));
-      retry = 1;
-      return;
+      not_available(con, particle(order[0]));
+      return std::nullopt;
     }
     if (n == 8) {
       std::string_view l = column_field(line, 16, 4, buf);
       for (int k = 0; k < 4; ++k) label[k] = l[k];
-      say(std::string_view(label, 4));
-      comtit.title.put(30, std::string_view(label, 4));
+      con.say(std::string_view(label, 4));
+      put_in_title(reaction.title, 30, std::string_view(label, 4));
       // The 2020 evaluation gives its excesses against its own mass unit; every
       // other table keeps the 2012 value.
-      if (std::string_view(label, 4) == "2020") new1.mev_per_u = param::ame2020_mev_per_u;
+      if (std::string_view(label, 4) == "2020") reaction.mev_per_u = ame2020_mev_per_u;
     }
   }
 
   // One forward pass: the line that matched one slot is searched again for the
   // next, so a nuclide that fills two slots is found twice.
+  MassExcesses excess{};
   bool reuse = false;
-  for (int k = 1; k <= 4; ++k) {
-    int s = part.search_order(k);
+  for (int k = 0; k < 4; ++k) {
+    const int s = order[static_cast<std::size_t>(k)];
+    const Nuclide& want = particle(s);
     double kev = 0;
     char symbol[2] = {' ', 'g'};
     // A photon (Z = 0, A = 0, the residual of radiative capture) has no table
     // line: it is massless and reads nothing, so the pass stays where it is.
-    bool photon = part.charge_number(s) == 0 && part.mass_number(s) == 0;
+    bool photon = want.z == 0 && want.a == 0;
     if (!photon) {
       for (;;) {
         if (!reuse && !read_line(table, line)) {
-          not_available(s);
-          retry = 1;
-          return;
+          not_available(con, want);
+          return std::nullopt;
         }
         reuse = false;
         int z, a;
         if (read_integer_field(column_field(line, 10, 5, buf), true, z) &&
-            read_integer_field(column_field(line, 15, 5, buf), true, a) &&
-            a == part.mass_number(s) && z == part.charge_number(s))
+            read_integer_field(column_field(line, 15, 5, buf), true, a) && a == want.a &&
+            z == want.z)
           break;
       }
       if (!read_real_field(column_field(line, 29, 13, buf), 5, true, kev)) {
-        not_available(s);
-        retry = 1;
-        return;
+        not_available(con, want);
+        return std::nullopt;
       }
       column_field(line, 21, 2, symbol);
     }
-    if (k == 1) {
-      say(" From International Atomic Mass Table:");
+    if (k == 0) {
+      con.say(" From International Atomic Mass Table:");
       Record r;
       r.text(" From ").text(std::string_view(label, 4)).text(" International Atomic Mass Table:");
-      log_line(r.view());
+      con.log_line(r.view());
     }
     FreeRecord r;
-    r.integer(part.charge_number(s))
-        .integer(part.mass_number(s))
-        .text(std::string_view(symbol, 2))
-        .real(kev);
-    screen_line(r.view());
+    r.integer(want.z).integer(want.a).text(std::string_view(symbol, 2)).real(kev);
+    con.screen_line(r.view());
     Record a;
-    a.integer(3, part.mass_number(s));
-    comtit.title.put(title_position[s], a.view());
-    comtit.title.put(title_position[s] + 3, std::string_view(symbol, 2));
-    convert_mass(s, kev, atomic_masses);
+    a.integer(3, want.a);
+    put_in_title(reaction.title, title_column[s], a.view());
+    put_in_title(reaction.title, title_column[s] + 3, std::string_view(symbol, 2));
+    excess[static_cast<std::size_t>(s)] = convert_mass(con, reaction, s, kev);
     if (!photon) reuse = true;
   }
+  return excess;
 }
 
 }  // namespace tamsor

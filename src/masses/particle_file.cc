@@ -5,198 +5,109 @@
 #include "masses/particle_file.h"
 
 #include <cmath>
+#include <istream>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "dialogue/console.h"
-#include "dialogue/numeric_input.h"
-#include "dialogue/text_record.h"
-#include "masses/excited_levels.h"
-#include "state/state.h"
+#include "io/console.h"
+#include "text/text_record.h"
 
 namespace tamsor {
 
-namespace {
-
-// The file name: the 23 characters without their trailing blanks.
-std::string file_name() {
-  std::string_view n = comtit.particle_file.view();
-  std::size_t end = n.find_last_not_of(' ');
-  return std::string(n.substr(0, end == std::string_view::npos ? 0 : end + 1));
-}
-
-void say_with_name(std::string_view text) {
+void say_with_name(Console& con, std::string_view name, std::string_view text) {
   FreeRecord r;
-  r.text(text).text(comtit.particle_file.view());
-  screen_line(r.view());
+  r.text(text).text(name);
+  con.screen_line(r.view());
 }
 
-// Lines 3 and 4: the mass bases (with the level count when there are levels)
-// and the mass excesses in 1e-3 u.
-void write_masses(std::ostream& f, int level_count) {
-  Record bases;
-  for (int s = 1; s <= 4; ++s) bases.fixed(12, 5, new_.mass_base(s));
-  if (level_count != 0) bases.integer(2, level_count);
-  write_line(f, bases.view());
-  Record excess;
-  for (int s = 1; s <= 4; ++s) excess.fixed(12, 6, part.mass_excess(s));
-  write_line(f, excess.view());
+std::string particle_file_on_disk(std::string_view name) {
+  const std::size_t end = name.find_last_not_of(' ');
+  return std::string(name.substr(0, end == std::string_view::npos ? 0 : end + 1));
 }
 
-}  // namespace
-
-void mssout(int& level_count) {
-  say(" Enter y[es] if you want to generate an individual mass file ");
-  if (!is_yes(keyboard_char())) return;
-  say(" Enter filename, a19, for mass file, \".par\" is added,");
-  {
-    FreeRecord r;
-    r.text(" or use ").text(comtit.particle_file.view()).text(" by default ");
-    screen_line(r.view());
-  }
-  std::string answer;
-  keyboard_line(answer);
-  char typed[19];
-  column_field(answer, 1, 19, typed);
-  if (typed[1] != ' ') {
-    // The typed name without its trailing blanks, then ".par": a name that the
-    // I option and the own-mass-file question can open again.
-    std::string_view name(typed, 19);
-    name = name.substr(0, name.find_last_not_of(' ') + 1);
-    comtit.particle_file.blank();
-    comtit.particle_file.put(1, name);
-    comtit.particle_file.put(static_cast<int>(name.size()) + 1, ".par");
-  }
-
-  std::unique_ptr<std::ostream> file = con.disk->open_for_writing(file_name());
+bool masses_from_particle_file(Console& con, Reaction& reaction, const std::string& name) {
+  say_with_name(con, name, " Tries to open ");
+  std::unique_ptr<std::istream> file = con.disk().open_for_reading(particle_file_on_disk(name));
   if (!file) {
-    say_with_name(" ERROR when opening ");
-    return;
-  }
-  // Known to the console while it is written, so that an end of the input at
-  // the level questions closes it with the lines it holds.
-  std::ostream& f = *file;
-  con.particle_file = &f;
-
-  Record line1;
-  line1.text("C").blanks(41);
-  write_line(f, line1.view());
-  Record line2;
-  line2.text(" ").text(comtit.title.sub(1, 49)).text(" uses ").fixed(12, 7, new1.mev_per_u);
-  write_line(f, line2.view());
-
-  if (level_count == 0) {
-    say(" Enter y[es] for excited states of the residual nucleus ");
-    if (is_yes(keyboard_char())) {
-      say(" Enter # of energy levels in residual nucleus ");
-      double r1, r2;
-      int i1, i2, empty;
-      ndeflt(r1, i1, empty, r2, i2);
-      if (i1 >= 1) {
-        level_count = i1 > param::max_levels ? param::max_levels : i1;
-        Record r;
-        r.text(" Enter").integer(3, level_count).text(" level energies in MeV ? one per line");
-        screen_line(r.view());
-        for (int i = 1; i <= level_count; ++i) {
-          ndeflt(r1, i1, empty, r2, i2);
-          new1.level_table(i) = r1;
-        }
-      }
-    }
-  }
-  write_masses(f, level_count);
-  if (level_count < 0) write_line(f, "");
-  for (int i = 1; i <= level_count; i += 10) {
-    Record r;
-    level_line(r, i, level_count);
-    write_line(f, r.view());
-  }
-  write_line(f, " ");
-  write_line(f, " ");
-  con.particle_file = nullptr;
-  // A write or the close that failed (a full disk) leaves a file that does not
-  // hold the reaction: say so once, and go on as after a written file.
-  if (!con.disk->close(f)) say_with_name(" ERROR when writing ");
-}
-
-void filinp(int& level_count, int& retry) {
-  say_with_name(" Tries to open ");
-  std::unique_ptr<std::istream> file = con.disk->open_for_reading(file_name());
-  if (!file) {
-    retry = 1;
-    say_with_name(" ERROR when opening ");
-    return;
+    say_with_name(con, name, " ERROR when opening ");
+    return false;
   }
   std::istream& in = *file;
-  report_line(FreeRecord().text(" Opened ").text(comtit.particle_file.view()).view());
+  con.report_line(FreeRecord().text(" Opened ").text(name).view());
 
   auto damaged = [&] {
     file.reset();
-    say_with_name(" ERROR when reading ");
-    retry = 1;
+    say_with_name(con, name, " ERROR when reading ");
+    return false;
   };
+  int level_count = 0;
   auto bound_levels = [&] {
-    if (level_count > param::max_levels) {
-      level_count = param::max_levels;
+    if (level_count > max_levels) {
+      level_count = max_levels;
       FreeRecord r;
       r.text(" Max. allowed number of levels=").integer(30).text("!!!! check *.par file");
-      screen_line(r.view());
+      con.screen_line(r.view());
     }
   };
 
   std::string line;
   char buf[16];
-  double excess[5] = {0, 0, 0, 0, 0};
+  double base[4] = {0, 0, 0, 0};
+  double excess[4] = {0, 0, 0, 0};
   if (!read_line(in, line)) return damaged();
   if (!line.empty() && line[0] == 'C') {
     // Layout with title: title and mass unit, then the bases and the level count.
     if (!read_line(in, line)) return damaged();
-    column_field(line, 1, param::title_length, comtit.title.v);
+    char title[title_length];
+    reaction.title.assign(column_field(line, 1, title_length, title));
     double unit;
     if (!read_real_field(column_field(line, 58, 11, buf), 7, false, unit)) return damaged();
-    new1.mev_per_u = unit;
-    if (std::fabs(new1.mev_per_u - param::standard_mev_per_u) > 0.2)
-      new1.mev_per_u = param::standard_mev_per_u;
+    reaction.mev_per_u = unit;
+    if (std::fabs(reaction.mev_per_u - standard_mev_per_u) > 0.2)
+      reaction.mev_per_u = standard_mev_per_u;
     if (!read_line(in, line)) return damaged();
-    for (int s = 1; s <= 4; ++s)
-      if (!read_real_field(column_field(line, 12 * s - 11, 12, buf), 5, false, new_.mass_base(s)))
+    for (int s = 0; s < 4; ++s)
+      if (!read_real_field(column_field(line, 12 * s + 1, 12, buf), 5, false, base[s]))
         return damaged();
     if (!read_integer_field(column_field(line, 49, 2, buf), true, level_count)) return damaged();
     bound_levels();
   } else {
     // Layout without title: the first line is the base line, echoed as read.
-    if (!read_real_field(column_field(line, 2, 11, buf), 5, false, new_.mass_base(1)))
-      return damaged();
-    for (int s = 2; s <= 4; ++s)
-      if (!read_real_field(column_field(line, 12 * s - 11, 12, buf), 5, false, new_.mass_base(s)))
+    if (!read_real_field(column_field(line, 2, 11, buf), 5, false, base[0])) return damaged();
+    for (int s = 1; s < 4; ++s)
+      if (!read_real_field(column_field(line, 12 * s + 1, 12, buf), 5, false, base[s]))
         return damaged();
     if (!read_integer_field(column_field(line, 49, 2, buf), true, level_count)) return damaged();
     Record echo;
-    echo.text(" ").fixed(11, 5, new_.mass_base(1));
-    for (int s = 2; s <= 4; ++s) echo.fixed(12, 5, new_.mass_base(s));
+    echo.text(" ").fixed(11, 5, base[0]);
+    for (int s = 1; s < 4; ++s) echo.fixed(12, 5, base[s]);
     echo.integer(2, level_count);
-    screen_line(echo.view());
+    con.screen_line(echo.view());
     bound_levels();
   }
 
   if (!read_line(in, line)) return damaged();
-  for (int s = 1; s <= 4; ++s)
-    if (!read_real_field(column_field(line, 12 * s - 11, 12, buf), 5, false, excess[s]))
+  for (int s = 0; s < 4; ++s)
+    if (!read_real_field(column_field(line, 12 * s + 1, 12, buf), 5, false, excess[s]))
       return damaged();
-  for (int i = 1; i <= level_count; i += 10) {
+  std::vector<double> levels(static_cast<std::size_t>(level_count > 0 ? level_count : 0));
+  for (int i = 0; i < level_count; i += 10) {
     if (!read_line(in, line)) return damaged();
-    for (int k = 0; k < 10 && i + k <= level_count; ++k)
+    for (int k = 0; k < 10 && i + k < level_count; ++k)
       if (!read_real_field(column_field(line, 8 * k + 1, 8, buf), 0, false,
-                           new1.level_table(i + k)))
+                           levels[static_cast<std::size_t>(i + k)]))
         return damaged();
   }
   file.reset();
 
-  for (int s = 1; s <= 4; ++s) blank.mass_u(s) = new_.mass_base(s) + 0.001 * excess[s];
+  for (std::size_t s = 0; s < 4; ++s) reaction.mass_u[s] = base[s] + 0.001 * excess[s];
+  reaction.levels = levels;
   Record r;
-  r.text(comtit.title.view()).text("  ").fixed(11, 7, new1.mev_per_u);
-  screen_line(r.view());
-  log_line(comtit.title.sub(3, 29));
+  r.text(reaction.title).text("  ").fixed(11, 7, reaction.mev_per_u);
+  con.screen_line(r.view());
+  con.log_line(std::string_view(reaction.title).substr(2, 27));
+  return true;
 }
 
 }  // namespace tamsor

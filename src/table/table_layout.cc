@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "dialogue/text_record.h"
+#include "text/text_record.h"
 
 namespace tamsor::table {
 

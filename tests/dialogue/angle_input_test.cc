@@ -4,13 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "dialogue/angle_input.h"
-#include "dialogue/console.h"
-#include "state/state.h"
+#include "dialogue/session.h"
+#include "engine/cm_frame.h"
 #include "support/invented_reaction.h"
 #include "support/scripted_console.h"
 
@@ -36,19 +37,28 @@ const std::string kRange = " Enter MIN. and MAX. angle of RANGE, DEFAULT= full r
 const std::string kLow = " LOW energy group OPTION= 1: ";
 const std::string kCount = " Number of angles, NEGATIVE if C.M.: ";
 
-class AngleInput : public ::testing::Test, protected test_support::CapturedConsole {
- protected:
-  void SetUp() override {
-    // An exothermic reaction without a cone, for the kinematics that follows.
-    exothermic_reaction_without_cone();
+// The rows of the result blocks in a results file: the records after a column
+// head, up to the next empty record.
+std::vector<std::string> table_rows(const std::string& text) {
+  std::vector<std::string> rows;
+  std::istringstream in(text);
+  bool in_table = false;
+  for (std::string l; std::getline(in, l);) {
+    if (l.empty()) in_table = false;
+    else if (in_table) rows.push_back(l);
+    if (l.rfind("  angle   angle", 0) == 0) in_table = true;
   }
+  return rows;
+}
 
-  void type(const std::string& keys) {
-    keyboard.clear();
-    keyboard.str(keys);
-    screen.str(""), results.str(""), log.str("");
-  }
-  void all_read() { EXPECT_EQ(keyboard.peek(), EOF) << "every answer read"; }
+class AngleInput : public ::testing::Test, protected ScriptedConsole {
+ protected:
+  void all_read() { EXPECT_TRUE(ScriptedConsole::all_read()) << "every answer read"; }
+
+  // An exothermic reaction without a cone, for the kinematics that follows:
+  // one energy of 20 MeV.
+  const Reaction reaction = exothermic_reaction_without_cone();
+  const EnergySeries at_20_mev{20, 0, 1, series_momentum(20, 2000)};
 };
 
 struct SetCase {
@@ -84,105 +94,101 @@ TEST_F(AngleInput, AngleSetsFromTheListAndSpacingOptions) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     type(c.keys);
-    int n = c.n, cm_flag = c.cm_flag;
-    angset(n, cm_flag);
+    const std::vector<double> angles = choose_angles(con, c.n, c.cm_flag == 1);
     all_read();
-    ASSERT_EQ(n, int(c.angles.size()));
-    for (int i = 1; i <= n; ++i) EXPECT_NEAR(blank.angle(i), c.angles[i - 1], 1e-9) << i;
+    ASSERT_EQ(angles.size(), c.angles.size());
+    for (std::size_t i = 0; i < angles.size(); ++i) EXPECT_NEAR(angles[i], c.angles[i], 1e-9) << i;
     EXPECT_EQ(count_lines(screen.str(), kLow), c.low_energy_question ? 1 : 0);
     if (!c.message.empty()) {
       EXPECT_EQ(count_lines(screen.str(), c.message), 1) << screen.str();
     }
-    EXPECT_EQ(cm_flag, c.cm_flag);
   }
 }
 
 TEST_F(AngleInput, PromptsOfTheListAndSpacingQuestions) {
   type("\n\n10,120\n");
-  int n = 4, cm_flag = 0;
-  angset(n, cm_flag);
+  choose_angles(con, 4, false);
   EXPECT_EQ(screen.str(), kList + "\n" + kSpacing + "\n" + kRange + "\n" +
                               " Const. spacing OPTION: RANGE from  10.00 to 120.00 is divided into"
                               "   3 portions \n");
   type("\n7\n");
-  n = 1;
-  angset(n, cm_flag);
+  EXPECT_EQ(choose_angles(con, 1, false), std::vector<double>{7});
   EXPECT_EQ(count_lines(screen.str(), kOne), 2);
-  EXPECT_EQ(blank.angle(1), 7);
 }
 
 TEST_F(AngleInput, CosineSpacingToExactly180StaysFinite) {
   // Twelve angles: the repeated subtraction carries the last cosine just below -1.
   type("\n2\n0,180\n");
-  int n = 12, cm_flag = 0;
-  angset(n, cm_flag);
+  const std::vector<double> angles = choose_angles(con, 12, false);
   all_read();
-  for (int i = 1; i <= 12; ++i) {
-    double c = 1 - 2.0 * (i - 1) / 11;
-    EXPECT_NEAR(blank.angle(i), std::acos(c) * 45 / std::atan(1.0), 1e-6) << i;
+  ASSERT_EQ(angles.size(), 12u);
+  for (int i = 0; i < 12; ++i) {
+    double c = 1 - 2.0 * i / 11;
+    EXPECT_NEAR(angles[i], std::acos(c) * 45 / std::atan(1.0), 1e-6) << i;
   }
-  EXPECT_TRUE(std::isfinite(blank.angle(12)));
-  EXPECT_NEAR(blank.angle(12), 180, 1e-9);
+  EXPECT_TRUE(std::isfinite(angles[11]));
+  EXPECT_NEAR(angles[11], 180, 1e-9);
 }
 
 TEST_F(AngleInput, MoreThanAHundredAnglesGetNoLowEnergyGroupQuestion) {
   type("\n\n0,90\n");
-  int n = 101, cm_flag = 0;
-  angset(n, cm_flag);
+  EXPECT_EQ(choose_angles(con, 101, false).size(), 101u);
   all_read();
-  EXPECT_EQ(n, 101);
   EXPECT_EQ(count_lines(screen.str(), kLow), 0);
 }
 
 struct CountCase {
   const char* name;
   std::string keys;
-  int cm_flag;
+  bool cm_angles;
   std::vector<double> angles;
   int count_prompts;
 };
 
 TEST_F(AngleInput, NumberOfAnglesDecidesTheModeAndTheCount) {
   const CountCase cases[] = {
-      {"-5 is five c.m. angles", "-5\n\n\n0,80\n", 1, {0, 20, 40, 60, 80}, 1},
-      {"0 is one laboratory angle", "0\n33\n", 0, {33}, 1},
-      {"an empty count is one angle", "\n33\n", 0, {33}, 1},
-      {"5. has no integer value: one angle", "5.\n33\n", 0, {33}, 1},
-      {"-5. is one laboratory angle", "-5.\n33\n", 0, {33}, 1},
-      {"201 asks again", "201\n2\n10\n20\n", 0, {10, 20}, 2},
+      {"-5 is five c.m. angles", "-5\n\n\n0,80\n", true, {0, 20, 40, 60, 80}, 1},
+      {"0 is one laboratory angle", "0\n33\n", false, {33}, 1},
+      {"an empty count is one angle", "\n33\n", false, {33}, 1},
+      {"5. has no integer value: one angle", "5.\n33\n", false, {33}, 1},
+      {"-5. is one laboratory angle", "-5.\n33\n", false, {33}, 1},
+      {"201 asks again", "201\n2\n10\n20\n", false, {10, 20}, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     type(c.keys);
-    int cm_flag = 7, selected = 0, energies = 1;
-    double t0 = 20, p0 = std::sqrt(t0 * t0 + 2 * t0 * 2000), step = 0;
-    anginp(cm_flag, selected, energies, p0, step, t0);
+    Session session;
+    session.cm_angles = !c.cm_angles;
+    enter_angle_set(con, reaction, session, at_20_mev);
     all_read();
-    EXPECT_EQ(cm_flag, c.cm_flag);
-    EXPECT_EQ(selected, 1);
-    ASSERT_EQ(blank.angle_count, int(c.angles.size()));
-    for (int i = 1; i <= blank.angle_count; ++i) EXPECT_NEAR(blank.angle(i), c.angles[i - 1], 1e-9);
+    EXPECT_EQ(session.cm_angles, c.cm_angles);
+    ASSERT_EQ(session.angles.size(), c.angles.size());
+    for (std::size_t i = 0; i < c.angles.size(); ++i)
+      EXPECT_NEAR(session.angles[i], c.angles[i], 1e-9);
     EXPECT_EQ(count_lines(screen.str(), kCount), c.count_prompts);
     EXPECT_EQ(count_lines(screen.str(), kLow), 0);
-    // The kinematics ran: one block with one row per angle.
+    // The kinematics ran: one block with one row per angle, the angle itself
+    // in the column of c.m. angles for c.m. angles, else in that of lab angles.
     EXPECT_NE(results.str().find(" incident lab energy   20.0000"), std::string::npos);
-    if (c.cm_flag == 1) {
-      EXPECT_NEAR(outp.cm_angle(blank.angle_count), c.angles.back(), 1e-9);
-    }
+    const std::vector<std::string> rows = table_rows(results.str());
+    ASSERT_EQ(rows.size(), c.angles.size()) << results.str();
+    char angle[8];
+    std::snprintf(angle, sizeof angle, "%7.2f", c.angles.back());
+    EXPECT_EQ(rows.back().substr(c.cm_angles ? 0 : 8, 7), angle);
   }
 }
 
 TEST_F(AngleInput, TwoHundredAnglesAreAccepted) {
   type("200\n\n\n\n");
-  int cm_flag = 0, selected = 1, energies = 1;
-  double t0 = 20, p0 = std::sqrt(t0 * t0 + 2 * t0 * 2000), step = 0;
-  anginp(cm_flag, selected, energies, p0, step, t0);
+  Session session;
+  enter_angle_set(con, reaction, session, at_20_mev);
   all_read();
-  EXPECT_EQ(blank.angle_count, 200);
-  EXPECT_NEAR(blank.angle(199), 179.999999 * 198 / 199, 1e-9);
+  ASSERT_EQ(session.angles.size(), 200u);
+  EXPECT_NEAR(session.angles[198], 179.999999 * 198 / 199, 1e-9);
   // Without a cone the search leaves the marker 179.99999 as half angle, and the
   // cone check moves the last angle, 179.999999, which lies within 1e-5 of it.
-  EXPECT_EQ(blank.angle(200), 179.99999 - 1e-7);
+  EXPECT_EQ(session.angles[199], 179.99999 - 1e-7);
+  EXPECT_EQ(table_rows(results.str()).size(), 200u);
   EXPECT_EQ(count_lines(screen.str(), kCount), 1);
 }
 

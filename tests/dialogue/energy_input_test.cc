@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/console.h"
 #include "dialogue/energy_input.h"
-#include "state/state.h"
+#include "dialogue/session.h"
 #include "support/invented_reaction.h"
 #include "support/scripted_console.h"
 
@@ -27,25 +26,21 @@ std::vector<std::string> lines_with(const std::string& text, const std::string& 
   return out;
 }
 
-class EnergyInput : public ::testing::Test, protected test_support::CapturedConsole {
+class EnergyInput : public ::testing::Test, protected ScriptedConsole {
  protected:
   // An exothermic reaction without a cone: every energy gives a block.
-  void dialogue(const std::string& keys, int selected = 1) {
-    exothermic_reaction_without_cone();
-    keyboard.clear();
-    keyboard.str(keys);
-    screen.str(""), results.str(""), log.str("");
-    int cm_flag = 0;
-    datinp(cm_flag, selected);
-    selected_after = selected;
-    EXPECT_EQ(keyboard.peek(), EOF) << "every answer read";
+  void dialogue(const std::string& keys) {
+    type(keys);
+    Session session;
+    enter_energies(con, exothermic_reaction_without_cone(), session);
+    EXPECT_TRUE(all_read()) << "every answer read";
   }
   std::vector<std::string> energies() {
     std::vector<std::string> e;
-    for (const auto& l : lines_with(results.str(), " incident lab energy")) e.push_back(l.substr(20, 10));
+    for (const auto& l : lines_with(results.str(), " incident lab energy"))
+      e.push_back(l.substr(20, 10));
     return e;
   }
-  int selected_after = 0;
 };
 
 const std::string kFirst = "  Enter projectile energy (MeV), returns on blank ";
@@ -103,17 +98,12 @@ TEST_F(EnergyInput, FirstEnergyAbove1e9AsksBothQuestionsAgain) {
 
 TEST_F(EnergyInput, AdditionalAnglesComputeTheSameSeriesAgain) {
   dialogue("20\n0.5,2\n" + kOneCmAngle + "Y\n-1\n60\nn\n");
-  EXPECT_EQ(energies(), (std::vector<std::string>{"   20.0000", "   20.5000", "   20.0000", "   20.5000"}));
+  EXPECT_EQ(energies(),
+            (std::vector<std::string>{"   20.0000", "   20.5000", "   20.0000", "   20.5000"}));
   auto rows = lines_with(results.str(), "  30.00");
   EXPECT_EQ(rows.size(), 2u);
   EXPECT_EQ(lines_with(results.str(), "  60.00").size(), 2u);
   EXPECT_EQ(lines_with(screen.str(), kMore).size(), 2u);
-}
-
-TEST_F(EnergyInput, NoSelectedLevelStillComputesTheGroundState) {
-  dialogue("20\n\n" + kOneCmAngle + "n\n", 0);
-  EXPECT_EQ(selected_after, 1);
-  EXPECT_EQ(energies().size(), 1u);
 }
 
 }  // namespace

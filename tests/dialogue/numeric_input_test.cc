@@ -5,11 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
-#include <sstream>
+#include <optional>
 #include <string>
 
-#include "dialogue/console.h"
+#include "io/console.h"
 #include "support/scripted_console.h"
 
 namespace tamsor {
@@ -85,53 +84,31 @@ TEST(NumericAnswer, ConsequencesAndEdgeCases) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "answer \"" << c.typed << '"');
-    double r1 = -9, r2 = -9;
-    int i1 = -9, i2 = -9, empty = -9;
-    ASSERT_EQ(parse_numeric_answer(c.typed, r1, i1, empty, r2, i2), c.ok);
+    const std::optional<NumericAnswer> n = parse_numeric_answer(c.typed);
+    ASSERT_EQ(n.has_value(), c.ok);
     if (!c.ok) continue;
-    EXPECT_EQ(i1, c.first_integer);
-    EXPECT_DOUBLE_EQ(r1, c.first_real);
-    EXPECT_EQ(i2, c.second_integer);
-    EXPECT_DOUBLE_EQ(r2, c.second_real);
-    EXPECT_EQ(empty, c.empty);
+    EXPECT_EQ(n->first_integer, c.first_integer);
+    EXPECT_DOUBLE_EQ(n->first_real, c.first_real);
+    EXPECT_EQ(n->second_integer, c.second_integer);
+    EXPECT_DOUBLE_EQ(n->second_real, c.second_real);
+    EXPECT_EQ(n->empty, c.empty == 1);
   }
 }
 
 TEST(NumericAnswerDialogue, InvalidAnswersAreAskedAgainAndLeaveNoValues) {
-  test_support::CapturedConsole io("1,2,3\n5 a\n7\n2.5, 10\r\n");
-  double r1, r2;
-  int i1, empty, i2;
-  ndeflt(r1, i1, empty, r2, i2);
-  EXPECT_EQ(i1, 7);
-  EXPECT_EQ(r1, 7.0);
-  EXPECT_EQ(i2, 0);
-  EXPECT_EQ(r2, 0.0);
-  EXPECT_EQ(empty, 0);
+  test_support::ScriptedConsole io("1,2,3\n5 a\n7\n2.5, 10\r\n");
+  NumericAnswer n = read_numeric_answer(io.con);
+  EXPECT_EQ(n.first_integer, 7);
+  EXPECT_EQ(n.first_real, 7.0);
+  EXPECT_EQ(n.second_integer, 0);
+  EXPECT_EQ(n.second_real, 0.0);
+  EXPECT_FALSE(n.empty);
   EXPECT_EQ(io.screen.str(), "  Input ERROR, repeat input! \n  Input ERROR, repeat input! \n");
   // A Windows line end loses its carriage return.
-  ndeflt(r1, i1, empty, r2, i2);
-  EXPECT_EQ(r1, 2.5);
-  EXPECT_EQ(i2, 10);
-  EXPECT_EQ(r2, 10.0);
-}
-
-// With nothing left to read, the message goes to standard error here so that
-// the death test can see it.
-void ask_with_no_input_left() {
-  static std::istringstream none;
-  con.keyboard = &none;
-  con.input_ended = nullptr;  // the real end of the run
-  con.screen = &std::cerr;
-  con.results = nullptr;
-  con.log = nullptr;
-  double r1, r2;
-  int i1, empty, i2;
-  ndeflt(r1, i1, empty, r2, i2);
-}
-
-TEST(NumericAnswerDeathTest, EndOfKeyboardInputEndsTheRun) {
-  EXPECT_EXIT(ask_with_no_input_left(), testing::ExitedWithCode(0),
-              "^  End of keyboard input, run ended\n$");
+  n = read_numeric_answer(io.con);
+  EXPECT_EQ(n.first_real, 2.5);
+  EXPECT_EQ(n.second_integer, 10);
+  EXPECT_EQ(n.second_real, 10.0);
 }
 
 }  // namespace

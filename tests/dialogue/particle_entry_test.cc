@@ -43,12 +43,14 @@ TEST(ParticleEntry, ReactionsAndTheResidualNucleus) {
   for (const Entry& c : cases) {
     SCOPED_TRACE(c.answers);
     ScriptedConsole io(c.answers);
-    partid();
-    for (int s = 1; s <= 4; ++s) {
-      EXPECT_EQ(part.charge_number(s), c.z[s - 1]) << s;
-      EXPECT_EQ(part.mass_number(s), c.a[s - 1]) << s;
+    Reaction r;
+    Session session;
+    enter_particles(io.con, r, session);
+    for (int s = 0; s < 4; ++s) {
+      EXPECT_EQ(r.particles[s].z, c.z[s]) << s;
+      EXPECT_EQ(r.particles[s].a, c.a[s]) << s;
     }
-    EXPECT_EQ(comtit.particle_file.view(), c.name);
+    EXPECT_EQ(session.particle_file, c.name);
     std::string expected;
     for (int k = 0; k < c.prompts; ++k) expected += prompt;
     expected += std::string("  File name ") + c.name + " generated\n";
@@ -65,7 +67,9 @@ TEST(ParticleEntry, ElementListOption) {
   elements[0] = std::string(100, 'x')[0];
   folder.files["elements.txt"] = std::string(90, 'Z') + "\n" + elements;
   ScriptedConsole io("?\nL\n1,,1 6 12 0 1\nq\n1 1 6 12 0 1\n", &folder);
-  partid();
+  Reaction r;
+  Session session;
+  enter_particles(io.con, r, session);
   std::string expected = prompt + options + std::string(80, 'Z') + "\n";
   for (int k = 1; k <= 19; ++k) {
     std::string l = k == 1 ? "xine 1" : "line " + std::to_string(k);
@@ -78,7 +82,9 @@ TEST(ParticleEntry, ElementListOption) {
 TEST(ParticleEntry, ElementFileMissing) {
   MemoryDisk folder;
   ScriptedConsole io("x\nl\n1 1 6 12 0 1\n", &folder);
-  partid();
+  Reaction r;
+  Session session;
+  enter_particles(io.con, r, session);
   EXPECT_EQ(io.screen.str(), prompt + options + "  ERROR when opening elements.txt\n" + prompt +
                                  "  File name N001001006012000001.par generated\n");
 }
@@ -101,8 +107,10 @@ TEST(ParticleEntry, IndividualFileName) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answers);
     ScriptedConsole io(c.answers);
-    partid();
-    EXPECT_EQ(comtit.particle_file.view(), c.name);
+    Reaction r;
+    Session session;
+    enter_particles(io.con, r, session);
+    EXPECT_EQ(session.particle_file, c.name);
     std::string screen = io.screen.str();
     std::string expected = prompt + options + ask;
     if (c.returned_at_once) {

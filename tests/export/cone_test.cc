@@ -86,9 +86,9 @@ TEST(Cone, CaptureHasTheConeOfTheNucleusAndNoneOfThePhoton) {
 // 7Li(p,n)7Be at 1.9 MeV (first block of the several-blocks fixture): from the
 // masses the neutron cone is 44.40900 degrees (edge at c.m. 134.41 degrees,
 // 0.015318 MeV) and the 7Be cone 5.77501 degrees (edge at the c.m. angle 95.775
-// degrees of 7Be, 0.20664 MeV). The c.m. momentum 5.2556 MeV/c of the head
-// leaves the neutron's half angle uncertain by 0.0006 degrees, so it is given
-// with two decimals.
+// degrees of 7Be, 0.20664 MeV). Just above the threshold the c.m. momentum
+// 5.2556 MeV/c of the head tells the energy best; it leaves the neutron's half
+// angle uncertain by 0.0005 degrees, so it is given with two decimals.
 TEST(Cone, ThresholdReactionConesOfBothParticles) {
   ResultsFile r = read_fixture("several_blocks.txt");
   const Block& b = r.blocks[0];
@@ -115,6 +115,33 @@ TEST(Cone, ThresholdReactionConesOfBothParticles) {
             (std::vector<B>{B::backward, B::backward, B::forward, B::forward}));
 }
 
+// The cones are computed on the energy that the head's digits tell best, and
+// shown with the decimals that field's rounding leaves: without p* the lab
+// momentum (59.7415) tells it, without that too the lab energy (1.9000), which
+// just above the threshold leaves the neutron's half angle uncertain by 0.07
+// degrees.
+TEST(Cone, TheFieldThatTellsTheEnergyBestSetsTheDecimals) {
+  const Block b = read_fixture("several_blocks.txt").blocks[0];
+  const Field stars = *read_field("*******");
+  Block no_pstar = b;
+  no_pstar.cd_cm_momentum = stars;
+  Block lab_energy_only = no_pstar;
+  lab_energy_only.lab_momentum = lab_energy_only.cm_energy = lab_energy_only.invariant_s = stars;
+  struct Case {
+    const char* what;
+    const Block& block;
+    const char *c, *d;
+  };
+  for (const Case& c : {Case{"the whole head", b, "44.41", "5.775"},
+                        Case{"without p*", no_pstar, "44.41", "5.78"},
+                        Case{"the lab energy alone", lab_energy_only, "44", "5.8"}}) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(cone_text(cone_of(c.block, Particle::c)), c.c);
+    EXPECT_EQ(cone_text(cone_of(c.block, Particle::d)), c.d);
+    EXPECT_NEAR(cone_of(c.block, Particle::c).half_angle, 44.40900, 0.003);
+  }
+}
+
 Row row(const char* cm, const char* jacobian_c) {
   Row r;
   r.cm_angle_c = *read_field(cm);
@@ -137,11 +164,22 @@ TEST(Cone, RowsAtTheEdgeFollowTheSignOfTheirJacobian) {
 
 TEST(Cone, NoConeWhereTheHeadCannotTellOrTheMassesAreEqual) {
   Block b = read_fixture("several_blocks.txt").blocks[0];
-  Block unreadable = b;
-  unreadable.cd_cm_momentum = *read_field("*******");
-  EXPECT_FALSE(cone_of(unreadable, Particle::c).known);
-  EXPECT_EQ(cone_text(cone_of(unreadable, Particle::c)), "");
-  EXPECT_EQ(classify_branches(unreadable, Particle::d)[0], Branch::unknown);
+  const Field stars = *read_field("*******");
+  // A rest energy the engine needs; every field that tells the energy.
+  Block no_mass = b;
+  no_mass.rest_energy[2] = stars;
+  Block no_energy = b;
+  no_energy.lab_energy = no_energy.lab_momentum = no_energy.cm_energy = stars;
+  no_energy.invariant_s = no_energy.cd_cm_momentum = stars;
+  for (const Block& unreadable : {no_mass, no_energy}) {
+    EXPECT_FALSE(cone_of(unreadable, Particle::c).known);
+    EXPECT_EQ(cone_text(cone_of(unreadable, Particle::c)), "");
+    EXPECT_EQ(classify_branches(unreadable, Particle::d)[0], Branch::unknown);
+  }
+  // Any one field that tells the energy is enough.
+  Block only_s = no_energy;
+  only_s.invariant_s = b.invariant_s;
+  EXPECT_TRUE(cone_of(only_s, Particle::c).exists);
 
   // Protons on protons: C moves in the c.m. system exactly as fast as the c.m.
   // system, so every c.m. angle below 180 has its own lab angle below 90: no

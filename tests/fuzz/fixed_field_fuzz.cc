@@ -26,7 +26,7 @@
 #include <string>
 #include <string_view>
 
-#include "dialogue/text_record.h"
+#include "text/text_record.h"
 #include "fuzz_support.h"
 
 namespace {

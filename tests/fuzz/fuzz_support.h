@@ -7,38 +7,25 @@
 #include <cstdlib>
 #include <ostream>
 #include <sstream>
+#include <string>
 
 #include "../support/memory_disk.h"
-#include "dialogue/console.h"
+#include "io/console.h"
 
 namespace fuzz {
 
-// A stream without a buffer: every write is dropped.
-inline std::ostream& null_stream() {
-  static std::ostream s(nullptr);
-  return s;
-}
+// A console that shows nothing: the screen and the log go to a stream without
+// a buffer, which drops every write; there is no results file; the keyboard
+// reads `answers`, and the files are in a fresh folder in memory, which the
+// target then fills with its input.
+struct QuietConsole {
+  std::istringstream keys;
+  tamsor::test_support::MemoryDisk folder;
+  std::ostream nowhere{nullptr};
+  tamsor::Console con{keys, nowhere, folder};
 
-// The working folder of the targets: emptied by quiet_console for every input.
-inline tamsor::test_support::MemoryDisk& folder() {
-  static tamsor::test_support::MemoryDisk disk;
-  return disk;
-}
-
-// Points the screen, the results file and the log at nothing, the keyboard at
-// `keys` and the files at an empty folder in memory, which the target then
-// fills with its input.
-inline tamsor::test_support::MemoryDisk& quiet_console(std::istringstream& keys) {
-  null_stream().clear();
-  tamsor::con.keyboard = &keys;
-  tamsor::con.screen = &null_stream();
-  tamsor::con.results = nullptr;
-  tamsor::con.log = &null_stream();
-  tamsor::con.particle_file = nullptr;
-  folder() = tamsor::test_support::MemoryDisk();
-  tamsor::con.disk = &folder();
-  return folder();
-}
+  explicit QuietConsole(const std::string& answers) : keys(answers) { con.log = &nowhere; }
+};
 
 [[noreturn]] inline void fail(const char* what) {
   std::fprintf(stderr, "tamsor fuzz check failed: %s\n", what);

@@ -1,22 +1,18 @@
 // The mass-table look-up: the input is laid as "mass12.dat" into a working
-// folder in memory and the four particles of one of a few reactions are looked up in it
-// (nuclear or atomic masses). The look-up either fails (retry = 1) or fills
-// every slot with its mass number as base and a finite rest mass.
+// folder in memory and the four particles of one of a few reactions are looked
+// up in it (nuclear or atomic masses). The look-up either fails or gives every
+// slot a finite mass excess, and a rest mass of its mass number and that excess.
 //
 // Input: byte 0 chooses the reaction and the mass kind, the rest is the table.
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "fuzz_support.h"
 #include "masses/mass_table.h"
-#include "state/state.h"
-
-using tamsor::blank;
-using tamsor::new_;
-using tamsor::part;
 
 namespace {
 
@@ -36,23 +32,18 @@ constexpr int reaction_count = sizeof reactions / sizeof reactions[0];
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const int* r = reactions[data[0] % reaction_count];
-  int atomic_masses = (data[0] & 0x80) ? 4 : 0;
-  std::istringstream keys("");
-  fuzz::quiet_console(keys).files["mass12.dat"] =
-      std::string(reinterpret_cast<const char*>(data) + 1, size - 1);
-  tamsor::reset_state();
-  tamsor::new1.mev_per_u = 931.494061;
-  for (int s = 1; s <= 4; ++s) {
-    part.charge_number(s) = r[2 * s - 2];
-    part.mass_number(s) = r[2 * s - 1];
-  }
-  int retry = 0;
-  if (tamsor::charge_check(retry)) tamsor::table_lookup(atomic_masses, retry);
-  FUZZ_CHECK(retry == 0 || retry == 1);
-  if (retry == 0) {
-    for (int s = 1; s <= 4; ++s) {
-      FUZZ_CHECK(new_.mass_base(s) == part.mass_number(s));
-      FUZZ_CHECK(std::isfinite(blank.mass_u(s)) && std::isfinite(part.mass_excess(s)));
+  const bool atomic = (data[0] & 0x80) != 0;
+  fuzz::QuietConsole io("");
+  io.folder.files["mass12.dat"] = std::string(reinterpret_cast<const char*>(data) + 1, size - 1);
+  tamsor::Reaction reaction;
+  reaction.atomic = atomic;
+  for (std::size_t s = 0; s < 4; ++s) reaction.particles[s] = {r[2 * s], r[2 * s + 1]};
+  if (!tamsor::check_charges(io.con, reaction)) return 0;
+  const std::optional<tamsor::MassExcesses> excess = tamsor::look_up_masses(io.con, reaction);
+  if (excess) {
+    for (std::size_t s = 0; s < 4; ++s) {
+      FUZZ_CHECK(std::isfinite((*excess)[s]) && std::isfinite(reaction.mass_u[s]));
+      FUZZ_CHECK(reaction.mass_u[s] == (*excess)[s] * 0.001 + reaction.particles[s].a);
     }
   }
   return 0;

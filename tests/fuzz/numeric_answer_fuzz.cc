@@ -1,12 +1,13 @@
 // Numeric answers: one line cut to 12 characters, split at the first comma,
 // each field a real (with a point) or an integer (without). The parser is
 // compared with an independent reading of the same rules for every answer
-// without an exponent letter; ndeflt is driven through the keyboard with the
-// same line and must return with the parser's values.
+// without an exponent letter; read_numeric_answer is driven through the
+// keyboard with the same line and must return with the parser's values.
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -92,11 +93,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view line = typed;
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
 
-  double r1, r2;
-  int i1, i2, empty;
-  bool ok = tamsor::parse_numeric_answer(line, r1, i1, empty, r2, i2);
+  const std::optional<tamsor::NumericAnswer> parsed = tamsor::parse_numeric_answer(line);
+  const bool ok = parsed.has_value();
+  const tamsor::NumericAnswer n = parsed.value_or(tamsor::NumericAnswer{});
+  const double r1 = n.first_real, r2 = n.second_real;
+  const int i1 = n.first_integer, i2 = n.second_integer;
+  const bool empty = n.empty;
   FUZZ_CHECK(std::isfinite(r1) && std::isfinite(r2));
-  if (!ok) FUZZ_CHECK(r1 == 0 && r2 == 0 && i1 == 0 && i2 == 0 && empty == 0);
   if (empty) FUZZ_CHECK(ok && r1 == 0 && r2 == 0 && i1 == 0 && i2 == 0);
 
   // The independent reading, for answers without an exponent.
@@ -118,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     bool ref_ok = blank || (f1.ok && f2.ok);
     FUZZ_CHECK(ok == ref_ok);
-    FUZZ_CHECK(empty == (blank ? 1 : 0));
+    FUZZ_CHECK(empty == blank);
     if (ok && !blank) {
       if (std::fabs(f1.real) <= 1e-7 && f1.integer != 0) f1.real = f1.integer;
       if (std::fabs(f2.real) <= 1e-7 && f2.integer != 0) f2.real = f2.integer;
@@ -127,17 +130,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
-  // ndeflt reads the same line; a rejected line is followed by an empty one,
-  // which always reads.
-  std::istringstream keys(std::string(typed) + "\n\n");
-  fuzz::quiet_console(keys);
-  double n1, n2;
-  int j1, j2, nempty;
-  tamsor::ndeflt(n1, j1, nempty, n2, j2);
+  // read_numeric_answer reads the same line; a rejected line is followed by an
+  // empty one, which always reads.
+  fuzz::QuietConsole io(std::string(typed) + "\n\n");
+  const tamsor::NumericAnswer read = tamsor::read_numeric_answer(io.con);
   if (ok) {
-    FUZZ_CHECK(same(n1, r1) && same(n2, r2) && j1 == i1 && j2 == i2 && nempty == empty);
+    FUZZ_CHECK(same(read.first_real, r1) && same(read.second_real, r2));
+    FUZZ_CHECK(read.first_integer == i1 && read.second_integer == i2 && read.empty == empty);
   } else {
-    FUZZ_CHECK(nempty == 1 && n1 == 0 && n2 == 0 && j1 == 0 && j2 == 0);
+    FUZZ_CHECK(read.empty && read.first_real == 0 && read.second_real == 0);
+    FUZZ_CHECK(read.first_integer == 0 && read.second_integer == 0);
   }
   return 0;
 }

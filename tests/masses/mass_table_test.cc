@@ -9,9 +9,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "masses/mass_input.h"
+#include "dialogue/session.h"
+#include "dialogue/mass_input.h"
 #include "support/scripted_console.h"
 
 namespace tamsor {
@@ -20,7 +23,7 @@ namespace {
 using test_support::install_fixture_table;
 using test_support::MemoryDisk;
 using test_support::ScriptedConsole;
-using test_support::set_reaction;
+using test_support::reaction_of;
 
 constexpr double u = 931.494061;
 
@@ -34,8 +37,7 @@ double nuclear_mass_u(int z, int a, double kev) {
 }
 
 TEST(ElectronCorrection, HeliumWorkedExample) {
-  double c = 0;
-  bndeng(2, c, u);
+  const double c = electron_correction(2, u);
   EXPECT_NEAR(c, electrons(2), 1e-15);
   // Two electrons of 0.548579911e-3 u less 15.73 * 2^(7/3) eV of binding.
   EXPECT_NEAR(c, 2 * 0.548579911 - 79.274232e-3 / u, 1e-9);
@@ -47,11 +49,11 @@ TEST(MassLookup, SlotsInAnyOrderAreFoundInOnePass) {
   MemoryDisk folder;
   install_fixture_table(folder);
   ScriptedConsole io("n\nn\n", &folder);
-  set_reaction(2, 4, 6, 12, 1, 1);
-  int level_count = -1, retry = 0;
-  mssinp(0, level_count, retry);
-  ASSERT_EQ(retry, 0);
-  EXPECT_EQ(level_count, 0);
+  Reaction r = reaction_of(2, 4, 6, 12, 1, 1);
+  Session session;
+  const bool found = masses_from_table(io.con, r, session, false);
+  ASSERT_TRUE(found);
+  EXPECT_TRUE(r.levels.empty());
   EXPECT_EQ(io.screen.str(),
             "  Opened mass12.dat\n"
             " 2021\n"
@@ -67,20 +69,27 @@ TEST(MassLookup, SlotsInAnyOrderAreFoundInOnePass) {
             "  Opened mass12.dat\n"
             " From 2021 International Atomic Mass Table:\n"
             "   12C (  4He,  1H ) 15N      2021 nuclear masses, \n");
-  EXPECT_EQ(comtit.title.view(), "  12C (  4He,  1H ) 15N      2021 nuclear masses, uses ");
-  EXPECT_EQ(comtit.title.sub(2, 4), " 12");
-  EXPECT_EQ(comtit.title.sub(8, 10), "  4");
-  EXPECT_EQ(comtit.title.sub(14, 16), "  1");
-  EXPECT_EQ(comtit.title.sub(20, 22), " 15");
-  EXPECT_DOUBLE_EQ(blank.mass_u(1), nuclear_mass_u(2, 4, 2424.9));
-  EXPECT_DOUBLE_EQ(blank.mass_u(2), nuclear_mass_u(6, 12, 0.0));
-  EXPECT_DOUBLE_EQ(blank.mass_u(3), nuclear_mass_u(1, 1, 7289.0));
-  EXPECT_DOUBLE_EQ(blank.mass_u(4), nuclear_mass_u(7, 15, 101.4));
-  for (int s = 1; s <= 4; ++s) {
-    EXPECT_EQ(new_.mass_base(s), part.mass_number(s));
-    EXPECT_DOUBLE_EQ(blank.mass_u(s), new_.mass_base(s) + 0.001 * part.mass_excess(s));
+  EXPECT_EQ(r.title, "  12C (  4He,  1H ) 15N      2021 nuclear masses, uses ");
+  EXPECT_EQ(r.title.substr(1, 3), " 12");
+  EXPECT_EQ(r.title.substr(7, 3), "  4");
+  EXPECT_EQ(r.title.substr(13, 3), "  1");
+  EXPECT_EQ(r.title.substr(19, 3), " 15");
+  EXPECT_DOUBLE_EQ(r.mass_u[slot_a], nuclear_mass_u(2, 4, 2424.9));
+  EXPECT_DOUBLE_EQ(r.mass_u[slot_b], nuclear_mass_u(6, 12, 0.0));
+  EXPECT_DOUBLE_EQ(r.mass_u[slot_c], nuclear_mass_u(1, 1, 7289.0));
+  EXPECT_DOUBLE_EQ(r.mass_u[slot_d], nuclear_mass_u(7, 15, 101.4));
+  EXPECT_EQ(session.particle_file[0], 'N');
+
+  // The excesses the look-up returns, with the mass numbers, give the masses
+  // back as a particle file does.
+  ScriptedConsole again("", &folder);
+  Reaction looked_up = reaction_of(2, 4, 6, 12, 1, 1);
+  const std::optional<MassExcesses> excess = look_up_masses(again.con, looked_up);
+  ASSERT_TRUE(excess);
+  for (std::size_t s = 0; s < 4; ++s) {
+    EXPECT_EQ(looked_up.mass_u[s], r.mass_u[s]);
+    EXPECT_DOUBLE_EQ(r.mass_u[s], r.particles[s].a + 0.001 * (*excess)[s]);
   }
-  EXPECT_EQ(comtit.particle_file(1), 'N');
 }
 
 TEST(MassLookup, PhotonOfRadiativeCaptureReadsNoTableLine) {
@@ -88,12 +97,11 @@ TEST(MassLookup, PhotonOfRadiativeCaptureReadsNoTableLine) {
   MemoryDisk folder;
   install_fixture_table(folder);
   ScriptedConsole io("n\nn\n", &folder);
-  set_reaction(1, 1, 6, 12, 7, 13);
-  ASSERT_EQ(part.charge_number(4), 0);
-  ASSERT_EQ(part.mass_number(4), 0);
-  int level_count = 0, retry = 0;
-  mssinp(0, level_count, retry);
-  ASSERT_EQ(retry, 0) << io.screen.str();
+  Reaction r = reaction_of(1, 1, 6, 12, 7, 13);
+  ASSERT_EQ(r.particles[slot_d].z, 0);
+  ASSERT_EQ(r.particles[slot_d].a, 0);
+  Session session;
+  ASSERT_TRUE(masses_from_table(io.con, r, session, false)) << io.screen.str();
   EXPECT_EQ(io.screen.str(),
             "  Opened mass12.dat\n"
             " 2021\n"
@@ -105,23 +113,21 @@ TEST(MassLookup, PhotonOfRadiativeCaptureReadsNoTableLine) {
             "  Enter y[es] for excited states of the residual nucleus \n"
             "  Enter y[es] if you want to generate an individual mass file \n"
             "   12C (  1H , 13N )  0 g     2021 nuclear masses, uses    931.4940610000000    \n");
-  EXPECT_EQ(comtit.title.sub(20, 24), "  0 g");
-  EXPECT_EQ(new_.mass_base(4), 0);
-  EXPECT_EQ(part.mass_excess(4), 0);
-  EXPECT_EQ(blank.mass_u(4), 0);
-  EXPECT_DOUBLE_EQ(blank.mass_u(3), nuclear_mass_u(7, 13, 5345.5));
+  EXPECT_EQ(r.title.substr(19, 5), "  0 g");
+  EXPECT_EQ(r.mass_u[slot_d], 0);
+  EXPECT_DOUBLE_EQ(r.mass_u[slot_c], nuclear_mass_u(7, 13, 5345.5));
 }
 
 TEST(MassLookup, AtomicMassesKeepTheElectrons) {
   MemoryDisk folder;
   install_fixture_table(folder);
-  ScriptedConsole io("n\nn\n", &folder);
-  set_reaction(2, 4, 6, 12, 1, 1);
-  int level_count = 0, retry = 0;
-  mssinp(4, level_count, retry);
-  ASSERT_EQ(retry, 0);
-  EXPECT_DOUBLE_EQ(part.mass_excess(1), 2424.9 / u);
-  EXPECT_DOUBLE_EQ(blank.mass_u(4), 15 + 0.001 * (101.4 / u));
+  ScriptedConsole io("", &folder);
+  Reaction r = reaction_of(2, 4, 6, 12, 1, 1);
+  r.atomic = true;
+  const std::optional<MassExcesses> excess = look_up_masses(io.con, r);
+  ASSERT_TRUE(excess);
+  EXPECT_DOUBLE_EQ((*excess)[slot_a], 2424.9 / u);
+  EXPECT_DOUBLE_EQ(r.mass_u[slot_d], 15 + 0.001 * (101.4 / u));
 }
 
 // The 2020 evaluation gives its excesses against 931.49410242 MeV per u: a table
@@ -141,16 +147,15 @@ TEST(MassLookup, TableOfThe2020EvaluationConvertsWithItsOwnUnit) {
     // Z in columns 10-14, A in 15-19, symbol 21-22, mass excess 29-41.
     text += "             1    1 H          7288.97106\n";
     folder.files["mass12.dat"] = text;
-    ScriptedConsole io("n\nn\n", &folder);
-    set_reaction(1, 1, 1, 1, 1, 1);  // 1H(p,p)1H
-    int level_count = 0, retry = 0;
-    mssinp(0, level_count, retry);
-    ASSERT_EQ(retry, 0) << io.screen.str();
-    EXPECT_EQ(new1.mev_per_u, c.unit);
+    ScriptedConsole io("", &folder);
+    Reaction r = reaction_of(1, 1, 1, 1, 1, 1);  // 1H(p,p)1H
+    const std::optional<MassExcesses> looked_up = look_up_masses(io.con, r);
+    ASSERT_TRUE(looked_up) << io.screen.str();
+    EXPECT_EQ(r.mev_per_u, c.unit);
     const double excess = 7288.97106 / c.unit;
     const double electron = 0.548579911 - 15.73e-3 / c.unit;
-    EXPECT_DOUBLE_EQ(part.mass_excess(1), excess - electron);
-    EXPECT_DOUBLE_EQ(blank.mass_u(1), 1 + 0.001 * (excess - electron));
+    EXPECT_DOUBLE_EQ((*looked_up)[slot_a], excess - electron);
+    EXPECT_DOUBLE_EQ(r.mass_u[slot_a], 1 + 0.001 * (excess - electron));
   }
 }
 
@@ -160,20 +165,19 @@ TEST(MassLookup, TableOfThe2020EvaluationConvertsWithItsOwnUnit) {
 TEST(MassLookup, NuclideInTwoSlotsIsFoundTwice) {
   MemoryDisk folder;
   install_fixture_table(folder);
-  ScriptedConsole io("n\nn\n", &folder);
-  set_reaction(0, 1, 6, 12, 0, 1);
-  int level_count = 0, retry = 0;
-  mssinp(0, level_count, retry);
-  ASSERT_EQ(retry, 0);
+  ScriptedConsole io("", &folder);
+  Reaction r = reaction_of(0, 1, 6, 12, 0, 1);
+  const std::optional<MassExcesses> excess = look_up_masses(io.con, r);
+  ASSERT_TRUE(excess);
   EXPECT_NE(io.screen.str().find("           0          1n    8071.300000000000    \n"
                                  "           0          1n    8071.300000000000    \n"
                                  "           6         12C   0.000000000000000E+00\n"
                                  "           6         12C   0.000000000000000E+00\n"),
             std::string::npos)
       << io.screen.str();
-  EXPECT_DOUBLE_EQ(part.mass_excess(1), 8071.3 / u);
-  EXPECT_DOUBLE_EQ(part.mass_excess(3), 8071.3 / u);
-  EXPECT_DOUBLE_EQ(blank.mass_u(2), nuclear_mass_u(6, 12, 0.0));
+  EXPECT_DOUBLE_EQ((*excess)[slot_a], 8071.3 / u);
+  EXPECT_DOUBLE_EQ((*excess)[slot_c], 8071.3 / u);
+  EXPECT_DOUBLE_EQ(r.mass_u[slot_b], nuclear_mass_u(6, 12, 0.0));
 }
 
 struct Unavailable {
@@ -217,12 +221,13 @@ TEST(MassLookup, NotAvailableEndsTheMassInput) {
     MemoryDisk folder;
     install_fixture_table(folder);
     ScriptedConsole io("", &folder);
-    const int* r = c.reaction;
-    set_reaction(r[0], r[1], r[2], r[3], r[4], r[5]);
-    int level_count = 7, retry = 0;
-    mssinp(0, level_count, retry);
-    EXPECT_EQ(retry, 1);
-    EXPECT_EQ(level_count, 7);  // no level entry happened
+    const int* z_a = c.reaction;
+    Reaction r = reaction_of(z_a[0], z_a[1], z_a[2], z_a[3], z_a[4], z_a[5]);
+    r.levels = {7};
+    Session session;
+    const bool found = masses_from_table(io.con, r, session, false);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(r.levels, std::vector<double>{7});  // no level entry happened
     EXPECT_EQ(io.screen.str(), c.screen);
     EXPECT_EQ(io.log.str().find("masses"), std::string::npos);  // no title in the log
   }
@@ -233,10 +238,10 @@ TEST(MassLookup, TableMissingOrNotAFile) {
     MemoryDisk folder;
     if (directory) folder.directories.insert("mass12.dat");
     ScriptedConsole io("", &folder);
-    set_reaction(1, 1, 6, 12, 0, 1);
-    int level_count = 0, retry = 0;
-    mssinp(0, level_count, retry);
-    EXPECT_EQ(retry, 1);
+    Reaction r = reaction_of(1, 1, 6, 12, 0, 1);
+    Session session;
+    const bool found = masses_from_table(io.con, r, session, false);
+    EXPECT_FALSE(found);
     EXPECT_EQ(io.screen.str(), "  ERROR when opening mass12.dat\n");
     EXPECT_EQ(io.log.str(), "");
   }
@@ -263,10 +268,10 @@ TEST(MassLookup, ShortTable) {
     for (int k = 0; k < c.lines && std::getline(in, line); ++k) text += line + "\n";
     folder.files["mass12.dat"] = text;
     ScriptedConsole io("", &folder);
-    set_reaction(1, 1, 6, 12, 0, 1);
-    int level_count = 0, retry = 0;
-    mssinp(0, level_count, retry);
-    EXPECT_EQ(retry, 1);
+    Reaction r = reaction_of(1, 1, 6, 12, 0, 1);
+    Session session;
+    const bool found = masses_from_table(io.con, r, session, false);
+    EXPECT_FALSE(found);
     EXPECT_EQ(io.screen.str(), c.screen);
   }
 }
@@ -293,10 +298,9 @@ TEST(MassLookup, ReadFailureEndsTheLookUp) {
     install_fixture_table(folder);
     folder.fail_reading("mass12.dat", c.lines);
     ScriptedConsole io("", &folder);
-    set_reaction(1, 1, 6, 12, 0, 1);  // 12C(p,n)12N: searched n, 1H, 12C, 12N
-    int level_count = 0, retry = 0;
-    mssinp(0, level_count, retry);
-    EXPECT_EQ(retry, 1);
+    Reaction r = reaction_of(1, 1, 6, 12, 0, 1);  // 12C(p,n)12N: searched n, 1H, 12C, 12N
+    Session session;
+    EXPECT_FALSE(masses_from_table(io.con, r, session, false));
     EXPECT_EQ(io.screen.str(), c.screen);
     // No title reaches the log.
     EXPECT_EQ(io.log.str().find("masses"), std::string::npos);
@@ -321,14 +325,14 @@ TEST(MassLookup, ColumnsReadAsTheTableLayoutSays) {
   text += row("1", "3", "H", "1.5e3");      // exponent forms
   text += row("2", "3", "He", "2.5D+3");
   folder.files["mass12.dat"] = text;
-  ScriptedConsole io("n\nn\n", &folder);
-  set_reaction(0, 1, 2, 3, 1, 1);  // 3He(n,p)3H
-  int level_count = 0, retry = 0;
-  mssinp(4, level_count, retry);
-  ASSERT_EQ(retry, 0) << io.screen.str();
-  EXPECT_DOUBLE_EQ(part.mass_excess(1), 8071.3 / u);
-  EXPECT_DOUBLE_EQ(part.mass_excess(2), 2500 / u);
-  EXPECT_DOUBLE_EQ(part.mass_excess(4), 1500 / u);
+  ScriptedConsole io("", &folder);
+  Reaction r = reaction_of(0, 1, 2, 3, 1, 1);  // 3He(n,p)3H
+  r.atomic = true;
+  const std::optional<MassExcesses> excess = look_up_masses(io.con, r);
+  ASSERT_TRUE(excess) << io.screen.str();
+  EXPECT_DOUBLE_EQ((*excess)[slot_a], 8071.3 / u);
+  EXPECT_DOUBLE_EQ((*excess)[slot_b], 2500 / u);
+  EXPECT_DOUBLE_EQ((*excess)[slot_d], 1500 / u);
 }
 
 // The atomic mass excess (keV) of Z, A as the table file gives it, read here by
@@ -354,10 +358,10 @@ TEST(MassLookup, LithiumSevenPNOnTheFullTable) {
   MemoryDisk folder;
   folder.files["mass12.dat"] = test_support::source_file(path.string());
   ScriptedConsole io("n\nn\n", &folder);
-  set_reaction(1, 1, 3, 7, 0, 1);
-  int level_count = 0, retry = 0;
-  mssinp(0, level_count, retry);
-  ASSERT_EQ(retry, 0);
+  Reaction r = reaction_of(1, 1, 3, 7, 0, 1);
+  Session session;
+  const bool found = masses_from_table(io.con, r, session, false);
+  ASSERT_TRUE(found);
   EXPECT_EQ(io.screen.str(),
             "  Opened mass12.dat\n"
             " 2012\n"
@@ -372,13 +376,13 @@ TEST(MassLookup, LithiumSevenPNOnTheFullTable) {
   // Tabulated atomic mass excesses (keV) of p, 7Li, n, 7Be.
   double p = tabulated_excess(path, 1, 1), li7 = tabulated_excess(path, 3, 7);
   double n = tabulated_excess(path, 0, 1), be7 = tabulated_excess(path, 4, 7);
-  EXPECT_DOUBLE_EQ(blank.mass_u(1), nuclear_mass_u(1, 1, p));
-  EXPECT_DOUBLE_EQ(blank.mass_u(2), nuclear_mass_u(3, 7, li7));
-  EXPECT_DOUBLE_EQ(blank.mass_u(3), 1 + 0.001 * n / u);
-  EXPECT_DOUBLE_EQ(blank.mass_u(4), nuclear_mass_u(4, 7, be7));
+  EXPECT_DOUBLE_EQ(r.mass_u[slot_a], nuclear_mass_u(1, 1, p));
+  EXPECT_DOUBLE_EQ(r.mass_u[slot_b], nuclear_mass_u(3, 7, li7));
+  EXPECT_DOUBLE_EQ(r.mass_u[slot_c], 1 + 0.001 * n / u);
+  EXPECT_DOUBLE_EQ(r.mass_u[slot_d], nuclear_mass_u(4, 7, be7));
   // Q from the nuclear masses: the atomic Q (about -1644.24 keV), corrected for
   // the electron binding energies (15.73 eV (1 + 3^(7/3) - 4^(7/3))).
-  double q = (blank.mass_u(1) + blank.mass_u(2) - blank.mass_u(3) - blank.mass_u(4)) * u;
+  double q = (r.mass_u[slot_a] + r.mass_u[slot_b] - r.mass_u[slot_c] - r.mass_u[slot_d]) * u;
   double atomic_q = (p + li7 - n - be7) / 1000;
   double binding = 15.73e-6 * (1 + std::cbrt(2187.0) - std::cbrt(16384.0));
   EXPECT_NEAR(q, atomic_q + binding, 1e-9);

@@ -7,9 +7,12 @@
 
 #include <cmath>
 #include <cstdio>
-#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
-#include "masses/mass_input.h"
+#include "dialogue/session.h"
+#include "dialogue/mass_input.h"
 #include "support/scripted_console.h"
 
 namespace tamsor {
@@ -17,8 +20,8 @@ namespace {
 
 using test_support::install_fixture_table;
 using test_support::MemoryDisk;
+using test_support::reaction_of;
 using test_support::ScriptedConsole;
-using test_support::set_reaction;
 
 const std::string default_name = "N001001006012000001.par";
 
@@ -29,56 +32,71 @@ std::string f12(double v, int d) {
 }
 
 // A mass input from the fixture table for 12C(p,n)12N in `folder`, answering
-// the level and particle-file questions with `answers`.
-// The console stays in place, holding the screen and log of the mass input,
-// until the caller lets it go.
-std::unique_ptr<ScriptedConsole> mass_input(MemoryDisk& folder, const std::string& answers,
-                                            int& level_count) {
-  install_fixture_table(folder);
-  auto io = std::make_unique<ScriptedConsole>(answers, &folder);
-  set_reaction(1, 1, 6, 12, 0, 1);
-  comtit.particle_file.put(1, default_name);
-  int retry = 0;
-  mssinp(0, level_count, retry);
-  EXPECT_EQ(retry, 0) << "the mass input from the fixture table failed:\n" << io->screen.str();
-  return io;
-}
+// the level and particle-file questions with `answers`: its console, holding
+// the screen and log of the mass input, and the reaction and session it leaves.
+struct MassInput {
+  ScriptedConsole io;
+  Reaction reaction = reaction_of(1, 1, 6, 12, 0, 1);
+  Session session;
+
+  MassInput(MemoryDisk& folder, const std::string& answers) : io(answers, &folder) {
+    install_fixture_table(folder);
+    name_particle_file(session, default_name);
+    EXPECT_TRUE(masses_from_table(io.con, reaction, session, false))
+        << "the mass input from the fixture table failed:\n" << io.screen.str();
+  }
+};
+
+// A reading of the particle file `name` in `folder`, into a reaction that an
+// earlier one left (`before`).
+struct Reading {
+  ScriptedConsole io;
+  Reaction reaction;
+  Session session;
+  bool read;
+
+  Reading(MemoryDisk& folder, const std::string& name, const Reaction& before = Reaction())
+      : io("", &folder), reaction(before) {
+    name_particle_file(session, name);
+    read = masses_from_particle_file(io.con, reaction, session.particle_file);
+  }
+};
 
 TEST(ParticleFile, WrittenThenReadBackUnderTheDefaultName) {
   MemoryDisk folder;
-  int level_count = -1;
-  auto io = mass_input(folder, "n\ny\n\nn\n", level_count);
-  EXPECT_EQ(level_count, 0);
-  std::string title = std::string(comtit.title.view());
-  double written[5];
-  for (int s = 1; s <= 4; ++s) written[s] = blank.mass_u(s);
+  MassInput m(folder, "n\ny\n\nn\n");
+  EXPECT_TRUE(m.reaction.levels.empty());
+  const std::string title = m.reaction.title;
 
+  // The excesses the look-up gives, as the file keeps them.
+  ScriptedConsole again("", &folder);
+  Reaction looked_up = reaction_of(1, 1, 6, 12, 0, 1);
+  const std::optional<MassExcesses> excess = look_up_masses(again.con, looked_up);
+  ASSERT_TRUE(excess);
   std::string expected = "C" + std::string(41, ' ') + "\n";
   expected += " " + title.substr(0, 49) + " uses " + " 931.4940610\n";
   expected += "     1.00000    12.00000     1.00000    12.00000\n";
-  for (int s = 1; s <= 4; ++s) expected += f12(part.mass_excess(s), 6);
+  for (double e : *excess) expected += f12(e, 6);
   expected += "\n \n \n";
   EXPECT_EQ(folder.text(default_name), expected);
-  EXPECT_NE(io->screen.str().find("  Enter filename, a19, for mass file, \".par\" is added,\n"
-                                  "  or use N001001006012000001.par by default \n"),
+  EXPECT_NE(m.io.screen.str().find("  Enter filename, a19, for mass file, \".par\" is added,\n"
+                                   "  or use N001001006012000001.par by default \n"),
             std::string::npos);
-  io.reset();
 
-  ScriptedConsole back("", &folder);
-  comtit.particle_file.put(1, default_name);
-  new1.mev_per_u = 1;  // the file's unit replaces it
-  level_count = 9;
-  int retry = 0;
-  filinp(level_count, retry);
-  EXPECT_EQ(retry, 0);
-  EXPECT_EQ(level_count, 0);
-  EXPECT_EQ(new1.mev_per_u, 931.494061);
+  Reaction before;
+  before.mev_per_u = 1;  // the file's unit replaces it
+  before.levels = {9};
+  Reading back(folder, default_name, before);
+  EXPECT_TRUE(back.read);
+  EXPECT_TRUE(back.reaction.levels.empty());
+  EXPECT_EQ(back.reaction.mev_per_u, 931.494061);
   std::string shifted = " " + title.substr(0, 49) + " uses";
-  EXPECT_EQ(comtit.title.view(), shifted);
-  for (int s = 1; s <= 4; ++s) EXPECT_NEAR(blank.mass_u(s), written[s], 0.6e-9) << s;
-  EXPECT_EQ(back.screen.str(), "  Tries to open " + default_name + "\n  Opened " + default_name +
-                                   "\n" + shifted + "  931.4940610\n");
-  EXPECT_EQ(back.log.str(), "  Opened " + default_name + "\n" + shifted.substr(2, 27) + "\n");
+  EXPECT_EQ(back.reaction.title, shifted);
+  for (int s = 0; s < 4; ++s)
+    EXPECT_NEAR(back.reaction.mass_u[s], m.reaction.mass_u[s], 0.6e-9) << s;
+  EXPECT_EQ(back.io.screen.str(), "  Tries to open " + default_name + "\n  Opened " +
+                                      default_name + "\n" + shifted + "  931.4940610\n");
+  EXPECT_EQ(back.io.log.str(), "  Opened " + default_name + "\n" + shifted.substr(2, 27) + "\n");
 }
 
 // The typed name: its first 19 characters as typed replace the default; an
@@ -99,10 +117,8 @@ TEST(ParticleFile, TypedNames) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
     MemoryDisk folder;
-    int level_count = 0;
-    auto io = mass_input(folder, std::string("n\ny\n") + c.answer + "\nn\n", level_count);
-    io.reset();
-    EXPECT_EQ(comtit.particle_file.view(), c.name);
+    MassInput m(folder, std::string("n\ny\n") + c.answer + "\nn\n");
+    EXPECT_EQ(m.session.particle_file, c.name);
     std::string on_disk = c.name.substr(0, c.name.find_last_not_of(' ') + 1);
     EXPECT_TRUE(folder.has(on_disk));
   }
@@ -122,34 +138,27 @@ TEST(ParticleFile, TypedNameReadsBackBothWays) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     MemoryDisk folder;
-    int level_count = 0;
-    auto io = mass_input(folder, std::string("n\ny\n") + c.typed + "\nn\n", level_count);
-    io.reset();
-    double written[5];
-    for (int s = 1; s <= 4; ++s) written[s] = blank.mass_u(s);
-
-    ScriptedConsole back("", &folder);
-    comtit.particle_file.blank();
-    comtit.particle_file.put(1, c.read_as);
-    for (int s = 1; s <= 4; ++s) blank.mass_u(s) = 0;
-    int retry = 0;
-    filinp(level_count, retry);
-    EXPECT_EQ(retry, 0) << back.screen.str();
-    for (int s = 1; s <= 4; ++s) EXPECT_NEAR(blank.mass_u(s), written[s], 0.6e-9) << "slot " << s;
+    MassInput m(folder, std::string("n\ny\n") + c.typed + "\nn\n");
+    Reading back(folder, c.read_as);
+    EXPECT_TRUE(back.read) << back.io.screen.str();
+    for (int s = 0; s < 4; ++s)
+      EXPECT_NEAR(back.reaction.mass_u[s], m.reaction.mass_u[s], 0.6e-9) << "slot " << s;
   }
 }
 
 TEST(ParticleFile, TwelveTypedLevelsTakeTwoLinesAndReadBack) {
   MemoryDisk folder;
-  int level_count = 0;
   std::string answers = "n\ny\n\ny\n12\n";
-  for (int i = 1; i <= 12; ++i) answers += std::to_string(i) + ".5\n";
-  auto io = mass_input(folder, answers, level_count);
-  EXPECT_EQ(level_count, 12);
-  EXPECT_NE(io->screen.str().find("  Enter # of energy levels in residual nucleus \n"
-                                  " Enter 12 level energies in MeV ? one per line\n"),
+  std::vector<double> typed;
+  for (int i = 1; i <= 12; ++i) {
+    answers += std::to_string(i) + ".5\n";
+    typed.push_back(i + 0.5);
+  }
+  MassInput m(folder, answers);
+  EXPECT_EQ(m.reaction.levels, typed);
+  EXPECT_NE(m.io.screen.str().find("  Enter # of energy levels in residual nucleus \n"
+                                   " Enter 12 level energies in MeV ? one per line\n"),
             std::string::npos);
-  io.reset();
   std::string file = folder.text(default_name);
   EXPECT_NE(file.find("    12.0000012\n"), std::string::npos);
   EXPECT_NE(file.find("\n 1.50000 2.50000 3.50000 4.50000 5.50000 6.50000 7.50000 8.50000 "
@@ -157,40 +166,27 @@ TEST(ParticleFile, TwelveTypedLevelsTakeTwoLinesAndReadBack) {
             std::string::npos)
       << file;
 
-  ScriptedConsole back("", &folder);
-  comtit.particle_file.put(1, default_name);
-  for (int i = 1; i <= 12; ++i) new1.level_table(i) = 0;
-  int retry = 0;
-  level_count = 0;
-  filinp(level_count, retry);
-  EXPECT_EQ(retry, 0);
-  ASSERT_EQ(level_count, 12);
-  for (int i = 1; i <= 12; ++i) EXPECT_EQ(new1.level_table(i), i + 0.5);
+  Reading back(folder, default_name);
+  EXPECT_TRUE(back.read);
+  EXPECT_EQ(back.reaction.levels, typed);
 }
 
 // A level too wide for the five decimals of its field keeps as many as fit, or
 // takes the exponent form, and reads back as written.
 TEST(ParticleFile, LevelsTooWideForTheirFieldReadBackAsWritten) {
   MemoryDisk folder;
-  int level_count = 0;
-  auto io = mass_input(folder, "n\ny\n\ny\n5\n99.99999\n150\n-150.25\n1166.572\n20000000\n",
-                       level_count);
-  EXPECT_EQ(level_count, 5) << io->screen.str();
-  io.reset();
+  {
+    MassInput m(folder, "n\ny\n\ny\n5\n99.99999\n150\n-150.25\n1166.572\n20000000\n");
+    EXPECT_EQ(m.reaction.levels.size(), 5u) << m.io.screen.str();
+  }
   std::string file = folder.text(default_name);
   EXPECT_NE(file.find("\n99.99999150.0000-150.2501166.572 2.0E+07\n \n \n"), std::string::npos)
       << file;
 
-  ScriptedConsole back("", &folder);
-  comtit.particle_file.put(1, default_name);
-  for (int i = 1; i <= 5; ++i) new1.level_table(i) = 0;
-  int retry = 0;
-  level_count = 0;
-  filinp(level_count, retry);
-  EXPECT_EQ(retry, 0) << back.screen.str();
-  ASSERT_EQ(level_count, 5);
-  const double read_back[] = {99.99999, 150, -150.25, 1166.572, 2e7};
-  for (int i = 1; i <= 5; ++i) EXPECT_EQ(new1.level_table(i), read_back[i - 1]) << i;
+  Reading back(folder, default_name);
+  EXPECT_TRUE(back.read) << back.io.screen.str();
+  const std::vector<double> read_back = {99.99999, 150, -150.25, 1166.572, 2e7};
+  EXPECT_EQ(back.reaction.levels, read_back);
 }
 
 // Levels from the typed entry of the mass input: a count of 1 writes entry 1 as
@@ -205,9 +201,7 @@ TEST(ParticleFile, LevelCountsFromTheTypedEntry) {
   };
   for (const Case& c : cases) {
     MemoryDisk folder;
-    int level_count = 0;
-    auto io = mass_input(folder, std::string("y\n") + c.count + "\ny\n\n", level_count);
-    io.reset();
+    MassInput m(folder, std::string("y\n") + c.count + "\ny\n\n");
     std::string file = folder.text(default_name);
     EXPECT_NE(file.find(c.tail), std::string::npos) << file;
     std::string end = file.substr(file.rfind("\n", file.size() - 6));
@@ -219,12 +213,10 @@ TEST(ParticleFile, LevelCountsFromTheTypedEntry) {
 TEST(ParticleFile, WriterCannotCreateTheFile) {
   MemoryDisk folder;
   folder.directories.insert(default_name);
-  int level_count = 0;
-  auto io = mass_input(folder, "n\ny\n\n", level_count);
-  EXPECT_NE(io->screen.str().find("  ERROR when opening " + default_name + "\n   12C"),
+  MassInput m(folder, "n\ny\n\n");
+  EXPECT_NE(m.io.screen.str().find("  ERROR when opening " + default_name + "\n   12C"),
             std::string::npos)
-      << io->screen.str();
-  io.reset();
+      << m.io.screen.str();
 }
 
 // A disk that fails while the file is written (full after 60 bytes, inside the
@@ -232,10 +224,8 @@ TEST(ParticleFile, WriterCannotCreateTheFile) {
 // goes on to its title as after a written file, and what reached the file stays.
 TEST(ParticleFile, WriteOrCloseFailureIsReportedOnce) {
   MemoryDisk plain;
-  int level_count = 0;
-  auto io = mass_input(plain, "n\ny\n\nn\n", level_count);
-  const std::string whole = plain.text(default_name), plain_screen = io->screen.str();
-  io.reset();
+  const std::string plain_screen = MassInput(plain, "n\ny\n\nn\n").io.screen.str();
+  const std::string whole = plain.text(default_name);
   ASSERT_GT(whole.size(), 60u);
   const std::string message = "  ERROR when writing " + default_name + "\n";
   ASSERT_EQ(plain_screen.find(message), std::string::npos);
@@ -253,9 +243,7 @@ TEST(ParticleFile, WriteOrCloseFailureIsReportedOnce) {
     MemoryDisk folder;
     if (c.at_close) folder.fail_closing(default_name);
     else folder.fail_writing(default_name, 60);
-    auto io = mass_input(folder, "n\ny\n\nn\n", level_count);
-    std::string screen = io->screen.str();
-    io.reset();
+    const std::string screen = MassInput(folder, "n\ny\n\nn\n").io.screen.str();
     EXPECT_EQ(folder.text(default_name), c.kept);
     std::size_t at = screen.find(message);
     ASSERT_NE(at, std::string::npos) << screen;
@@ -291,13 +279,10 @@ TEST(ParticleFile, MassUnitKeptOrReplaced) {
     SCOPED_TRACE(c.field);
     MemoryDisk folder;
     folder.files["Iunit.par"] = with_title(c.field, "", "");
-    ScriptedConsole io("", &folder);
-    comtit.particle_file.put(1, "Iunit.par");
-    int level_count = 0, retry = 0;
-    filinp(level_count, retry);
-    EXPECT_EQ(retry, 0);
-    EXPECT_EQ(new1.mev_per_u, c.unit);
-    EXPECT_DOUBLE_EQ(blank.mass_u(3), 1 + 0.001 * 8.071317);
+    Reading back(folder, "Iunit.par");
+    EXPECT_TRUE(back.read);
+    EXPECT_EQ(back.reaction.mev_per_u, c.unit);
+    EXPECT_DOUBLE_EQ(back.reaction.mass_u[slot_c], 1 + 0.001 * 8.071317);
   }
 }
 
@@ -309,16 +294,13 @@ TEST(ParticleFile, FortyFiveLevelsAreCutToThirty) {
   }
   MemoryDisk folder;
   folder.files["Ilevels.par"] = with_title("931.4940610", "45", levels);
-  ScriptedConsole io("", &folder);
-  comtit.particle_file.put(1, "Ilevels.par");
-  int level_count = 0, retry = 0;
-  filinp(level_count, retry);
-  EXPECT_EQ(retry, 0);
-  EXPECT_EQ(level_count, 30);
-  EXPECT_NE(io.screen.str().find("\n  Max. allowed number of levels=          30!!!! check *.par "
-                                 "file\n"),
+  Reading back(folder, "Ilevels.par");
+  EXPECT_TRUE(back.read);
+  EXPECT_EQ(back.reaction.levels, std::vector<double>(30, 1.0));
+  EXPECT_NE(back.io.screen.str().find(
+                "\n  Max. allowed number of levels=          30!!!! check *.par file\n"),
             std::string::npos)
-      << io.screen.str();
+      << back.io.screen.str();
 }
 
 // The layout without title: the first line is the base line (implied decimals
@@ -329,24 +311,21 @@ TEST(ParticleFile, LayoutWithoutTitle) {
                                "          1." + "     12.0000" + " 2\n" +
                                "     7288.97         0.0    8071.317     17338.1\n"
                                "     0.0   4.4  \n";
-  ScriptedConsole io("", &folder);
-  comtit.title.blank();
-  comtit.title.put(1, " earlier title");
-  new1.mev_per_u = 931.5;
-  comtit.particle_file.put(1, "Iplain.par");
-  int level_count = 0, retry = 0;
-  filinp(level_count, retry);
-  EXPECT_EQ(retry, 0);
-  EXPECT_EQ(level_count, 2);
-  EXPECT_EQ(new1.level_table(2), 4.4);
-  EXPECT_EQ(new1.mev_per_u, 931.5);
-  EXPECT_DOUBLE_EQ(blank.mass_u(1), 1 + 0.001 * 7288.97);
-  EXPECT_DOUBLE_EQ(blank.mass_u(2), 12 + 0.001 * 0.0);
-  EXPECT_EQ(io.screen.str(),
+  Reaction before;
+  before.title = " earlier title" + std::string(41, ' ');
+  before.mev_per_u = 931.5;
+  Reading back(folder, "Iplain.par", before);
+  EXPECT_TRUE(back.read);
+  EXPECT_EQ(back.reaction.levels, (std::vector<double>{0.0, 4.4}));
+  EXPECT_EQ(back.reaction.title, before.title);
+  EXPECT_EQ(back.reaction.mev_per_u, 931.5);
+  EXPECT_DOUBLE_EQ(back.reaction.mass_u[slot_a], 1 + 0.001 * 7288.97);
+  EXPECT_DOUBLE_EQ(back.reaction.mass_u[slot_b], 12 + 0.001 * 0.0);
+  EXPECT_EQ(back.io.screen.str(),
             "  Tries to open Iplain.par             \n"
             "  Opened Iplain.par             \n"
             "     1.00000    12.00000     1.00000    12.00000 2\n" +
-                std::string(comtit.title.view()) + "  931.5000000\n");
+                before.title + "  931.5000000\n");
 }
 
 TEST(ParticleFile, DamagedFilesAreReported) {
@@ -375,12 +354,9 @@ TEST(ParticleFile, DamagedFilesAreReported) {
     MemoryDisk folder;
     folder.files["Ibad.par"] = c.text;
     if (c.read_error_after >= 0) folder.fail_reading("Ibad.par", c.read_error_after);
-    ScriptedConsole io("", &folder);
-    comtit.particle_file.put(1, "Ibad.par");
-    int level_count = 0, retry = 0;
-    filinp(level_count, retry);
-    EXPECT_EQ(retry, 1);
-    std::string screen = io.screen.str();
+    Reading back(folder, "Ibad.par");
+    EXPECT_FALSE(back.read);
+    std::string screen = back.io.screen.str();
     EXPECT_EQ(screen.substr(screen.rfind("\n", screen.size() - 2) + 1),
               "  ERROR when reading Ibad.par               \n");
   }
@@ -390,42 +366,28 @@ TEST(ParticleFile, MissingOrNotAFile) {
   for (bool directory : {false, true}) {
     MemoryDisk folder;
     if (directory) folder.directories.insert("Idir.par");
-    ScriptedConsole io("", &folder);
-    comtit.particle_file.put(1, "Idir.par");
-    int level_count = 0, retry = 0;
-    filinp(level_count, retry);
-    EXPECT_EQ(retry, 1);
-    EXPECT_EQ(io.screen.str(),
+    Reading back(folder, "Idir.par");
+    EXPECT_FALSE(back.read);
+    EXPECT_EQ(back.io.screen.str(),
               "  Tries to open Idir.par               \n"
               "  ERROR when opening Idir.par               \n");
-    EXPECT_EQ(io.log.str(), "");
+    EXPECT_EQ(back.io.log.str(), "");
   }
 }
-
-}  // namespace
-}  // namespace tamsor
-
-namespace tamsor {
-namespace {
 
 // A typed name with a NUL byte names no file: the writer reports it and writes
 // nothing, and the file whose name stands before the NUL stays as it was.
 TEST(ParticleFile, NameWithANulByteNamesNoFile) {
   MemoryDisk folder;
   folder.files["tamsout.txt"] = "results so far\n";
-  int level_count = 0;
-  auto io = mass_input(folder, std::string("n\ny\ntamsout.txt\0x\nn\n", 20), level_count);
-  EXPECT_NE(io->screen.str().find("  ERROR when opening tamsout.txt"), std::string::npos);
-  io.reset();
+  MassInput m(folder, std::string("n\ny\ntamsout.txt\0x\nn\n", 20));
+  EXPECT_NE(m.io.screen.str().find("  ERROR when opening tamsout.txt"), std::string::npos);
   EXPECT_EQ(folder.text("tamsout.txt"), "results so far\n");
 
-  test_support::ScriptedConsole back("", &folder);
-  comtit.particle_file.put(1, std::string("Itamsout.txt\0", 13));
   folder.files["Itamsout.txt"] = "C\n";
-  int retry = 0;
-  filinp(level_count, retry);
-  EXPECT_EQ(retry, 1);
-  EXPECT_EQ(back.screen.str().find("Opened"), std::string::npos);
+  Reading back(folder, std::string("Itamsout.txt\0", 13));
+  EXPECT_FALSE(back.read);
+  EXPECT_EQ(back.io.screen.str().find("Opened"), std::string::npos);
 }
 
 }  // namespace

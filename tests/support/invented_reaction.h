@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "state/state.h"
+#include "engine/reaction.h"
 
 namespace tamsor::test_support {
 
@@ -19,17 +19,19 @@ inline double closed_threshold(double ma, double mb, double mc, double md) {
   return ((mc + md) * (mc + md) - (ma + mb) * (ma + mb)) / (2 * mb);
 }
 
-/// A fresh reaction state holding an exothermic reaction without a forward cone
-/// (round masses 2000 + 10000 -> 1000 + 10990 MeV): every energy gives a block.
-inline void exothermic_reaction_without_cone() {
-  reset_state();
-  blank.rad_per_deg = std::atan(1.0) * 4 / 180;
-  new1.mev_per_u = kMevPerU;
-  const double m[] = {2000, 10000, 1000, 10990};
-  for (int i = 1; i <= 4; ++i) {
-    blank.mass_mev(i) = m[i - 1];
-    blank.mass_u(i) = m[i - 1] / kMevPerU;
-  }
+/// A reaction of rest energies ma, mb, mc, md (MeV), its masses in u in the
+/// standard unit.
+inline Reaction reaction_with_masses(double ma, double mb, double mc, double md) {
+  Reaction r;
+  r.mev_per_u = kMevPerU;
+  r.mass_u = {ma / kMevPerU, mb / kMevPerU, mc / kMevPerU, md / kMevPerU};
+  return r;
+}
+
+/// An exothermic reaction without a forward cone (round masses 2000 + 10000 ->
+/// 1000 + 10990 MeV): every energy gives a block.
+inline Reaction exothermic_reaction_without_cone() {
+  return reaction_with_masses(2000, 10000, 1000, 10990);
 }
 
 }  // namespace tamsor::test_support

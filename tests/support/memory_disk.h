@@ -14,7 +14,7 @@
 #include <string>
 #include <utility>
 
-#include "dialogue/disk.h"
+#include "io/disk.h"
 
 namespace tamsor::test_support {
 

@@ -1,52 +1,45 @@
 // Consoles for unit tests: answers from a string, screen and files into strings,
-// and a working folder held in memory.
+// and a working folder held in memory; and the reactions the tests start from.
 #pragma once
 
 #include <fstream>
 #include <sstream>
 #include <string>
 
-#include "dialogue/console.h"
-#include "state/state.h"
+#include "engine/reaction.h"
+#include "io/console.h"
 #include "support/memory_disk.h"
 
 namespace tamsor::test_support {
 
-/// Keyboard, screen, results file and log caught in strings while it lives,
-/// and a working folder in memory: its own, or `folder` when one is given (so
-/// that what one console writes another can read). The console of before is
-/// put back afterwards.
-struct CapturedConsole {
+/// Answers from a string; screen, results file and log caught in strings; and
+/// a working folder in memory: its own, or `folder` when one is given (so that
+/// what one console writes another can read).
+struct ScriptedConsole {
   std::istringstream keyboard;
   std::ostringstream screen, results, log;
   MemoryDisk own_folder;
   MemoryDisk& disk;
-  Console saved = con;
+  Console con;
 
-  explicit CapturedConsole(MemoryDisk* folder = nullptr) : disk(folder ? *folder : own_folder) {
-    con.keyboard = &keyboard;
-    con.screen = &screen;
+  explicit ScriptedConsole(const std::string& answers = "", MemoryDisk* folder = nullptr)
+      : keyboard(answers), disk(folder ? *folder : own_folder), con(keyboard, screen, disk) {
     con.results = &results;
     con.log = &log;
-    con.particle_file = nullptr;
-    con.disk = &disk;
   }
-  explicit CapturedConsole(const std::string& answers, MemoryDisk* folder = nullptr)
-      : CapturedConsole(folder) {
-    keyboard.str(answers);
-  }
-  CapturedConsole(const CapturedConsole&) = delete;
-  CapturedConsole& operator=(const CapturedConsole&) = delete;
-  ~CapturedConsole() { con = saved; }
-};
+  ScriptedConsole(const ScriptedConsole&) = delete;
+  ScriptedConsole& operator=(const ScriptedConsole&) = delete;
 
-/// A captured console on a fresh reaction state with the standard mass unit.
-struct ScriptedConsole : CapturedConsole {
-  explicit ScriptedConsole(const std::string& answers, MemoryDisk* folder = nullptr)
-      : CapturedConsole(answers, folder) {
-    reset_state();
-    new1.mev_per_u = 931.494061;
+  /// New answers; the screen and the files caught so far are emptied.
+  void type(const std::string& answers) {
+    keyboard.clear();
+    keyboard.str(answers);
+    screen.str("");
+    results.str("");
+    log.str("");
   }
+  /// Whether every answer was read.
+  bool all_read() { return keyboard.peek() == std::char_traits<char>::eof(); }
 };
 
 /// The text of a file of the source tree (a fixture), read as it is.
@@ -62,16 +55,13 @@ inline void install_fixture_table(MemoryDisk& folder) {
   folder.files["mass12.dat"] = source_file(std::string(TAMSOR_FIXTURES) + "/mass_fixture.dat");
 }
 
-/// Sets Z and A of the four slots.
-inline void set_reaction(int za, int aa, int zb, int ab, int zc, int ac) {
-  part.charge_number(1) = za;
-  part.mass_number(1) = aa;
-  part.charge_number(2) = zb;
-  part.mass_number(2) = ab;
-  part.charge_number(3) = zc;
-  part.mass_number(3) = ac;
-  part.charge_number(4) = za + zb - zc;
-  part.mass_number(4) = aa + ab - ac;
+/// A reaction of the projectile (za, aa), target (zb, ab) and outgoing particle
+/// (zc, ac), with the residual nucleus that conserves charge and nucleons.
+inline Reaction reaction_of(int za, int aa, int zb, int ab, int zc, int ac) {
+  Reaction r;
+  r.particles = {Nuclide{za, aa}, Nuclide{zb, ab}, Nuclide{zc, ac},
+                 Nuclide{za + zb - zc, aa + ab - ac}};
+  return r;
 }
 
 }  // namespace tamsor::test_support

@@ -1,31 +1,26 @@
-// Every unit test runs with a console whose end of keyboard input throws: an
-// answer deck that runs short fails its test instead of ending the test program
-// with status 0 (which would hide the tests after it).
+// An answer deck that runs short ends the routine under test with EndOfInput,
+// which the test framework reports as a failure of that test, and the tests
+// after it still run: the end of the keyboard input never ends the test
+// program. The run itself catches it (tests/dialogue/run_test.cc).
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-#include <stdexcept>
+#include <string>
 
-#include "dialogue/console.h"
+#include "dialogue/numeric_input.h"
+#include "io/console.h"
+#include "support/scripted_console.h"
 
+namespace tamsor {
 namespace {
 
-[[noreturn]] void deck_ran_short() { throw std::runtime_error("the answer deck ran short"); }
-
-struct ShortDeckGuard : ::testing::Environment {
-  void SetUp() override { tamsor::con.input_ended = deck_ran_short; }
-};
-
-const auto* const guard = ::testing::AddGlobalTestEnvironment(new ShortDeckGuard);
-
-TEST(ShortDeckGuard, EndOfInputThrowsInTests) {
-  std::istringstream empty;
-  std::istream* saved = tamsor::con.keyboard;
-  tamsor::con.keyboard = &empty;
-  std::string line;
-  EXPECT_THROW(tamsor::keyboard_line(line), std::runtime_error);
-  tamsor::con.keyboard = saved;
+TEST(ShortDeckGuard, EndOfTheDeckThrowsOutOfTheRoutineAsked) {
+  test_support::ScriptedConsole io("7\n");
+  EXPECT_EQ(read_numeric_answer(io.con).first_integer, 7);
+  EXPECT_THROW(read_numeric_answer(io.con), EndOfInput);
+  // Nothing was said of the end: that is the run's to say.
+  EXPECT_EQ(io.screen.str(), "");
 }
 
 }  // namespace
+}  // namespace tamsor

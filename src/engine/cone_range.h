@@ -1,0 +1,46 @@
+// The energy range in which C is confined to a forward cone (two solutions per
+// laboratory angle), for one level of D.
+#pragma once
+
+#include <optional>
+
+#include "engine/reaction.h"
+#include "engine/threshold.h"
+
+namespace tamsor {
+
+/// What the search of one level found.
+struct ConeRange {
+  /// The threshold, for Q < -1e-7 MeV (reported before the range).
+  std::optional<Threshold> threshold;
+  /// The range was searched: not for exothermic levels (Q > 1e-7 MeV) nor for
+  /// elastic channels with m_A = m_D.
+  bool searched = false;
+  /// Some trial energy showed a cone; without one nothing is reported.
+  bool cone_seen = false;
+  /// The highest projectile energy with a cone (MeV), the last trial less 2.1e-6
+  /// MeV so that it lies inside the range, as the report prints it; nothing for
+  /// "no high energy limit" (an end at or above 9999.9999 MeV).
+  std::optional<double> upper_end;
+  /// The lower end of the bracket for the next level when its Q is exactly
+  /// -1e-7 MeV (neither endothermic nor elastic by the tests of the search): the
+  /// threshold of this level for Q < -1e-7 MeV, 0 for a searched level above
+  /// -1e-7 MeV, otherwise what this level was handed.
+  double carried_low = 0;
+};
+
+/// Bisection on the projectile energy T over [T_thr, T_thr + 10000] MeV (T_thr
+/// the threshold, or 0 for Q >= -1e-7 MeV), on the sign of the solid-angle factor
+/// of C emitted backward in the c.m. system (179.99999 degrees, the cosine taken
+/// as -1): a negative factor (a cone at T) keeps the upper half, a factor of 0
+/// or more the lower half. Stops on a negative factor once the bracket is
+/// narrower than 1e-10 MeV, after at most 100 steps. `carried_low` is the
+/// carried_low of the level searched before (0 for the first).
+ConeRange find_cone_range(const Channel& ch, double carried_low);
+
+/// Whether the cone-range report can tell anything for a channel: endothermic,
+/// elastic with a projectile at least as heavy as the target, or exothermic with
+/// projectile and outgoing particle both at least as heavy.
+bool cone_range_possible(const Channel& ch);
+
+}  // namespace tamsor

@@ -1,0 +1,82 @@
+// The reaction B(A,C)D as values: the particles, their masses in u and the unit
+// they are converted with, the title, the level table of D; and the rest
+// energies and Q-value of one level of D.
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/tolerances.h"
+
+namespace tamsor {
+
+/// MeV per atomic mass unit of the 2012 evaluation, the program's standard unit.
+inline constexpr double standard_mev_per_u = 931.494061;
+/// MeV per atomic mass unit of the 2020 evaluation, against which its mass
+/// excesses are given.
+inline constexpr double ame2020_mev_per_u = 931.49410242;
+/// Radians per degree, arctan(1) * 4 / 180.
+inline constexpr double rad_per_deg = 3.141592653589793 / 180;
+
+/// The slots of the four particles: A the projectile, B the target at rest, C the
+/// outgoing particle, D the residual nucleus.
+enum Slot { slot_a = 0, slot_b = 1, slot_c = 2, slot_d = 3 };
+
+/// Charge and mass numbers of one particle.
+struct Nuclide {
+  int z = 0;
+  int a = 0;
+};
+
+/// A reaction as the mass input or a particle file makes it.
+struct Reaction {
+  std::array<Nuclide, 4> particles{};
+  /// Rest masses in u, D in its ground state.
+  std::array<double, 4> mass_u{};
+  /// The unit the masses in u are converted to MeV with.
+  double mev_per_u = standard_mev_per_u;
+  /// The reaction title, 55 characters ("  7Li(  1H ,  1 n)  7Be ...").
+  std::string title = std::string(55, ' ');
+  /// The level table of D (MeV), as typed or read; at most 30.
+  std::vector<double> levels;
+  /// Atomic masses instead of nuclear ones.
+  bool atomic = false;
+};
+
+/// Rest energies (MeV) of A, B, C and D for one level of D.
+struct Masses {
+  double a = 0, b = 0, c = 0, d = 0;
+};
+
+/// One level of D: its energy, the rest energies with it, and the Q-value.
+struct Channel {
+  double level = 0;
+  Masses m;
+  double q = 0;
+};
+
+/// The rest energy of D in its ground state, mev_per_u * mass_u(D).
+inline double d_ground_mass(const Reaction& r) { return r.mev_per_u * r.mass_u[slot_d]; }
+
+/// Q = (m_B + m_A) - (m_D + m_C); a magnitude below 1e-12 MeV is exactly 0.
+inline double q_value(const Masses& m) {
+  double q = (m.b + m.a) - (m.d + m.c);
+  if (std::fabs(q) < tolerance::zero_q_mev) q = 0;
+  return q;
+}
+
+/// The rest energies mev_per_u * mass_u, D with the level energy added, and Q.
+inline Channel channel_at(const Reaction& r, double level) {
+  Channel ch;
+  ch.level = level;
+  ch.m.a = r.mev_per_u * r.mass_u[slot_a];
+  ch.m.b = r.mev_per_u * r.mass_u[slot_b];
+  ch.m.c = r.mev_per_u * r.mass_u[slot_c];
+  ch.m.d = d_ground_mass(r) + level;
+  ch.q = q_value(ch.m);
+  return ch;
+}
+
+}  // namespace tamsor
