@@ -23,6 +23,7 @@ int enter_levels(Console& con, Reaction& reaction) {
   if (level_count == 1) table.push_back(0);
   if (level_count <= 1) return level_count;
   if (level_count > max_levels) level_count = max_levels;
+  table.reserve(static_cast<std::size_t>(level_count));
   Record r;
   r.text(" Enter ")
       .integer(2, level_count)
