@@ -64,12 +64,12 @@ void offer_particle_file(Console& con, Reaction& reaction, Session& session,
 
   std::unique_ptr<std::ostream> file = con.disk().open_for_writing(particle_file_on_disk(session));
   if (!file) {
-    say_with_name(con, session, " ERROR when opening ");
+    con.error(" ERROR when opening " + session.particle_file);
     return;
   }
   // Held by the console while it is written, so that an end of the input at
   // the level questions closes it with the lines it holds.
-  std::ostream& f = con.hold_particle_file(std::move(file));
+  std::ostream& f = con.hold_particle_file(std::move(file), session.particle_file);
 
   Record line1;
   line1.text("C").blanks(41);
@@ -103,24 +103,26 @@ void offer_particle_file(Console& con, Reaction& reaction, Session& session,
   }
   write_line(f, " ");
   write_line(f, " ");
-  // A write or the close that failed (a full disk) leaves a file that does not
-  // hold the reaction: say so once, and go on as after a written file.
-  if (!con.close_particle_file()) say_with_name(con, session, " ERROR when writing ");
+  // A write or the close that failed (a full disk) is said there, " ERROR when
+  // writing " and the name; the dialogue goes on as after a written file.
+  con.close_particle_file();
 }
 
 bool masses_from_particle_file(Console& con, Reaction& reaction, const Session& session) {
   say_with_name(con, session, " Tries to open ");
   std::unique_ptr<std::istream> file = con.disk().open_for_reading(particle_file_on_disk(session));
   if (!file) {
-    say_with_name(con, session, " ERROR when opening ");
+    con.error(" ERROR when opening " + session.particle_file);
     return false;
   }
   std::istream& in = *file;
   con.report_line(FreeRecord().text(" Opened ").text(session.particle_file).view());
 
+  // A file that ends early, a field that does not read and a read error all
+  // end the reading here.
   auto damaged = [&] {
     file.reset();
-    say_with_name(con, session, " ERROR when reading ");
+    con.error(" ERROR when reading " + session.particle_file);
     return false;
   };
   int level_count = 0;
@@ -137,10 +139,10 @@ bool masses_from_particle_file(Console& con, Reaction& reaction, const Session& 
   char buf[16];
   double base[4] = {0, 0, 0, 0};
   double excess[4] = {0, 0, 0, 0};
-  if (!read_line(in, line)) return damaged();
+  if (read_line(in, line) != LineRead::line) return damaged();
   if (!line.empty() && line[0] == 'C') {
     // Layout with title: title and mass unit, then the bases and the level count.
-    if (!read_line(in, line)) return damaged();
+    if (read_line(in, line) != LineRead::line) return damaged();
     char title[title_length];
     reaction.title.assign(column_field(line, 1, title_length, title));
     double unit;
@@ -148,7 +150,7 @@ bool masses_from_particle_file(Console& con, Reaction& reaction, const Session& 
     reaction.mev_per_u = unit;
     if (std::fabs(reaction.mev_per_u - standard_mev_per_u) > 0.2)
       reaction.mev_per_u = standard_mev_per_u;
-    if (!read_line(in, line)) return damaged();
+    if (read_line(in, line) != LineRead::line) return damaged();
     for (int s = 0; s < 4; ++s)
       if (!read_real_field(column_field(line, 12 * s + 1, 12, buf), 5, false, base[s]))
         return damaged();
@@ -169,13 +171,13 @@ bool masses_from_particle_file(Console& con, Reaction& reaction, const Session& 
     bound_levels();
   }
 
-  if (!read_line(in, line)) return damaged();
+  if (read_line(in, line) != LineRead::line) return damaged();
   for (int s = 0; s < 4; ++s)
     if (!read_real_field(column_field(line, 12 * s + 1, 12, buf), 5, false, excess[s]))
       return damaged();
   std::vector<double> levels(static_cast<std::size_t>(level_count > 0 ? level_count : 0));
   for (int i = 0; i < level_count; i += 10) {
-    if (!read_line(in, line)) return damaged();
+    if (read_line(in, line) != LineRead::line) return damaged();
     for (int k = 0; k < 10 && i + k < level_count; ++k)
       if (!read_real_field(column_field(line, 8 * k + 1, 8, buf), 0, false,
                            levels[static_cast<std::size_t>(i + k)]))

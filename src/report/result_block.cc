@@ -144,7 +144,7 @@ void write_result_block(Console& con, const Reaction& reaction, const Channel& c
     row_record(con, block, rows[at], exponent_form);
   }
   send_rows(con, block);
-  con.flush_outputs();
+  con.end_result_block();
 }
 
 }  // namespace tamsor

@@ -24,7 +24,7 @@ TEST(WorkingFolder, OpensRegularFilesForReadingOnly) {
   auto in = folder.open_for_reading(table);
   ASSERT_NE(in, nullptr);
   std::string line;
-  ASSERT_TRUE(read_line(*in, line));
+  ASSERT_EQ(read_line(*in, line), LineRead::line);
   EXPECT_FALSE(line.empty());
 
   struct Case {
