@@ -43,6 +43,8 @@ class MemoryDisk : public Disk {
   void fail_call(Call call, int n) { failing_call[static_cast<int>(call)] = n; }
   /// The calls of that kind made so far.
   int calls(Call call) const { return call_count[static_cast<int>(call)]; }
+  /// The file the failing call of fail_call hit; empty until it has been made.
+  std::string failed_file;
   /// Bytes a read hands out at most: the whole file by default; a small piece
   /// makes reads end inside lines.
   std::size_t read_piece = std::string::npos;
@@ -72,7 +74,7 @@ class MemoryDisk : public Disk {
     }
     if (auto f = read_byte_failures.find(name); f != read_byte_failures.end())
       fail_at = f->second;
-    return std::make_unique<Reader>(*this, files[name], fail_at);
+    return std::make_unique<Reader>(*this, name, files[name], fail_at);
   }
 
   std::unique_ptr<std::ostream> open_for_writing(const std::string& name) override {
@@ -89,16 +91,18 @@ class MemoryDisk : public Disk {
     auto* w = dynamic_cast<Writer*>(&file);
     if (!w) return !file.fail();
     bool ok = !file.fail() && close_failures.count(w->name) == 0;
-    if (this_call_fails(Call::close)) ok = false;
+    if (this_call_fails(Call::close, w->name)) ok = false;
     w->close();
     return ok;
   }
 
  private:
-  // Counts a call of that kind; true when it is the one to fail.
-  bool this_call_fails(Call call) {
+  // Counts a call of that kind on the file `name`; true when it is the one to fail.
+  bool this_call_fails(Call call, const std::string& name) {
     const int k = static_cast<int>(call);
-    return ++call_count[k] == failing_call[k];
+    if (++call_count[k] != failing_call[k]) return false;
+    failed_file = name;
+    return true;
   }
 
   // Contents handed out a piece per read, up to a point; past it the end of the
@@ -106,15 +110,16 @@ class MemoryDisk : public Disk {
   // state as it does for a failed read of a real file.
   struct ReadBuffer : std::streambuf {
     MemoryDisk& disk;
+    std::string name;
     std::string content;
     std::size_t fail_at;  // bytes handed out before the read error; npos for none
     std::size_t given = 0;
-    ReadBuffer(MemoryDisk& d, std::string c, std::size_t f)
-        : disk(d), content(std::move(c)), fail_at(f) {
+    ReadBuffer(MemoryDisk& d, std::string n, std::string c, std::size_t f)
+        : disk(d), name(std::move(n)), content(std::move(c)), fail_at(f) {
       setg(content.data(), content.data(), content.data());
     }
     int_type underflow() override {
-      if (disk.this_call_fails(Call::read)) throw std::ios_base::failure("read error");
+      if (disk.this_call_fails(Call::read, name)) throw std::ios_base::failure("read error");
       std::size_t end = std::min(content.size(), fail_at);
       if (disk.read_piece != std::string::npos) end = std::min(end, given + disk.read_piece);
       if (given >= end) {
@@ -128,8 +133,8 @@ class MemoryDisk : public Disk {
   };
   struct Reader : std::istream {
     ReadBuffer buffer;
-    Reader(MemoryDisk& d, std::string c, std::size_t f)
-        : std::istream(nullptr), buffer(d, std::move(c), f) {
+    Reader(MemoryDisk& d, std::string n, std::string c, std::size_t f)
+        : std::istream(nullptr), buffer(d, std::move(n), std::move(c), f) {
       rdbuf(&buffer);
     }
   };
@@ -137,14 +142,16 @@ class MemoryDisk : public Disk {
   // Unbuffered: every character lands in the file at once, up to the limit.
   struct WriteBuffer : std::streambuf {
     MemoryDisk& disk;
+    std::string name;
     std::string* content;
     std::size_t limit;
-    WriteBuffer(MemoryDisk& d, std::string& c, std::size_t l) : disk(d), content(&c), limit(l) {}
+    WriteBuffer(MemoryDisk& d, std::string n, std::string& c, std::size_t l)
+        : disk(d), name(std::move(n)), content(&c), limit(l) {}
     std::streamsize xsputn(const char* s, std::streamsize n) override {
       if (!content) return 0;
       std::size_t room = limit > content->size() ? limit - content->size() : 0;
       std::size_t k = static_cast<std::size_t>(n) < room ? static_cast<std::size_t>(n) : room;
-      if (disk.this_call_fails(Call::write)) k /= 2;
+      if (disk.this_call_fails(Call::write, name)) k /= 2;
       content->append(s, k);
       return static_cast<std::streamsize>(k);
     }
@@ -158,7 +165,7 @@ class MemoryDisk : public Disk {
     std::string name;
     WriteBuffer buffer;
     Writer(MemoryDisk& d, std::string n, std::string& c, std::size_t l)
-        : std::ostream(nullptr), name(std::move(n)), buffer(d, c, l) {
+        : std::ostream(nullptr), name(n), buffer(d, n, c, l) {
       rdbuf(&buffer);
     }
     void close() { buffer.content = nullptr; }  // later writes fail, as on a closed file
