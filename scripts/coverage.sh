@@ -16,7 +16,7 @@ if ! command -v gcovr >/dev/null; then
   exit 1
 fi
 tamsor_configure "$build" -DCMAKE_BUILD_TYPE=Debug -DTAMSOR_BENCH=OFF \
-  -DCMAKE_CXX_FLAGS="--coverage -O0" -DCMAKE_EXE_LINKER_FLAGS="--coverage" >/dev/null
+  -DCMAKE_CXX_FLAGS="--coverage -O0 -DTAMSOR_COVERAGE" -DCMAKE_EXE_LINKER_FLAGS="--coverage" >/dev/null
 cmake --build "$build" -j "$tamsor_jobs" >/dev/null
 find "$build" -name '*.gcda' -delete
 gcovr_args=(--root "$root" --filter "$root/src/" --exclude "$root/src/export/" --exclude "$root/src/table/"

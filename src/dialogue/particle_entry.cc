@@ -78,13 +78,17 @@ bool acceptable(const Nuclide& n) {
 void list_elements(Console& con) {
   std::unique_ptr<std::istream> in = con.disk().open_for_reading("elements.txt");
   if (!in) {
-    con.say(" ERROR when opening elements.txt");
+    con.error(" ERROR when opening elements.txt");
     return;
   }
   std::string line;
   char buf[80];
-  for (int k = 0; k < 20 && read_line(*in, line); ++k)
+  for (int k = 0; k < 20; ++k) {
+    const LineRead got = read_line(*in, line);
+    if (got == LineRead::read_error) con.error(" ERROR when reading elements.txt");
+    if (got != LineRead::line) break;
     con.screen_line(column_field(line, 1, 80, buf));
+  }
 }
 
 // The individual particle file: the first word of the next non-empty line,

@@ -55,12 +55,13 @@ void offer_particle_file(Console& con, Reaction& reaction, Session& session,
 
   std::unique_ptr<std::ostream> file = con.disk().open_for_writing(particle_file_on_disk(session.particle_file));
   if (!file) {
-    say_with_name(con, session.particle_file, " ERROR when opening ");
+    con.error(" ERROR when opening " + session.particle_file);
+    con.note_output_lost();
     return;
   }
   // Held by the console while it is written, so that an end of the input at
   // the level questions closes it with the lines it holds.
-  std::ostream& f = con.hold_particle_file(std::move(file));
+  std::ostream& f = con.hold_particle_file(std::move(file), session.particle_file);
 
   Record line1;
   line1.text("C").blanks(41);
@@ -94,9 +95,9 @@ void offer_particle_file(Console& con, Reaction& reaction, Session& session,
   }
   write_line(f, " ");
   write_line(f, " ");
-  // A write or the close that failed (a full disk) leaves a file that does not
-  // hold the reaction: say so once, and go on as after a written file.
-  if (!con.close_particle_file()) say_with_name(con, session.particle_file, " ERROR when writing ");
+  // A write or the close that failed (a full disk) is said there, " ERROR when
+  // writing " and the name; the dialogue goes on as after a written file.
+  con.close_particle_file();
 }
 
 }  // namespace tamsor

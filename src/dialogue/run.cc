@@ -22,13 +22,16 @@ namespace tamsor {
 
 namespace {
 
-// The first lines of the disclaimer, each shown as exactly 80 characters.
+// The first lines of the disclaimer, each shown as exactly 80 characters. The
+// file may be missing; a read error in it is said.
 void show_disclaimer(Console& con) {
   std::unique_ptr<std::istream> in = con.disk().open_for_reading("disclaimer.txt");
   if (!in) return;
   std::string line;
   for (int k = 0; k < 10; ++k) {
-    if (!read_line(*in, line)) break;
+    const LineRead got = read_line(*in, line);
+    if (got == LineRead::read_error) con.error(" ERROR when reading disclaimer.txt");
+    if (got != LineRead::line) break;
     char buf[80];
     con.screen_line(column_field(line, 1, 80, buf));
   }
@@ -91,16 +94,16 @@ int run(Console& con) {
   show_disclaimer(con);
 
   // The files of the run, open until it ends.
-  std::unique_ptr<std::ostream> results_file = con.disk().open_for_writing("tamsout.txt");
+  std::unique_ptr<std::ostream> results_file = con.disk().open_for_whole_flushes("tamsout.txt");
   if (!results_file) {
-    con.say(" ERROR when opening tamsout.txt");
+    con.error(" ERROR when opening tamsout.txt");
     con.close_files();
     return 1;
   }
   con.results = results_file.get();
-  std::unique_ptr<std::ostream> log_file = con.disk().open_for_writing("response.log");
+  std::unique_ptr<std::ostream> log_file = con.disk().open_for_whole_flushes("response.log");
   if (!log_file) {
-    con.say(" ERROR when opening response.log");
+    con.error(" ERROR when opening response.log");
     con.close_files();
     return 1;
   }
@@ -117,7 +120,8 @@ int run(Console& con) {
   } catch (const RunStopped& stop) {
     status = stop.status;
   }
-  con.close_files();
+  // Every output that did not go out has been reported; the status says so too.
+  if (!con.close_files()) status = 1;
   return status;
 }
 

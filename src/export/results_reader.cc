@@ -125,6 +125,7 @@ class Lines {
   bool peek(std::string_view& line) {
     if (!have_) {
       if (!std::getline(in_, buf_)) return false;
+      unterminated_ = in_.eof();  // a last line without its line end
       if (!buf_.empty() && buf_.back() == '\r') buf_.pop_back();
       std::size_t e = buf_.find_last_not_of(' ');
       buf_.resize(e == std::string::npos ? 0 : e + 1);
@@ -139,11 +140,15 @@ class Lines {
   }
   int number() const { return number_; }  // of the last line taken
   int next_number() const { return number_ + 1; }
+  // The last line read had no line end: the program ends every line, so the
+  // file was cut.
+  bool unterminated() const { return unterminated_; }
 
  private:
   std::istream& in_;
   std::string buf_;
   bool have_ = false;
+  bool unterminated_ = false;
   int number_ = 0;
 };
 
@@ -253,6 +258,9 @@ class Reader {
       if (!read_block(block)) return false;
       out_.blocks.push_back(std::move(block));
     }
+    if (lines_.unterminated())
+      return fail(lines_.number(), "the file ends inside a line, without its line end: it was "
+                                   "cut, and its last block may be short");
     return true;
   }
 
@@ -372,6 +380,11 @@ class Reader {
       if (!match(row, line, r, line.size() == full)) return false;
       b.rows.push_back(std::move(r));
     }
+    // Every block the program writes has a row.
+    if (b.rows.empty() && !lines_.peek(line))
+      return fail(lines_.next_number(), "block " + std::to_string(b.number) +
+                                            " is cut short: the file ends after its column "
+                                            "headings, before its first row");
     b.last_line = lines_.number();
     return true;
   }

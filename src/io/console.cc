@@ -7,24 +7,38 @@
 
 namespace tamsor {
 
-bool read_line(std::istream& in, std::string& line) {
+LineRead read_line(std::istream& in, std::string& line) {
   line.clear();
-  if (!std::getline(in, line)) {
-    // A last line without a line end is still a line.
-    return !line.empty();
+  std::getline(in, line);
+  // The stream is bad after a read error, also when the error cut a line that
+  // getline has begun: that part is no line.
+  if (in.bad()) {
+    line.clear();
+    return LineRead::read_error;
   }
+  // Failing without a read error, getline took nothing: the end. A last line
+  // without a line end is still a line.
+  if (in.fail()) return LineRead::end;
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  return true;
+  return LineRead::line;
 }
 
 std::string Console::keyboard_line() {
   // Everything written so far reaches its file before the program waits, so a
   // run that is killed at a prompt loses nothing it has reported.
   flush_outputs();
-  screen_.flush();
+  flush_screen();
   std::string line;
-  if (!read_line(keyboard_, line)) throw EndOfInput();
-  return line;
+  switch (read_line(keyboard_, line)) {
+    case LineRead::line:
+      return line;
+    case LineRead::end:
+      throw EndOfInput();
+    case LineRead::read_error:
+      break;
+  }
+  error(" ERROR when reading the keyboard input, run ended");
+  throw RunStopped{1};
 }
 
 char Console::keyboard_char() {
@@ -55,7 +69,10 @@ void write_line(std::ostream& out, std::string_view s) {
     out.setstate(std::ios::badbit);
 }
 
-void Console::screen_line(std::string_view s) { write_line(screen_, s); }
+void Console::screen_line(std::string_view s) {
+  write_line(screen_, s);
+  check_screen();
+}
 
 void Console::say(std::string_view text) {
   FreeRecord r;
@@ -63,16 +80,49 @@ void Console::say(std::string_view text) {
   screen_line(r.view());
 }
 
+void Console::error(std::string_view text) {
+  FreeRecord r;
+  r.text(text);
+  if (screen_failed_) {
+    if (errors_) write_line(*errors_, r.view());
+    return;
+  }
+  // Until a flush shows it the message may yet be lost with the screen.
+  unshown_.emplace_back(r.view());
+  screen_line(r.view());
+}
+
+void Console::check_screen() {
+  if (screen_failed_ || screen_.good()) return;
+  screen_failed_ = true;
+  output_lost_ = true;
+  if (!errors_) return;
+  write_line(*errors_, FreeRecord().text(" ERROR when writing the screen").view());
+  for (const std::string& m : unshown_) write_line(*errors_, m);
+  unshown_.clear();
+  errors_->flush();
+}
+
+void Console::flush_screen() {
+  screen_.flush();
+  check_screen();
+  if (!screen_failed_) unshown_.clear();
+}
+
 void Console::log_line(std::string_view s) {
   if (log) write_line(*log, s);
 }
 
 void Console::results_line(std::string_view s) {
-  if (results) write_line(*results, s);
+  if (!results) return;
+  write_line(*results, s);
+  unflushed_results_ += s.size() + 1;
 }
 
 void Console::results_lines(std::string_view lines) {
-  if (results) write_text(*results, lines);
+  if (!results) return;
+  write_text(*results, lines);
+  unflushed_results_ += lines.size();
 }
 
 void Console::report_line(std::string_view s) {
@@ -86,17 +136,23 @@ void Console::flush_outputs() {
     out->flush();
     if (!*out && !failed) {
       failed = true;
-      FreeRecord r;
-      r.text(" ERROR when writing ").text(name);
-      screen_line(r.view());
+      output_lost_ = true;
+      error(std::string(" ERROR when writing ").append(name));
     }
   };
   flush_one(results, results_failed_, "tamsout.txt");
   flush_one(log, log_failed_, "response.log");
+  unflushed_results_ = 0;
 }
 
-std::ostream& Console::hold_particle_file(std::unique_ptr<std::ostream> file) {
+void Console::end_result_block() {
+  if (unflushed_results_ >= block_batch_bytes) flush_outputs();
+}
+
+std::ostream& Console::hold_particle_file(std::unique_ptr<std::ostream> file,
+                                          std::string_view name) {
   particle_file_ = std::move(file);
+  particle_name_ = name;
   return *particle_file_;
 }
 
@@ -104,16 +160,32 @@ bool Console::close_particle_file() {
   if (!particle_file_) return true;
   const bool closed = disk_.close(*particle_file_);
   particle_file_.reset();
-  return closed;
+  if (closed) return true;
+  // A write or the close that failed (a full disk) leaves a file that does not
+  // hold the reaction.
+  output_lost_ = true;
+  error(" ERROR when writing " + particle_name_);
+  return false;
 }
 
-void Console::close_files() {
-  close_particle_file();
-  for (std::ostream** f : {&log, &results}) {
-    if (*f) disk_.close(**f);
-    *f = nullptr;
+void Console::close_file(std::ostream*& file, bool& failed, std::string_view name) {
+  if (!file) return;
+  if (!disk_.close(*file) && !failed) {
+    failed = true;
+    output_lost_ = true;
+    error(std::string(" ERROR when closing ").append(name));
   }
-  screen_.flush();
+  file = nullptr;
+}
+
+bool Console::close_files() {
+  close_particle_file();
+  // Write failures are told apart from a failing close.
+  flush_outputs();
+  close_file(log, log_failed_, "response.log");
+  close_file(results, results_failed_, "tamsout.txt");
+  flush_screen();
+  return !output_lost_;
 }
 
 }  // namespace tamsor

@@ -89,7 +89,7 @@ bool check_charges(Console& con, const Reaction& r) {
 std::optional<MassExcesses> look_up_masses(Console& con, Reaction& reaction) {
   std::unique_ptr<std::istream> file = con.disk().open_for_reading("mass12.dat");
   if (!file) {
-    con.say(" ERROR when opening mass12.dat");
+    con.error(" ERROR when opening mass12.dat");
     return std::nullopt;
   }
   std::istream& table = *file;
@@ -99,11 +99,20 @@ std::optional<MassExcesses> look_up_masses(Console& con, Reaction& reaction) {
     return reaction.particles[static_cast<std::size_t>(slot)];
   };
 
+  // A read error ends the look-up as a table that cannot be opened does; no
+  // line it cut is used.
+  auto unreadable = [&con] {
+    con.error(" ERROR when reading mass12.dat");
+    return std::nullopt;
+  };
+
   std::string line;
   char buf[16];
   char label[4] = {' ', ' ', ' ', ' '};
   for (int n = 1; n <= 39; ++n) {
-    if (!read_line(table, line)) {
+    const LineRead got = read_line(table, line);
+    if (got == LineRead::read_error) return unreadable();
+    if (got == LineRead::end) {
       not_available(con, particle(order[0]));
       return std::nullopt;
     }
@@ -132,9 +141,13 @@ std::optional<MassExcesses> look_up_masses(Console& con, Reaction& reaction) {
     bool photon = want.z == 0 && want.a == 0;
     if (!photon) {
       for (;;) {
-        if (!reuse && !read_line(table, line)) {
-          not_available(con, want);
-          return std::nullopt;
+        if (!reuse) {
+          const LineRead got = read_line(table, line);
+          if (got == LineRead::read_error) return unreadable();
+          if (got == LineRead::end) {
+            not_available(con, want);
+            return std::nullopt;
+          }
         }
         reuse = false;
         int z, a;

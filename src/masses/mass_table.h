@@ -36,7 +36,8 @@ bool check_charges(Console& con, const Reaction& r);
 /// label, mass numbers and symbols. A table labelled "2020" sets r.mev_per_u to
 /// that evaluation's own unit, 931.49410242 MeV, before its masses are
 /// converted. Returns the mass excesses, or nothing when a particle is not
-/// available (its message written). A nuclear mass of a charge number below 0
+/// available (its message written) or the table cannot be opened or read
+/// (" ERROR when opening mass12.dat", " ERROR when reading mass12.dat"). A nuclear mass of a charge number below 0
 /// stops the run with " Z-error" (RunStopped, status 1).
 std::optional<MassExcesses> look_up_masses(Console& con, Reaction& r);
 

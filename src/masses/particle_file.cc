@@ -30,15 +30,17 @@ bool masses_from_particle_file(Console& con, Reaction& reaction, const std::stri
   say_with_name(con, name, " Tries to open ");
   std::unique_ptr<std::istream> file = con.disk().open_for_reading(particle_file_on_disk(name));
   if (!file) {
-    say_with_name(con, name, " ERROR when opening ");
+    con.error(" ERROR when opening " + name);
     return false;
   }
   std::istream& in = *file;
   con.report_line(FreeRecord().text(" Opened ").text(name).view());
 
+  // A file that ends early, a field that does not read and a read error all
+  // end the reading here.
   auto damaged = [&] {
     file.reset();
-    say_with_name(con, name, " ERROR when reading ");
+    con.error(" ERROR when reading " + name);
     return false;
   };
   int level_count = 0;
@@ -55,10 +57,10 @@ bool masses_from_particle_file(Console& con, Reaction& reaction, const std::stri
   char buf[16];
   double base[4] = {0, 0, 0, 0};
   double excess[4] = {0, 0, 0, 0};
-  if (!read_line(in, line)) return damaged();
+  if (read_line(in, line) != LineRead::line) return damaged();
   if (!line.empty() && line[0] == 'C') {
     // Layout with title: title and mass unit, then the bases and the level count.
-    if (!read_line(in, line)) return damaged();
+    if (read_line(in, line) != LineRead::line) return damaged();
     char title[title_length];
     reaction.title.assign(column_field(line, 1, title_length, title));
     double unit;
@@ -66,7 +68,7 @@ bool masses_from_particle_file(Console& con, Reaction& reaction, const std::stri
     reaction.mev_per_u = unit;
     if (std::fabs(reaction.mev_per_u - standard_mev_per_u) > 0.2)
       reaction.mev_per_u = standard_mev_per_u;
-    if (!read_line(in, line)) return damaged();
+    if (read_line(in, line) != LineRead::line) return damaged();
     for (int s = 0; s < 4; ++s)
       if (!read_real_field(column_field(line, 12 * s + 1, 12, buf), 5, false, base[s]))
         return damaged();
@@ -87,13 +89,13 @@ bool masses_from_particle_file(Console& con, Reaction& reaction, const std::stri
     bound_levels();
   }
 
-  if (!read_line(in, line)) return damaged();
+  if (read_line(in, line) != LineRead::line) return damaged();
   for (int s = 0; s < 4; ++s)
     if (!read_real_field(column_field(line, 12 * s + 1, 12, buf), 5, false, excess[s]))
       return damaged();
   std::vector<double> levels(static_cast<std::size_t>(level_count > 0 ? level_count : 0));
   for (int i = 0; i < level_count; i += 10) {
-    if (!read_line(in, line)) return damaged();
+    if (read_line(in, line) != LineRead::line) return damaged();
     for (int k = 0; k < 10 && i + k < level_count; ++k)
       if (!read_real_field(column_field(line, 8 * k + 1, 8, buf), 0, false,
                            levels[static_cast<std::size_t>(i + k)]))

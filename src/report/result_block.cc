@@ -98,7 +98,7 @@ void write_result_block(Console& con, const Reaction& reaction, const Channel& c
     add_row(con, block, row_record(rows[at], exponent_form).view());
   }
   send_rows(con, block);
-  con.flush_outputs();
+  con.end_result_block();
 }
 
 }  // namespace tamsor

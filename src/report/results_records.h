@@ -32,7 +32,7 @@ HeadValues head_values(const Reaction& r, const Channel& ch, double t, const CmF
 
 /// What column c of the row prints: the value of the row, a Jacobian of more
 /// than 1e12 in magnitude as 0.
-[[gnu::always_inline]] inline double printed_value(const Row& row, results_layout::Column c) {
+TAMSOR_INLINE double printed_value(const Row& row, results_layout::Column c) {
   using C = results_layout::Column;
   auto jacobian = [](double j) { return std::fabs(j) > tolerance::jacobian_print_limit ? 0 : j; };
   switch (c) {
@@ -50,20 +50,20 @@ HeadValues head_values(const Reaction& r, const Channel& ch, double t, const CmF
 namespace records_detail {
 
 template <results_layout::Form F>
-[[gnu::always_inline]] inline void put_form(Record& r, double v) {
+TAMSOR_INLINE void put_form(Record& r, double v) {
   if constexpr (F.notation == results_layout::Notation::fixed) r.fixed(F.width, F.decimals, v);
   else r.expo(F.width, F.decimals, v);
 }
 
 inline double value_of(const HeadValues& head, results_layout::Head h) { return head[h]; }
-[[gnu::always_inline]] inline double value_of(const Row& row, results_layout::Column c) {
+TAMSOR_INLINE double value_of(const Row& row, results_layout::Column c) {
   return printed_value(row, c);
 }
 
 // Item I of the record L with the values `values` (a HeadValues or a Row): its
 // text, width, decimals and forms are constants here.
 template <const auto& L, std::size_t I, class Values>
-[[gnu::always_inline]] inline void put_item(Record& r, const Values& values,
+TAMSOR_INLINE void put_item(Record& r, const Values& values,
                                             bool exponent_energies) {
   using namespace results_layout;
   constexpr auto it = L.items[I];
@@ -92,7 +92,7 @@ template <const auto& L, std::size_t I, class Values>
 }
 
 template <const auto& L, class Values, std::size_t... I>
-[[gnu::always_inline]] inline void put_items(Record& r, const Values& values,
+TAMSOR_INLINE void put_items(Record& r, const Values& values,
                                              bool exponent_energies, std::index_sequence<I...>) {
   (put_item<L, I>(r, values, exponent_energies), ...);
 }
@@ -111,7 +111,7 @@ Record head_record(const HeadValues& head, bool exponent_energies) {
 /// The result row of `row` in a block with or without exponent energies. Inline
 /// and unrolled over the row's items, every width and decimals a constant: the
 /// rows are many.
-[[gnu::always_inline]] inline Record row_record(const Row& row, bool exponent_energies) {
+TAMSOR_INLINE Record row_record(const Row& row, bool exponent_energies) {
   Record r;
   records_detail::put_items<results_layout::row>(r, row, exponent_energies,
                                                  std::make_index_sequence<results_layout::row.count>{});

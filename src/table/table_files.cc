@@ -9,8 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "table/table_layout.h"
 
@@ -49,18 +47,29 @@ bool read_file(const std::string& path, std::string& bytes, std::string& error) 
     error = "cannot read '" + path + "': it is a folder";
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  // Read with read(2) itself: a stream copy (s << in.rdbuf()) takes a read
+  // error for the end of the file and hands on the part read before it.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
     error = "cannot read '" + path + "': " + system_reason();
     return false;
   }
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (in.bad()) {
-    error = "cannot read '" + path + "': " + system_reason();
-    return false;
+  std::string got;
+  char chunk[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = "cannot read '" + path + "': " + system_reason();
+      ::close(fd);
+      return false;
+    }
+    got.append(chunk, static_cast<std::size_t>(n));
   }
-  bytes = std::move(s).str();
+  // Everything has been read: a failing close of a file only read loses nothing.
+  ::close(fd);
+  bytes = std::move(got);
   return true;
 }
 
@@ -143,8 +152,14 @@ int prepare_folder(const Preparation& p, std::vector<std::string>& notes, std::s
   }
   std::string source = p.table.empty() ? in_folder(p.data_dir, "mass12.dat") : p.table;
   std::string target = in_folder(p.folder, "mass12.dat");
+  // Every file is read before anything is installed: a file that cannot be
+  // read leaves the folder as it was.
   std::string bytes, converted;
   if (!read_file(source, bytes, error)) return 1;
+  std::string data_files[2];
+  static const char* const data_names[2] = {"elements.txt", "disclaimer.txt"};
+  for (int k = 0; k < 2; ++k)
+    if (!read_file(in_folder(p.data_dir, data_names[k]), data_files[k], error)) return 1;
   Layout layout;
   TableError bad;
   if (!convert_table(bytes, converted, layout, bad)) {
@@ -166,11 +181,8 @@ int prepare_folder(const Preparation& p, std::vector<std::string>& notes, std::s
                      std::to_string(summary.nuclides) + " nuclides, from " + source;
   if (layout == Layout::ame2020) what += " (converted from the 2020 layout)";
   notes.push_back(what);
-  for (const char* name : {"elements.txt", "disclaimer.txt"}) {
-    std::string text;
-    if (!read_file(in_folder(p.data_dir, name), text, error)) return 1;
-    if (!write_whole(in_folder(p.folder, name), text, error)) return 1;
-  }
+  for (int k = 0; k < 2; ++k)
+    if (!write_whole(in_folder(p.folder, data_names[k]), data_files[k], error)) return 1;
   notes.push_back("elements.txt, disclaimer.txt: from " + p.data_dir);
   if (!keep_earlier_results(p.folder, notes, error)) return 1;
   return 0;

@@ -9,7 +9,8 @@
 namespace tamsor::table {
 
 /// Reads the whole file `path` into `bytes`. Returns false with a message
-/// (naming the file and the system's reason) when it cannot be read.
+/// (naming the file and the system's reason), `bytes` unchanged, when it cannot
+/// be opened or a read fails, also after a part of it was read.
 bool read_file(const std::string& path, std::string& bytes, std::string& error);
 
 /// True when the two names denote the same file: the same device and inode when
@@ -46,7 +47,9 @@ struct Preparation {
 /// and converted when it is in the 2020 layout; a table that already is that
 /// folder's mass12.dat is only checked), copies elements.txt and disclaimer.txt
 /// from the data folder, and keeps the results of an earlier session under dated
-/// names. Nothing is moved when the table is refused. Returns the exit status
+/// names. Every file is read before anything is installed: nothing is
+/// installed or moved when the table is refused or a file cannot be read.
+/// Returns the exit status
 /// (0, 1 for a bad table or a file that cannot be read or written); messages
 /// go into `notes` and `error`.
 int prepare_folder(const Preparation& p, std::vector<std::string>& notes, std::string& error);

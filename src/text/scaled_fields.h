@@ -11,6 +11,15 @@
 #include <cstdint>
 #include <cstring>
 
+// The hot fields are inlined into every record that writes them, so that their
+// widths and decimals are constants there. A coverage build (TAMSOR_COVERAGE)
+// keeps them out of line, so that a line is counted once and not once per copy.
+#if defined(TAMSOR_COVERAGE)
+#define TAMSOR_INLINE inline
+#else
+#define TAMSOR_INLINE [[gnu::always_inline]] inline
+#endif
+
 namespace tamsor {
 
 // A field with d decimals shows the integer N nearest to the exact product
@@ -123,7 +132,7 @@ inline std::uint64_t write_digits(char* end, std::uint64_t n, int count) {
 // Blanks over the first n of the w characters of a field, made before its text
 // is written from the right over the rest: one store of eight (or four) blanks
 // covers the usual few without a call.
-[[gnu::always_inline]] inline void blanks_before(char* out, int w, int n) {
+TAMSOR_INLINE void blanks_before(char* out, int w, int n) {
   int done = 0;
   if (w >= 8) {
     std::memcpy(out, "        ", 8);
@@ -149,7 +158,7 @@ inline bool certain_nearest(double p, std::uint64_t& n) {
 // The scaled forms are inline: every result row writes seven fields, of
 // widths and decimals the call sites fix, and the calls and the general loops
 // would cost a good part of the work.
-[[gnu::always_inline]] inline bool fixed_by_scaling(char* out, int w, int d, double v) {
+TAMSOR_INLINE bool fixed_by_scaling(char* out, int w, int d, double v) {
   if (d < 0 || d > 15 || w < 1) return false;
   std::uint64_t n;
   if (!certain_nearest(std::fabs(v) * pow10_of(d), n)) return false;
@@ -176,7 +185,7 @@ inline bool certain_nearest(double p, std::uint64_t& n) {
   return true;
 }
 
-[[gnu::always_inline]] inline bool expo_by_scaling(char* out, int w, int d, double v) {
+TAMSOR_INLINE bool expo_by_scaling(char* out, int w, int d, double v) {
   if (d < 0 || d > 12 || w < 1) return false;
   const double a = std::fabs(v);
   std::uint64_t n = 0;

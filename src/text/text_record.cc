@@ -70,7 +70,7 @@ constexpr int fixed_text_size = 408;
 constexpr int fixed_too_long = fixed_text_size;
 static_assert(fixed_text_size - 2 > max_record);
 
-[[gnu::always_inline]] inline int fixed_text(char* s, int w, int d, double v) {
+TAMSOR_INLINE int fixed_text(char* s, int w, int d, double v) {
   auto [end, ec] = std::to_chars(s, s + fixed_text_size - 2, v, std::chars_format::fixed, d);
   if (ec != std::errc()) {
     s[0] = '\0';

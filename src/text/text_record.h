@@ -45,14 +45,14 @@ void put_expo_general(char* out, int w, int d, double v);
 /// that, from `w` = 8 on, as the exponent field of width `w` with `w` - 7 decimals
 /// (put_expo); else as `w` asterisks. Inline: the fields of the result rows,
 /// whose widths and decimals are constants, are then written without calls.
-[[gnu::always_inline]] inline void put_fixed(char* out, int w, int d, double v) {
+TAMSOR_INLINE void put_fixed(char* out, int w, int d, double v) {
   if (!scaled::fixed_by_scaling(out, w, d, v)) detail::put_fixed_general(out, w, d, v);
 }
 
 /// Writes `v` in exponent form with scale factor 1 (one digit before the point,
 /// `d` after) in exactly `w` characters: "E+dd" for exponents up to 99, a sign and
 /// three digits without the letter up to 999, asterisks beyond or when too wide.
-[[gnu::always_inline]] inline void put_expo(char* out, int w, int d, double v) {
+TAMSOR_INLINE void put_expo(char* out, int w, int d, double v) {
   if (!scaled::expo_by_scaling(out, w, d, v)) detail::put_expo_general(out, w, d, v);
 }
 
@@ -103,7 +103,7 @@ inline Record& Record::blanks(int n) {
   return *this;
 }
 
-[[gnu::always_inline]] inline Record& Record::fixed(int w, int d, double v) {
+TAMSOR_INLINE Record& Record::fixed(int w, int d, double v) {
   if (room(w)) {
     put_fixed(buf + len, w, d, v);
     len += w;
@@ -111,7 +111,7 @@ inline Record& Record::blanks(int n) {
   return *this;
 }
 
-[[gnu::always_inline]] inline Record& Record::expo(int w, int d, double v) {
+TAMSOR_INLINE Record& Record::expo(int w, int d, double v) {
   if (room(w)) {
     put_expo(buf + len, w, d, v);
     len += w;

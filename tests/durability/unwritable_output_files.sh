@@ -2,7 +2,9 @@
 # A results file or log that stops being writable is not a silent success:
 # with tamsout.txt (then response.log) a link to /dev/full, the screen gets
 # " ERROR when writing <name>" exactly once, at the first failed flush, the
-# dialogue goes on unchanged otherwise, and the run ends with status 0.
+# dialogue goes on unchanged otherwise, and the run ends with status 1 (it
+# ended with 0 while the exit status said nothing of lost output; now every
+# output that did not go out is in the status as well as on the screen).
 #
 #   unwritable_output_files.sh TAMSOR MASS_FIXTURE
 set -uo pipefail
@@ -30,7 +32,7 @@ for deck in full cut; do
     case_dir=$tmp/${name%%.*}_$deck
     run "${name%%.*}_$deck" "$tmp/$deck.txt" "$name"
     status=$(cat "$case_dir/status")
-    [[ $status == 0 ]] || fail "$name -> /dev/full, $deck deck: exit status $status, expected 0"
+    [[ $status == 1 ]] || fail "$name -> /dev/full, $deck deck: exit status $status, expected 1"
     [[ -s $case_dir/stderr.out ]] && fail "$name -> /dev/full, $deck deck: standard error not empty"
     message=" ERROR when writing $name"
     count=$(grep -cxF -- " $message" "$case_dir/screen.out")
@@ -63,4 +65,4 @@ if ((failures)); then
   echo "FAILED: $failures check(s)"
   exit 1
 fi
-echo "passed: one write error each for tamsout.txt and response.log on /dev/full, runs complete with status 0"
+echo "passed: one write error each for tamsout.txt and response.log on /dev/full, runs complete with status 1"

@@ -3,7 +3,8 @@
 # default particle-file name a link to /dev/full, the screen gets
 # " ERROR when writing <name>" exactly once, right after the writer's last
 # question, the dialogue goes on as after a written file, the results file and
-# the log are those of an unhindered run, and the run ends with status 0.
+# the log are those of an unhindered run, and the run ends with status 1 (it
+# ended with 0 while the exit status said nothing of lost output).
 #
 #   unwritable_particle_file.sh TAMSOR MASS_FIXTURE
 set -uo pipefail
@@ -28,7 +29,8 @@ run full link
 plain=$tmp/plain
 full=$tmp/full
 
-[[ $(cat "$full/status") == 0 ]] || fail "exit status $(cat "$full/status"), expected 0"
+[[ $(cat "$full/status") == 1 ]] || fail "exit status $(cat "$full/status"), expected 1"
+[[ $(cat "$plain/status") == 0 ]] || fail "the unhindered run: exit status $(cat "$plain/status"), expected 0"
 [[ -s $full/stderr.out ]] && fail "standard error not empty"
 [[ -s $plain/$name ]] || fail "the unhindered run wrote no particle file"
 message="  ERROR when writing $name"
@@ -52,4 +54,4 @@ if ((failures)); then
   echo "FAILED: $failures check(s)"
   exit 1
 fi
-echo "passed: one write error for the particle file on /dev/full, run complete with status 0"
+echo "passed: one write error for the particle file on /dev/full, run complete with status 1"

@@ -221,5 +221,39 @@ TEST(ResultsFile, NamesTheLineOfWhatIsMalformed) {
   }
 }
 
+// A file cut short at its end: refused where the cut can be told, read as it
+// stands where it cannot (a cut right after a row).
+TEST(ResultsFile, CutAtTheEndIsRefusedWhereItCanBeTold) {
+  const std::string whole = slurp(fixture("several_blocks.txt"));
+  const std::string heads = "  angle   angle    energy     factor   angle    energy    factor\n";
+  const std::size_t rows = whole.rfind(heads) + heads.size();  // the last block's rows
+  const std::size_t after_first_row = whole.find('\n', rows) + 1;
+  struct Case {
+    const char* what;
+    std::size_t keep;     // bytes kept
+    const char* message;  // part of the message, nullptr: read
+  } cases[] = {
+      {"the last line end missing", whole.size() - 1, "ends inside a line, without its line end"},
+      // What is left of the row reads as a row of D at rest but for its line end.
+      {"inside the last row", whole.size() - 10, "ends inside a line, without its line end"},
+      {"after the column headings", rows, "block 6 is cut short: the file ends after its column headings"},
+      {"right after a row: not to be told", after_first_row, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::istringstream in(whole.substr(0, c.keep));
+    ResultsFile r;
+    ReadError e;
+    const bool read = read_results(in, r, e);
+    if (!c.message) {
+      ASSERT_TRUE(read) << e.message;
+      EXPECT_EQ(r.blocks.back().rows.size(), 1u);
+      continue;
+    }
+    ASSERT_FALSE(read);
+    EXPECT_NE(e.message.find(c.message), std::string::npos) << e.message;
+  }
+}
+
 }  // namespace
 }  // namespace tamsor::xport

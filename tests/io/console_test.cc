@@ -62,7 +62,7 @@ TEST(Console, EndOfARunClosesEveryFile) {
   std::unique_ptr<std::ostream> log = folder.open_for_writing("response.log");
   con.results = results.get();
   con.log = log.get();
-  std::ostream& particles = con.hold_particle_file(folder.open_for_writing("N.par"));
+  std::ostream& particles = con.hold_particle_file(folder.open_for_writing("N.par"), "N.par");
   write_line(particles, "C");
   con.results_line(" results");
   con.log_line(" log");
@@ -85,7 +85,7 @@ TEST(Console, ParticleFileThatFailsToCloseIsSaidSo) {
   MemoryDisk folder;
   folder.fail_closing("N.par");
   Console con(keys, screen, folder);
-  write_line(con.hold_particle_file(folder.open_for_writing("N.par")), "C");
+  write_line(con.hold_particle_file(folder.open_for_writing("N.par"), "N.par"), "C");
   EXPECT_FALSE(con.close_particle_file());
   EXPECT_EQ(folder.text("N.par"), "C\n");
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <sstream>
@@ -24,7 +25,7 @@ TEST(WorkingFolder, OpensRegularFilesForReadingOnly) {
   auto in = folder.open_for_reading(table);
   ASSERT_NE(in, nullptr);
   std::string line;
-  ASSERT_TRUE(read_line(*in, line));
+  ASSERT_EQ(read_line(*in, line), LineRead::line);
   EXPECT_FALSE(line.empty());
 
   struct Case {
@@ -81,6 +82,43 @@ TEST(WorkingFolder, OtherStreamsAreOnlyFlushed) {
   EXPECT_TRUE(folder.close(s));
   s << " and more";
   EXPECT_EQ(s.str(), "kept and more");
+}
+
+// What is written collects until a flush, or until the limit is reached; a
+// flush through the child arrives as one through write(2) does.
+TEST(OutputFile, WritesAtAFlushOrAtItsLimit) {
+  for (auto flushes : {OutputFile::Flushes::plain, OutputFile::Flushes::beyond_a_kill}) {
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    fcntl(pipe_ends[0], F_SETFL, O_NONBLOCK);
+    auto arrived = [&pipe_ends] {
+      char buf[64];
+      const ssize_t n = read(pipe_ends[0], buf, sizeof buf);
+      return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
+    };
+    OutputFile out(pipe_ends[1], true, 8, flushes);
+    write_line(out, "abc");
+    EXPECT_EQ(arrived(), "");
+    out.flush();
+    EXPECT_EQ(arrived(), "abc\n");
+    write_line(out, "defghij");
+    EXPECT_EQ(arrived(), "defghij\n");
+    EXPECT_TRUE(out.close());
+    close(pipe_ends[0]);
+  }
+}
+
+// After a failed write the file takes nothing more, and its close fails.
+TEST(OutputFile, TakesNothingAfterAFailedWrite) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no writable /dev/full";
+  OutputFile out(open("/dev/full", O_WRONLY), true, 0, OutputFile::Flushes::plain);
+  write_line(out, " a line");
+  out.flush();
+  EXPECT_TRUE(out.bad());
+  out.clear();
+  EXPECT_EQ(out.rdbuf()->sputn("x", 1), 0);
+  EXPECT_EQ(out.rdbuf()->pubsync(), -1);
+  EXPECT_FALSE(out.close());
 }
 
 }  // namespace

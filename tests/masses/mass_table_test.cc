@@ -279,26 +279,36 @@ TEST(MassLookup, ShortTable) {
 // A read error of the table (a damaged disk) ends the look-up like the end of
 // the table: the slot being searched is not available, and what was shown of
 // the header and the slots found before stays.
+// A read error ends the look-up as a table that cannot be opened does, also
+// when it cuts a line: the part read is not taken (the cut Li line would give
+// 7Li a mass excess of 149 keV).
 TEST(MassLookup, ReadFailureEndsTheLookUp) {
-  const std::string unavailable = " not available in the 2012 International Atomic Mass Tables\n";
+  const std::string error = "  ERROR when reading mass12.dat\n";
+  const std::string n_and_h = "  Opened mass12.dat\n 2021\n  From International Atomic Mass Table:\n"
+                              "           0          1n    8071.300000000000    \n"
+                              "           1          1H    7289.000000000000    \n";
+  const std::string table = test_support::source_file(std::string(TAMSOR_FIXTURES) +
+                                                      "/mass_fixture.dat");
+  const std::size_t li7 = table.find("             3    7 Li");
   struct Case {
-    int lines;  // read before the error
+    const char* why;
+    int lines;          // read before the error, or
+    std::size_t bytes;  // when lines is -1
     std::string screen;
   } cases[] = {
-      {0, "  Opened mass12.dat\n ERROR: mass value with Z=   0 and A=   1" + unavailable},
-      {20, "  Opened mass12.dat\n 2021\n ERROR: mass value with Z=   0 and A=   1" + unavailable},
-      {41, "  Opened mass12.dat\n 2021\n  From International Atomic Mass Table:\n"
-           "           0          1n    8071.300000000000    \n"
-           "           1          1H    7289.000000000000    \n"
-           " ERROR: mass value with Z=   6 and A=  12" + unavailable},
+      {"at the first line", 0, 0, "  Opened mass12.dat\n" + error},
+      {"in the header", 20, 0, "  Opened mass12.dat\n 2021\n" + error},
+      {"after 1H", 41, 0, n_and_h + error},
+      {"inside the mass excess of 7Li", -1, li7 + 36, n_and_h + error},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.lines);
+    SCOPED_TRACE(c.why);
     MemoryDisk folder;
     install_fixture_table(folder);
-    folder.fail_reading("mass12.dat", c.lines);
+    if (c.lines >= 0) folder.fail_reading("mass12.dat", c.lines);
+    else folder.fail_reading_after_bytes("mass12.dat", c.bytes);
     ScriptedConsole io("", &folder);
-    Reaction r = reaction_of(1, 1, 6, 12, 0, 1);  // 12C(p,n)12N: searched n, 1H, 12C, 12N
+    Reaction r = reaction_of(1, 1, 3, 7, 0, 1);  // 7Li(p,n)7Be: searched n, 1H, 7Li, 7Be
     Session session;
     EXPECT_FALSE(masses_from_table(io.con, r, session, false));
     EXPECT_EQ(io.screen.str(), c.screen);

@@ -559,6 +559,18 @@ def check_results(data):
     return None, blocks
 
 
+def output_failure_said(work):
+    """Whether the screen of the run in `work` says that an output could not be
+    created, written or closed (the runs that end with status 1)."""
+    try:
+        with open(os.path.join(work, "screen.txt"), "rb") as f:
+            screen = f.read()
+    except OSError:
+        return False
+    return any(m in screen for m in (b" ERROR when opening ", b" ERROR when writing ",
+                                     b" ERROR when closing "))
+
+
 def check_log(data):
     return data.count(b" incident lab ENERGY: ")
 
@@ -612,7 +624,9 @@ def run_deck(tamsor, deck, files, mass_table, timeout, keep_dir=None, label="", 
             if p.returncode < 0 or "Sanitizer" in err or "runtime error" in err:
                 kind = "crash"
                 reason = "status %d, stderr: %s" % (p.returncode, err[:3000])
-            elif p.returncode != 0:
+            elif p.returncode != 0 and not (p.returncode == 1 and output_failure_said(work)):
+                # Status 1 belongs to an output that did not go out (a particle file
+                # the folder refuses), said on the screen; anything else is a fault.
                 kind, reason = "fail", "exit status %d, stderr: %s" % (p.returncode, err[:2000])
             elif err:
                 kind, reason = "fail", "standard error not empty: %s" % err[:2000]
