@@ -5,6 +5,7 @@
 
 #include "calc/constants.h"
 #include "calc/output_format.h"
+#include "engine/closed_form_frame.h"
 
 namespace tamsor::calc {
 
@@ -90,7 +91,7 @@ Block compute_block(const ReactionData& data, const Request& req, double level_c
     b.barrier = coulomb_barrier(data.reaction, b.ch.m);
   }
   if (energy < b.threshold) b.below_threshold = true;
-  else b.frame = frame_at(b.ch.m, b.momentum);
+  else b.frame = closed_form_frame(b.ch.m, b.momentum);
   if (!b.frame) {
     b.below_threshold = true;
     for (double a : req.angles) {
@@ -102,8 +103,8 @@ Block compute_block(const ReactionData& data, const Request& req, double level_c
     return b;
   }
   const CmFrame& f = *b.frame;
-  b.cone_c = cone_of(f.cm_beta, f.cm_gamma, f.out.c_cm_beta);
-  b.cone_d = cone_of(f.cm_beta, f.cm_gamma, f.out.d_cm_beta);
+  b.cone_c = cone_of(f.cm_beta, f.cm_gamma, f.out.c_cm_beta, twin_of_target(b.ch, b.ch.m.c));
+  b.cone_d = cone_of(f.cm_beta, f.cm_gamma, f.out.d_cm_beta, twin_of_target(b.ch, b.ch.m.d));
   if (req.rutherford) {
     const double beta_rel = f.lab_momentum / (f.lab_total_energy - b.ch.m.b);
     b.sommerfeld = data.reaction.particles[slot_a].z * data.reaction.particles[slot_b].z *

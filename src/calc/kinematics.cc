@@ -34,8 +34,20 @@ double threshold_energy(const Channel& ch) {
   return -ch.q * (m.a + m.b + m.c + m.d) / (2 * m.b);
 }
 
-ConeOf cone_of(double beta_cm, double gamma_cm, double beta_star) {
+bool twin_of_target(const Channel& ch, double m_x) {
+  return std::fabs(ch.q) <= tolerance::elastic_q_mev &&
+         std::fabs(m_x - ch.m.b) <= tolerance::equal_mass_mev;
+}
+
+ConeOf cone_of(double beta_cm, double gamma_cm, double beta_star, bool twin) {
   ConeOf cone;
+  if (twin) {
+    cone.kind = ConeOf::Kind::hemisphere;
+    cone.g = 1;
+    cone.half_angle_deg = 90;
+    cone.edge_cm_deg = 180;
+    return cone;
+  }
   if (beta_star == 0) {  // at rest in the c.m. system: along the beam only
     cone.kind = ConeOf::Kind::forward;
     cone.g = std::numeric_limits<double>::infinity();
@@ -100,6 +112,7 @@ std::vector<EnergyRange> cone_ranges_of_c(const Channel& ch) {
   const double ma = ch.m.a, mb = ch.m.b, mc = ch.m.c, md = ch.m.d;
   std::vector<EnergyRange> out;
   if (mc == 0) return out;  // a photon never outruns the c.m. system
+  if (twin_of_target(ch, mc)) return out;  // the hemisphere at every energy
   const double d = -ch.q * (ma + mb + mc + md);
   // F(u) = a2 u^2 + a1 u + a0 < 0 is the cone.
   const double a2 = (mb - mc) * (mb + mc);
@@ -176,7 +189,9 @@ RowValues row_at(const Channel& ch, const CmFrame& f, double theta) {
     return v;
   }
   v.j_c = v.p_c > 0 ? solid_angle_factor(beta, gamma, pstar, v.p_c, e_c, c_par) : nan;
+  // D at rest in the laboratory has no direction and no Jacobian.
   if (v.p_d >= rest_momentum) v.j_d = solid_angle_factor(beta, gamma, pstar, v.p_d, e_d, d_par);
+  else v.lab_angle_d = nan;
   return v;
 }
 

@@ -37,8 +37,15 @@ struct ConeOf {
 };
 
 /// The cone of a particle of c.m. velocity beta_star in a c.m. system moving
-/// with beta_cm, gamma_cm.
-ConeOf cone_of(double beta_cm, double gamma_cm, double beta_star);
+/// with beta_cm, gamma_cm. `twin_of_target`: the particle has the target's rest
+/// energy in an elastic channel, so that it moves in the c.m. system exactly as
+/// the target does (g = 1 at every energy): the hemisphere, whatever the
+/// rounding of the two velocities.
+ConeOf cone_of(double beta_cm, double gamma_cm, double beta_star, bool twin_of_target);
+
+/// Whether the particle of rest energy m_x has the target's rest energy
+/// (within 1e-7 MeV) in an elastic channel (|Q| within 1e-7 MeV).
+bool twin_of_target(const Channel& ch, double m_x);
 
 /// The c.m. angles (radians) of X at which it leaves at laboratory angle
 /// theta_lab (degrees, 0 to 180): with tan th' = gamma tan(theta_lab),
@@ -76,7 +83,8 @@ struct RowValues {
   double lab_angle_c = 0, t_c = 0, p_c = 0, beta_c = 0, j_c = 0;
   double cm_angle_d = 0;
   double lab_angle_d = 0, t_d = 0, p_d = 0, beta_d = 0;
-  /// Absent when D is at rest in the laboratory (momentum below 1e-7 MeV/c).
+  /// Absent when D is at rest in the laboratory (momentum below 1e-7 MeV/c),
+  /// and then its lab angle is NaN (no direction).
   std::optional<double> j_d;
 };
 RowValues row_at(const Channel& ch, const CmFrame& f, double theta);
