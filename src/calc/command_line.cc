@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -162,6 +163,7 @@ bool read_points(std::istream& in, std::vector<std::pair<double, double>>& point
   bool first = true;
   for (int n = 1; std::getline(in, line); ++n) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string as_read = line;
     for (char& c : line)
       if (c == ',' || c == ';' || c == '\t' || c == '"') c = ' ';
     std::istringstream fields(line);
@@ -176,8 +178,10 @@ bool read_points(std::istream& in, std::vector<std::pair<double, double>>& point
       points.push_back({*angle, *kinetic});
       continue;
     }
-    if (was_first && f.size() == 2 && !read_number(f[0]) && !read_number(f[1])) continue;  // a header
-    error = "standard input, line " + std::to_string(n) + ": '" + line +
+    // A first line without a number in it is a header.
+    if (was_first && std::none_of(f.begin(), f.end(), [](const std::string& w) { return read_number(w).has_value(); }))
+      continue;
+    error = "standard input, line " + std::to_string(n) + ": '" + as_read +
             "' is not a lab angle (deg) and a kinetic energy (MeV) of C";
     return false;
   }

@@ -219,6 +219,14 @@ def keep_typed(plan, result):
             for a in plan["angles"]:
                 if abs(a - 90) < 0.02:
                     bad_angles.add(a)
+    # C with the target's mass in an elastic channel moves as the target does
+    # (g = 1, the hemisphere); the dialogue knows that only when C is no heavier
+    # than D, and otherwise searches for a cone there is none of.
+    parts = result["particles"]
+    if (blocks and abs(blocks[0]["q_value"]) <= 1e-7 and plan["levels"] == [0.0]
+            and abs(parts["C"]["rest_energy_mev"] - parts["B"]["rest_energy_mev"]) <= 1e-7
+            and parts["C"]["rest_energy_mev"] > parts["D"]["rest_energy_mev"]):
+        return False
     plan["energies"] = [e for e in plan["energies"] if e not in near_thr]
     plan["angles"] = [a for a in plan["angles"] if a not in bad_angles]
     return bool(plan["energies"]) and bool(plan["angles"])
@@ -288,6 +296,7 @@ class Comparison:
         self.numbers = 0
         self.equal = 0
         self.one_unit = 0
+        self.own_rounding = 0  # beyond one unit, within the dialogue's own rounding or search tolerance
         self.beyond = []
         self.skipped = 0
         self.skipped_where = []
@@ -318,8 +327,10 @@ class Comparison:
         diff = abs(p - r)
         if mine.strip() == printed.strip():
             self.equal += 1
-        elif diff <= unit * (1 + 1e-9) + extra:
+        elif diff <= unit * (1 + 1e-9):
             self.one_unit += 1
+        elif diff <= unit * (1 + 1e-9) + extra:
+            self.own_rounding += 1
         else:
             self.beyond.append(f"{where}: dialogue {printed.strip()!r}, tamsor-calc {value!r} "
                                f"(rounded {mine.strip()!r})")
@@ -547,7 +558,14 @@ def compare_block(cmp, where, result, b, db, rows, mev_per_u):
         c(f"{w}: kinetic energy of C", printed, t_c,
           (lambda x: expo(x, 10, 3)) if is_expo(printed) else (lambda x: fixed(x, 10, 5)),
           4 * EPS * (t_c + m["C"]))
-        c(f"{w}: Jacobian of C", line[25:36], j(r["jacobian_c"]), lambda x: expo(x, 11, 4))
+        # The dialogue's p* = sqrt(E*^2 - m_C^2) keeps a relative error of about
+        # eps (E*/p*)^2; in J = (gamma p*/p)(1 - beta E cos/p) it moves J by that
+        # much of its terms, which cancel where J is small.
+        cm = b["cm"]
+        pstar_error = EPS * (cm["c_energy"] / cm["cd_momentum"]) ** 2 + 4 * EPS
+        terms_c = cm["gamma"] * cm["cd_momentum"] / r["momentum_c"] * (1 + cm["beta"] * (t_c + m["C"]) / r["momentum_c"])
+        c(f"{w}: Jacobian of C", line[25:36], j(r["jacobian_c"]), lambda x: expo(x, 11, 4),
+          4 * pstar_error * terms_c)
         if r["lab_angle_d"] is None:
             cmp.skipped += 1  # D at rest: no direction (the dialogue prints 90 degrees)
         elif abs(math.sin(math.radians(r["cm_angle_c"]))) < 1e-7:
@@ -557,21 +575,26 @@ def compare_block(cmp, where, result, b, db, rows, mev_per_u):
         else:
             c(f"{w}: lab angle of D", line[38:44], r["lab_angle_d"], lambda x: fixed(x, 6, 2))
         # The dialogue's kinetic energy of D is E_lab - E_C - m_D, with the rounding
-        # of the total laboratory energy in it.
+        # of the total energies in it.
         e_d = r["kinetic_d"] + md
         e_lab = b["energy"] + m["A"] + m["B"]
         c(f"{w}: kinetic energy of D", line[44:54], r["kinetic_d"],
-          (lambda x: expo(x, 10, 3)) if exponent_form else (lambda x: fixed(x, 10, 3)), 4 * EPS * e_lab)
+          (lambda x: expo(x, 10, 3)) if exponent_form else (lambda x: fixed(x, 10, 3)),
+          8 * EPS * (e_lab + t_c + m["C"]))
         if len(line) > 54:
             if r["jacobian_d"] is None:
                 cmp.beyond.append(f"{w}: the dialogue prints a Jacobian of D, tamsor-calc has D at rest")
             else:
                 # The dialogue's momentum of D is sqrt(E_D^2 - m_D^2) with E_D = E_lab - E_C:
                 # relative error eps E_D E_lab / p_D^2, and the Jacobian goes as 1 / p_D^2.
+                # J = (gamma p*/p)(1 - beta E cos/p): its terms, not J, set the size of
+                # what that error moves (J may be near 0, at the edge of D's cone).
                 jd = r["jacobian_d"]
-                slow = e_d * e_lab / r["momentum_d"] ** 2
+                p_d = r["momentum_d"]
+                slow = e_d * e_lab / p_d ** 2
+                terms = b["cm"]["gamma"] * b["cm"]["cd_momentum"] / p_d * (1 + b["cm"]["beta"] * e_d / p_d)
                 c(f"{w}: Jacobian of D", line[54:64], j(jd), lambda x: expo(x, 10, 3),
-                  4 * EPS * slow * abs(jd))
+                  8 * EPS * slow * (abs(jd) + terms) + 4 * pstar_error * terms)
         elif r["jacobian_d"] is not None and r["momentum_d"] ** 2 > 8 * EPS * e_d * e_lab:
             # (below that the dialogue's E_D^2 - m_D^2 is rounding alone, and D at rest)
             cmp.beyond.append(f"{w}: the dialogue prints no Jacobian of D, tamsor-calc has {r['jacobian_d']}")
@@ -627,7 +650,8 @@ def main():
         print(f"tamsor-calc against the dialogue, {table_name} table, seed {args.seed}: "
               f"{len(kept)} reactions ({args.reactions - len(kept)} left out), {rows} rows, "
               f"{cmp.numbers} printed numbers: {cmp.equal} equal, {cmp.one_unit} one unit of the "
-              f"last digit apart, {len(cmp.beyond)} differences beyond the printed digits "
+              f"last digit apart, {cmp.own_rounding} within the dialogue's threshold tolerance or "
+              f"rounding, {len(cmp.beyond)} differences beyond the printed digits "
               f"({cmp.skipped} fields of asterisks not compared)")
         if cmp.dialogue_faults:
             print(f"  {len(cmp.dialogue_faults)} faults of the dialogue left aside, e.g.")
