@@ -171,9 +171,20 @@ class CsvOutput final : public Output {
     for (const ResultRow& r : rows) {
       for (std::size_t i = 0; i < cols_.size(); ++i) {
         if (i > 0) text_ += ',';
-        cell.clear();
-        cols_[i].cell(cell, b, r);
-        text_ += csv_field(cell);
+        // The cell goes straight into the text; only one that needs quotes
+        // (a comma in the reaction, a note) is taken out again.
+        const std::size_t at = text_.size();
+        cols_[i].cell(text_, b, r);
+        bool quote = false;
+        for (std::size_t k = at; k < text_.size(); ++k) {
+          const char ch = text_[k];
+          quote = quote || ch == ',' || ch == '"' || ch == '\r' || ch == '\n';
+        }
+        if (quote) {
+          cell.assign(text_, at, std::string::npos);
+          text_.resize(at);
+          text_ += csv_field(cell);
+        }
       }
       text_ += "\r\n";
       maybe_send();
