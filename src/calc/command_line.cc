@@ -26,7 +26,7 @@ constexpr const char* examples = R"(Examples:
       a spectrometer plan: the protons' energies and magnetic rigidity
   tamsor-calc '7Li(p,n)7Be' --energy 1.9 --lab 0,10,20,30 --flight-path 2.5
       neutron times of flight over 2.5 m, both neutron groups inside the cone
-  printf '30,5.2\n35,4.9\n' | tamsor-calc '2H(132Sn,p)133Sn' --energy-per-u --energy 10 --missing-mass
+  printf '100,7.11\n100,6.42\n' | tamsor-calc '2H(132Sn,p)133Sn' --energy-per-u --energy 10 --missing-mass
       excitation energies of 133Sn from measured proton angles and energies
   tamsor-calc '1H(208Pb,t)206Pb' --energy-per-u --energy 5:0.5:8 --json
       the threshold and the cones of a reaction in inverse kinematics, as JSON
