@@ -6,8 +6,7 @@
 #include <memory>
 #include <sstream>
 
-#include "dialogue/session.h"
-#include "dialogue/text_record.h"
+#include "text/text_record.h"
 #include "io/console.h"
 #include "io/disk.h"
 #include "masses/mass_table.h"
@@ -178,9 +177,9 @@ bool masses_from_particle_file(const std::string& path, const ReactionNotation& 
   std::istringstream keyboard;
   std::ostringstream screen;
   Console con(keyboard, screen, disk);
-  Session session;
-  name_particle_file(session, "particles.par");
-  if (!tamsor::masses_from_particle_file(con, reaction, session)) {
+  std::string name = "particles.par";
+  name.resize(particle_file_length, ' ');
+  if (!tamsor::masses_from_particle_file(con, reaction, name)) {
     error = {1, "the particle file " + path + " does not read as one (four masses in u, " +
                     "the mass unit and the levels of D, as tamsor writes it)"};
     return false;
