@@ -25,7 +25,7 @@ ALLOWED = {
     "main": {"text", "io", "engine", "masses", "report", "dialogue"},
     "export": {"text", "engine", "report"},  # tamsor-export
     "table": {"text"},                  # tamsor-table
-    "calc": {"text", "io", "engine", "masses", "report"},  # tamsor-calc
+    "calc": {"text", "io", "engine", "masses", "report", "table"},  # tamsor-calc
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds tamsor (with tamsor-export and tamsor-table) and starts a session.
+# Builds tamsor (with tamsor-export, tamsor-table and tamsor-calc) and starts a session.
 #
 #   scripts/run.sh [--ame2020 | --table FILE] [FOLDER]
 #
@@ -53,10 +53,10 @@ folder=${folder:-$repo/run}
 
 tamsor_require run
 build=$repo/build
-echo "== building tamsor, tamsor-export and tamsor-table in $build ($tamsor_jobs jobs)" >&2
+echo "== building tamsor, tamsor-export, tamsor-table and tamsor-calc in $build ($tamsor_jobs jobs)" >&2
 started=$SECONDS
 tamsor_configure "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMSOR_SANITIZE=OFF >&2
-cmake --build "$build" --target tamsor tamsor-export tamsor-table -j "$tamsor_jobs" </dev/null >&2
+cmake --build "$build" --target tamsor tamsor-export tamsor-table tamsor-calc -j "$tamsor_jobs" </dev/null >&2
 echo "== built in $((SECONDS - started)) s" >&2
 
 "$build/src/table/tamsor-table" prepare --data "$repo/data" "${table_args[@]}" "$folder" >&2

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds tamsor with its tests and runs them all.
+# Builds tamsor (with tamsor-export, tamsor-table and tamsor-calc) and its tests
+# and runs them all.
 #
 #   scripts/test.sh [BUILD_DIR]
 #

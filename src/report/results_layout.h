@@ -124,12 +124,15 @@ struct Item {
   }
 };
 
+// Evaluated only where the tables are made, at compile time: no line of it runs.
+// GCOVR_EXCL_START
 template <class Value>
 constexpr Item<Value> text(std::string_view s) {
   Item<Value> it;
   it.text = s;
   return it;
 }
+// GCOVR_EXCL_STOP
 template <class Value>
 constexpr Item<Value> field(Value v, std::string_view name, Forms forms,
                             Presence when = Presence::always) {

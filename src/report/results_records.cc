@@ -38,7 +38,7 @@ double head_value(Head h, const Reaction& r, const Channel& ch, double t, const 
     case Head::d_cm_gamma: return f.out.d_cm_gamma;
     case Head::d_cm_beta_gamma: return f.out.d_cm_beta_gamma;
   }
-  return 0;
+  return 0;  // GCOVR_EXCL_LINE: the switch names every member
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ TAMSOR_INLINE double printed_value(const Row& row, results_layout::Column c) {
     case C::kin_energy_d: return row.kin_energy_d;
     case C::jacobian_d: return jacobian(row.jacobian_d);
   }
-  return 0;
+  return 0;  // GCOVR_EXCL_LINE: the switch names every member
 }
 
 namespace records_detail {

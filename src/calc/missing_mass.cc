@@ -1,0 +1,60 @@
+#include "calc/missing_mass.h"
+
+#include <cmath>
+#include <limits>
+
+#include "calc/output_format.h"
+#include "engine/cm_frame.h"
+
+namespace tamsor::calc {
+
+MissingMass missing_mass(const Masses& m, double t, double theta_deg, double t_c) {
+  MissingMass out;
+  if (!(t_c > 0)) {
+    out.reason = "the kinetic energy of C must be above 0";
+    return out;
+  }
+  if (!(theta_deg >= 0 && theta_deg <= 180)) {
+    out.reason = "the angle must lie between 0 and 180 degrees";
+    return out;
+  }
+  const double theta = theta_deg * rad_per_deg;
+  const double cos_t = std::cos(theta), sin_t = std::sin(theta);
+  const double p_a = series_momentum(t, m.a);
+  const double e_tot = t + m.a + m.b;
+  const double e_c = t_c + m.c;
+  const double p_c = std::sqrt(t_c * (t_c + 2 * m.c));
+  const double e_d = e_tot - e_c;
+  if (!(e_d > 0)) {
+    out.reason = "C carries more energy than the reaction has (" + shortest(e_c) + " of " +
+                 shortest(e_tot) + " MeV)";
+    return out;
+  }
+  const double p_d_sq = p_a * p_a + p_c * p_c - 2 * p_a * p_c * cos_t;
+  const double m_sq = e_d * e_d - p_d_sq;
+  if (!(m_sq > 0)) {
+    out.reason = "beyond the kinematic limit: D would need a momentum above its energy";
+    return out;
+  }
+  const double big_m = std::sqrt(m_sq);
+  // The c.m. angle of C: its momentum boosted into the c.m. system.
+  const double beta = p_a / e_tot;
+  const double gamma = e_tot / std::sqrt((e_tot - p_a) * (e_tot + p_a));
+  out.cm_angle_c = std::atan2(p_c * sin_t, gamma * (p_c * cos_t - beta * e_c)) / rad_per_deg;
+  double ex = big_m - m.d;
+  // M_D carries the rounding of E_D^2 - p_D^2: a point on the ground state
+  // may come out below it by that much, and is the ground state.
+  const double rounding = 16 * std::numeric_limits<double>::epsilon() * e_tot * e_tot / big_m;
+  if (ex < 0 && ex > -rounding) ex = 0;
+  if (ex < 0) {
+    out.reason = "below the ground state of D (M_D - m_D = " + shortest(ex) + " MeV)";
+    return out;
+  }
+  out.excitation = ex;
+  out.invariant_mass = big_m;
+  out.d_ex_d_t = (p_a * cos_t * e_c / p_c - e_tot) / big_m;
+  out.d_ex_d_theta = -p_a * p_c * sin_t / big_m * rad_per_deg;
+  return out;
+}
+
+}  // namespace tamsor::calc

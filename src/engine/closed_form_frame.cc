@@ -1,0 +1,41 @@
+#include "engine/closed_form_frame.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tamsor {
+
+double pair_momentum(double w, double m1, double m2) {
+  const double above = std::max(0.0, w - m1 - m2);
+  return std::sqrt(above * (w + m1 + m2) * ((w - m1) + m2) * ((w + m1) - m2)) / (2 * w);
+}
+
+CmFrame closed_form_frame(const Masses& m, double p) {
+  CmFrame f;
+  const double e_a = std::sqrt(p * p + m.a * m.a);
+  const double s = (m.a * m.a + m.b * m.b) + 2 * m.b * e_a;
+  const double w = std::sqrt(s);
+  f.lab_momentum = p;
+  f.lab_total_energy = e_a + m.b;
+  f.cm_energy = w;
+  f.cm_beta = p / f.lab_total_energy;
+  f.cm_gamma = f.lab_total_energy / w;
+  f.ab_cm_momentum = p * m.b / w;
+  f.a_cm_energy = std::sqrt(m.a * m.a + f.ab_cm_momentum * f.ab_cm_momentum);
+  f.b_cm_energy = std::sqrt(m.b * m.b + f.ab_cm_momentum * f.ab_cm_momentum);
+  OutgoingPair& o = f.out;
+  o.invariant_s = s;
+  o.cd_cm_momentum = pair_momentum(w, m.c, m.d);
+  const double pstar = o.cd_cm_momentum;
+  o.c_cm_energy = std::sqrt(m.c * m.c + pstar * pstar);
+  o.d_cm_energy = std::sqrt(m.d * m.d + pstar * pstar);
+  o.c_cm_beta = pstar / o.c_cm_energy;
+  o.d_cm_beta = pstar / o.d_cm_energy;
+  o.c_cm_gamma = o.c_cm_energy / m.c;
+  o.d_cm_gamma = o.d_cm_energy / m.d;
+  o.c_cm_beta_gamma = pstar / m.c;
+  o.d_cm_beta_gamma = pstar / m.d;
+  return f;
+}
+
+}  // namespace tamsor
