@@ -5,7 +5,8 @@
 #
 # Builds the program with --coverage (gcc/gcov, no optimisation) in its own build
 # folder, runs the tests labelled session and durability and the unit tests, and
-# prints the coverage of src/ (without the export and table commands) with gcovr.
+# prints the coverage of src/ (without the export, table and calc commands, which
+# their own tests cover) with gcovr.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 root=$tamsor_repo
@@ -19,7 +20,7 @@ tamsor_configure "$build" -DCMAKE_BUILD_TYPE=Debug -DTAMSOR_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="--coverage -O0 -DTAMSOR_COVERAGE" -DCMAKE_EXE_LINKER_FLAGS="--coverage" >/dev/null
 cmake --build "$build" -j "$tamsor_jobs" >/dev/null
 find "$build" -name '*.gcda' -delete
-gcovr_args=(--root "$root" --filter "$root/src/" --exclude "$root/src/export/" --exclude "$root/src/table/"
+gcovr_args=(--root "$root" --filter "$root/src/" --exclude "$root/src/export/" --exclude "$root/src/table/" --exclude "$root/src/calc/"
             --exclude-unreachable-branches --exclude-throw-branches "$build")
 report() {
   echo "== $1: coverage of src/ (lines, then branches)"
