@@ -63,6 +63,13 @@ OutputFile::OutputFile(int fd, bool owned, std::size_t limit, Flushes flushes)
   buffer_.owned = owned;
   buffer_.limit = limit;
   buffer_.flushes = flushes;
+  // Room for what collects between two writes from the start: twice the limit
+  // where there is one (the screen), a batch of result blocks and the block that
+  // ends it for the files flushed whole, a few lines for the others; the buffer
+  // then does not grow while the run writes.
+  buffer_.pending.reserve(limit != 0                         ? 2 * limit
+                          : flushes == Flushes::beyond_a_kill ? std::size_t{1} << 19
+                                                              : std::size_t{1} << 12);
   rdbuf(&buffer_);
 }
 
