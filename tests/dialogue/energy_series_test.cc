@@ -21,13 +21,6 @@ namespace {
 
 using namespace test_support;
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  std::string l;
-  while (std::getline(in, l)) out.push_back(l);
-  return out;
-}
 int count_prefix(const std::string& text, const std::string& prefix) {
   int n = 0;
   for (const auto& l : lines_of(text))

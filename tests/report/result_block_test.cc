@@ -21,13 +21,6 @@ namespace {
 
 using namespace test_support;
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  std::string l;
-  while (std::getline(in, l)) out.push_back(l);
-  return out;
-}
 
 Row row(double cm, double lab_c, double t_c, double j_c, double lab_d, double t_d, double j_d,
         double p_d) {

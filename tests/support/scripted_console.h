@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/reaction.h"
 #include "io/console.h"
@@ -62,6 +63,15 @@ inline Reaction reaction_of(int za, int aa, int zb, int ab, int zc, int ac) {
   r.particles = {Nuclide{za, aa}, Nuclide{zb, ab}, Nuclide{zc, ac},
                  Nuclide{za + zb - zc, aa + ab - ac}};
   return r;
+}
+
+/// The lines of a captured text, without their line ends.
+inline std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  std::string l;
+  while (std::getline(in, l)) out.push_back(l);
+  return out;
 }
 
 }  // namespace tamsor::test_support
