@@ -6,6 +6,7 @@
 #include "calc/constants.h"
 #include "calc/output_format.h"
 #include "engine/closed_form_frame.h"
+#include "engine/threshold.h"
 
 namespace tamsor::calc {
 
@@ -83,7 +84,7 @@ Block compute_block(const ReactionData& data, const Request& req, double level_c
   b.level_c = level_c;
   b.level_d = level_d;
   b.ch = channel_with(data.reaction, level_c, level_d);
-  b.threshold = threshold_energy(b.ch);
+  b.threshold = closed_form_threshold(b.ch);
   b.cone_ranges_c = cone_ranges_of_c(b.ch);
   b.energy = energy;
   b.momentum = series_momentum(energy, b.ch.m.a);

@@ -28,12 +28,6 @@ std::string_view branch_name(Branch b) {
   return "single";
 }
 
-double threshold_energy(const Channel& ch) {
-  if (!(ch.q < 0)) return 0;
-  const Masses& m = ch.m;
-  return -ch.q * (m.a + m.b + m.c + m.d) / (2 * m.b);
-}
-
 bool twin_of_target(const Channel& ch, double m_x) {
   return std::fabs(ch.q) <= tolerance::elastic_q_mev &&
          std::fabs(m_x - ch.m.b) <= tolerance::equal_mass_mev;

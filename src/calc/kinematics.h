@@ -19,11 +19,6 @@ enum class Branch { single, forward, backward };
 /// "single", "forward", "backward", as tamsor-export names them.
 std::string_view branch_name(Branch b);
 
-/// The threshold of the channel, ((m_C + m_D)^2 - (m_A + m_B)^2) / (2 m_B),
-/// written as -Q (m_A + m_B + m_C + m_D) / (2 m_B) so that no large squares
-/// cancel; 0 for Q >= 0.
-double threshold_energy(const Channel& ch);
-
 /// The laboratory directions one outgoing particle X can reach at one energy.
 /// With g = beta_cm / beta*_X: g > 1 confines X to a forward cone of half angle
 /// tan(theta_max) = 1 / (gamma_cm sqrt(g^2 - 1)), reached at the c.m. angle

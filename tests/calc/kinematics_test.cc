@@ -38,14 +38,14 @@ CmFrame frame(const Channel& ch, double t) { return closed_form_frame(ch.m, seri
 
 TEST(Threshold, ClosedFormIsWhereTheSearchStops) {
   for (const Channel& ch : {li7_pn, c12_dp_excited, pb208_pt, capture}) {
-    const double t = threshold_energy(ch);
+    const double t = closed_form_threshold(ch);
     const Threshold th = find_threshold(ch);
     // The search stops within 1e-7 MeV of W = m_C + m_D: 1e-7 W / m_B in T.
     EXPECT_NEAR(t, th.energy, 1e-7 * (ch.m.c + ch.m.d) / ch.m.b + 1e-12 * t);
     EXPECT_NEAR(closed_form_frame(ch.m, projectile_momentum(t, ch.m.a)).cm_energy, ch.m.c + ch.m.d,
                 1e-11 * (ch.m.c + ch.m.d));
   }
-  EXPECT_EQ(threshold_energy(channel(1, 2, 1, 2)), 0);  // elastic
+  EXPECT_EQ(closed_form_threshold(channel(1, 2, 1, 2)), 0);  // elastic
 }
 
 TEST(Cone, HalfAngleIsTheLargestLabAngleAndTheEnginesToo) {
@@ -117,7 +117,7 @@ TEST(ConeRange, EndsWhereTheCmSystemOutrunsC) {
   for (const Channel& ch : {li7_pn, c12_dp_excited}) {
     const std::vector<EnergyRange> r = cone_ranges_of_c(ch);
     ASSERT_EQ(r.size(), 1u);
-    EXPECT_DOUBLE_EQ(r[0].from, threshold_energy(ch));
+    EXPECT_DOUBLE_EQ(r[0].from, closed_form_threshold(ch));
     ASSERT_TRUE(r[0].to);
     const double end = *r[0].to;
     const CmFrame at = frame(ch, end);
@@ -137,7 +137,7 @@ TEST(ConeRange, EndsWhereTheCmSystemOutrunsC) {
 }
 
 TEST(PairMomentum, KeepsTheMomentumOfCaptureJustAboveThreshold) {
-  const double t = threshold_energy(capture) * (1 + 1e-5);
+  const double t = closed_form_threshold(capture) * (1 + 1e-5);
   const CmFrame f = frame(capture, t);
   long double w = f.cm_energy, m = capture.m.c;
   const long double exact = (w * w - m * m) / (2 * w);  // photon D: p* = (W^2 - m_C^2) / 2W

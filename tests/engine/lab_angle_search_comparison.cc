@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
     for (int energy = 0; energy < 4 && done < cases; ++energy) {
       double t;
       if (ch.q < 0) {
-        t = closed_form_threshold(ch.m) * (1 + log_uniform(-12, 3));
+        t = closed_form_threshold(ch) * (1 + log_uniform(-12, 3));
       } else {
         t = log_uniform(-6, 4);
       }
