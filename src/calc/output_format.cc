@@ -26,17 +26,6 @@ std::string shortest(double x) {
   return s;
 }
 
-std::string csv_field(std::string_view s) {
-  if (s.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(s);
-  std::string q = "\"";
-  for (char c : s) {
-    if (c == '"') q += '"';
-    q += c;
-  }
-  q += '"';
-  return q;
-}
-
 std::string json_string(std::string_view s) {
   std::string out = "\"";
   for (char c : s) {

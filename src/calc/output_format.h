@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/csv_field.h"
+
 namespace tamsor::calc {
 
 /// The shortest round-trip text of x ("1.8807704849417134", "5e-07"); "nan",
@@ -13,10 +15,6 @@ std::string shortest(double x);
 
 /// Appends the shortest round-trip text of x to out.
 void append_shortest(std::string& out, double x);
-
-/// A CSV field (RFC 4180): quoted when it holds a comma, a quote or a line end,
-/// with its quotes doubled.
-std::string csv_field(std::string_view s);
 
 /// A JSON string literal of s, with quotes, backslashes and control characters escaped.
 std::string json_string(std::string_view s);

@@ -31,19 +31,6 @@ const std::vector<std::string_view>& csv_columns() {
   return names;
 }
 
-std::string csv_field(std::string_view s) {
-  bool quote = s.find_first_of(",\"\r\n") != std::string_view::npos ||
-               (!s.empty() && (s.front() == ' ' || s.back() == ' '));
-  if (!quote) return std::string(s);
-  std::string q = "\"";
-  for (char c : s) {
-    if (c == '"') q += '"';
-    q += c;
-  }
-  q += '"';
-  return q;
-}
-
 std::string level_text(const Block& block) {
   return block.level_energy ? block.level_energy->export_text() : std::string("0");
 }

@@ -11,15 +11,12 @@
 
 #include "export/cone.h"
 #include "export/results_reader.h"
+#include "text/csv_field.h"
 
 namespace tamsor::xport {
 
 /// The header line's column names, with their units.
 const std::vector<std::string_view>& csv_columns();
-
-/// One CSV field: quoted (with doubled quotes) when it holds a comma, a quote,
-/// a line break or leading or trailing blanks; as it is otherwise.
-std::string csv_field(std::string_view s);
 
 /// The level energy of D as printed in the block, "0" for the ground state
 /// (no excited-state record), "" when it was printed as asterisks.
