@@ -63,7 +63,7 @@ TEST(CmFrame, MotionAndCmQuantitiesOfAllFourParticlesMatchTheInvariantForms) {
 
 TEST(CmFrame, NoFrameBelowTheRestEnergiesOfCAndD) {
   const Masses m{kP, kA7, kN, kBe7};
-  const double thr = threshold_of(kP, kA7, kN, kBe7);
+  const double thr = closed_threshold(kP, kA7, kN, kBe7);
   EXPECT_FALSE(frame_at(m, projectile_momentum(0.99 * thr, m.a)).has_value());
   EXPECT_FALSE(frame_at(m, 0).has_value());
   const auto above = frame_at(m, projectile_momentum(1.0001 * thr, m.a));

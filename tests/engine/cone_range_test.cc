@@ -26,7 +26,7 @@ TEST(ConeRange, EndothermicRangeEndsWhereCBackwardComesToRest) {
   for (double level : {0.0, 0.5}) {
     SCOPED_TRACE(level);
     const Channel ch = channel(kP, kA7, kN, kBe7 + level, level);
-    const double thr = threshold_of(kP, kA7, kN, kBe7 + level);
+    const double thr = closed_threshold(kP, kA7, kN, kBe7 + level);
     const double end = cone_end(ch.m);
     ASSERT_GT(end, thr + 0.01);
     ASSERT_LT(end, thr + 0.1);
@@ -62,7 +62,7 @@ TEST(ConeRange, ConeWithNoHighEnergyLimit) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const Channel ch = channel(c.ma, c.mb, c.mc, c.md);
-    const double low = c.threshold ? threshold_of(c.ma, c.mb, c.mc, c.md) : 0;
+    const double low = c.threshold ? closed_threshold(c.ma, c.mb, c.mc, c.md) : 0;
     // The cone lasts through the whole range searched.
     for (double t = low + 1e-6; t <= low + 10000; t += 50)
       ASSERT_GT(invariant(ch, t).beta, invariant(ch, t).beta_c()) << t;
@@ -110,7 +110,7 @@ TEST(ConeRange, LevelsWithoutAPossibleRangeArePassedOverAndKeepTheLowerEnd) {
   const Channel excited = channel(m_li7, kP, m_alpha, m_d + 20, 20);
   const ConeRange range = find_cone_range(excited, 0.25);
   ASSERT_TRUE(range.threshold.has_value());
-  EXPECT_NEAR(range.threshold->energy, threshold_of(m_li7, kP, m_alpha, m_d + 20), 2e-7);
+  EXPECT_NEAR(range.threshold->energy, closed_threshold(m_li7, kP, m_alpha, m_d + 20), 2e-7);
   EXPECT_TRUE(range.cone_seen);
   EXPECT_FALSE(range.upper_end.has_value());
 }

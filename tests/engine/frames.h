@@ -1,5 +1,5 @@
-// What the engine tests build their inputs from and compare with: round masses
-// near p + 7Li -> n + 7Be (Q = -1.644 MeV), a channel and a frame as values, and
+// What the engine tests build their inputs from and compare with: the round
+// masses of the test support, a channel and a frame as values, and
 // the kinematics of A on B at rest from the invariant S, written out here on its
 // own so that the engine is checked against forms it does not use.
 #pragma once
@@ -9,14 +9,20 @@
 
 #include "engine/cm_frame.h"
 #include "engine/reaction.h"
+#include "support/invented_reaction.h"
 
 namespace tamsor::engine_test {
 
-constexpr double kMevPerU = 931.494061;
-constexpr double kP = 938.272, kN = 939.565, kA7 = 7 * kMevPerU, kQ7 = -1.644;
-constexpr double kBe7 = kP + kA7 - kN - kQ7;
-const double kPi = std::acos(-1.0);
-const double kDeg = kPi / 180;
+// The round masses and the closed-form threshold every kinematics test shares.
+using test_support::closed_threshold;
+using test_support::kA7;
+using test_support::kBe7;
+using test_support::kDeg;
+using test_support::kMevPerU;
+using test_support::kN;
+using test_support::kP;
+using test_support::kPi;
+using test_support::kQ7;
 
 /// The channel of rest energies a + b -> c + d (MeV), its Q-value as the engine
 /// takes it.
@@ -33,11 +39,6 @@ inline Channel channel(double a, double b, double c, double d, double level = 0)
 inline CmFrame frame_of(const Channel& ch, double t) {
   const std::optional<CmFrame> f = frame_at(ch.m, projectile_momentum(t, ch.m.a));
   return f ? *f : CmFrame{};
-}
-
-/// Relativistic threshold, c = 1: W = m_C + m_D with the target at rest.
-inline double threshold_of(double ma, double mb, double mc, double md) {
-  return ((mc + md) * (mc + md) - (ma + mb) * (ma + mb)) / (2 * mb);
 }
 
 /// The c.m. system of A (kinetic energy t) on B at rest, from S = m_A^2 + m_B^2

@@ -177,7 +177,7 @@ TEST(LabAngleSearch, SameBitsWhenTheFrameGivesNanOrInfiniteComponents) {
   const double inf = std::numeric_limits<double>::infinity();
   // The lowest momentum with a frame: C (nearly) at rest in the c.m. system, or
   // the root of a rounding below zero.
-  double lo = 0, hi = 2 * projectile_momentum(threshold_of(kP, kA7, kN, kBe7), kP);
+  double lo = 0, hi = 2 * projectile_momentum(closed_threshold(kP, kA7, kN, kBe7), kP);
   while (std::nextafter(lo, hi) < hi) {
     const double mid = lo + (hi - lo) / 2;
     if (mid <= lo || mid >= hi) break;

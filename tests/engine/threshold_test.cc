@@ -34,7 +34,7 @@ TEST(Threshold, MatchesTheClosedFormAndKeepsTheLastTrialsMotion) {
     SCOPED_TRACE(c.name);
     const Channel ch = channel(c.ma, c.mb, c.mc, c.md);
     ASSERT_LT(ch.q, 0);
-    const double want = threshold_of(c.ma, c.mb, c.mc, c.md);
+    const double want = closed_threshold(c.ma, c.mb, c.mc, c.md);
     EXPECT_EQ(want > -2 * ch.q * (c.ma + c.mb) / c.mb, c.beyond_first_bracket);
     const Threshold th = find_threshold(ch);
     // |dW/dT| = m_B / W <= 1 at the threshold, so the tolerance of 1e-7 on W bounds
@@ -74,7 +74,7 @@ TEST(Threshold, SearchThatRunsOutKeepsItsLastTrialAndTheRemainingOffset) {
   const Channel ch = channel(1, 1e7, 1, 1.5e7);
   const Threshold th = find_threshold(ch);
   EXPECT_FALSE(th.converged);
-  EXPECT_NEAR(th.energy, threshold_of(1, 1e7, 1, 1.5e7), 1e-4);
+  EXPECT_NEAR(th.energy, closed_threshold(1, 1e7, 1, 1.5e7), 1e-4);
   const double d = invariant(ch, th.energy).w - (1.5e7 + 1);
   EXPECT_GT(std::fabs(d), 1e-7);
   EXPECT_NEAR(th.w_offset, d, 1e-6 * std::fabs(d) + 1e-9);
