@@ -6,6 +6,7 @@
 #include "calc/constants.h"
 #include "calc/output_format.h"
 #include "engine/closed_form_frame.h"
+#include "engine/cone_closed_form.h"
 #include "engine/threshold.h"
 
 namespace tamsor::calc {
@@ -104,8 +105,8 @@ Block compute_block(const ReactionData& data, const Request& req, double level_c
     return b;
   }
   const CmFrame& f = *b.frame;
-  b.cone_c = cone_of(f.cm_beta, f.cm_gamma, f.out.c_cm_beta, twin_of_target(b.ch, b.ch.m.c));
-  b.cone_d = cone_of(f.cm_beta, f.cm_gamma, f.out.d_cm_beta, twin_of_target(b.ch, b.ch.m.d));
+  b.cone_c = cone_of(f.cm_beta, f.cm_gamma, f.out.c_cm_beta, moves_as_the_target(b.ch, b.ch.m.c));
+  b.cone_d = cone_of(f.cm_beta, f.cm_gamma, f.out.d_cm_beta, moves_as_the_target(b.ch, b.ch.m.d));
   if (req.rutherford) {
     const double beta_rel = f.lab_momentum / (f.lab_total_energy - b.ch.m.b);
     b.sommerfeld = data.reaction.particles[slot_a].z * data.reaction.particles[slot_b].z *

@@ -6,6 +6,7 @@
 
 #include "calc/constants.h"
 #include "engine/cone.h"
+#include "engine/cone_closed_form.h"
 
 namespace tamsor::calc {
 
@@ -26,11 +27,6 @@ std::string_view branch_name(Branch b) {
     case Branch::single: break;
   }
   return "single";
-}
-
-bool twin_of_target(const Channel& ch, double m_x) {
-  return std::fabs(ch.q) <= tolerance::elastic_q_mev &&
-         std::fabs(m_x - ch.m.b) <= tolerance::equal_mass_mev;
 }
 
 ConeOf cone_of(double beta_cm, double gamma_cm, double beta_star, bool twin) {
@@ -106,7 +102,7 @@ std::vector<EnergyRange> cone_ranges_of_c(const Channel& ch) {
   const double ma = ch.m.a, mb = ch.m.b, mc = ch.m.c, md = ch.m.d;
   std::vector<EnergyRange> out;
   if (mc == 0) return out;  // a photon never outruns the c.m. system
-  if (twin_of_target(ch, mc)) return out;  // the hemisphere at every energy
+  if (moves_as_the_target(ch, mc)) return out;  // the hemisphere at every energy
   const double d = -ch.q * (ma + mb + mc + md);
   // F(u) = a2 u^2 + a1 u + a0 < 0 is the cone.
   const double a2 = (mb - mc) * (mb + mc);

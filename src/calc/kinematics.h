@@ -32,15 +32,12 @@ struct ConeOf {
 };
 
 /// The cone of a particle of c.m. velocity beta_star in a c.m. system moving
-/// with beta_cm, gamma_cm. `twin_of_target`: the particle has the target's rest
-/// energy in an elastic channel, so that it moves in the c.m. system exactly as
-/// the target does (g = 1 at every energy): the hemisphere, whatever the
-/// rounding of the two velocities.
+/// with beta_cm, gamma_cm. `twin_of_target` (moves_as_the_target of the engine):
+/// the particle moves in the c.m. system exactly as fast as the c.m. system
+/// (g = 1 at every energy): the hemisphere, whatever the rounding of the two
+/// velocities.
 ConeOf cone_of(double beta_cm, double gamma_cm, double beta_star, bool twin_of_target);
 
-/// Whether the particle of rest energy m_x has the target's rest energy
-/// (within 1e-7 MeV) in an elastic channel (|Q| within 1e-7 MeV).
-bool twin_of_target(const Channel& ch, double m_x);
 
 /// The c.m. angles (radians) of X at which it leaves at laboratory angle
 /// theta_lab (degrees, 0 to 180): with tan th' = gamma tan(theta_lab),

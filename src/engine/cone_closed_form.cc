@@ -14,9 +14,7 @@ ClosedCone closed_form_cone(const Channel& ch, const CmFrame& f, Outgoing x) {
   const double pstar = f.out.cd_cm_momentum;
   const double beta_cm = f.cm_beta;
   ClosedCone cone;
-  const bool moves_as_the_target = std::fabs(ch.q) <= tolerance::elastic_q_mev &&
-                                   std::fabs(m_x - ch.m.b) <= tolerance::equal_mass_mev;
-  if (moves_as_the_target || !(beta_cm > beta_x)) return cone;
+  if (moves_as_the_target(ch, m_x) || !(beta_cm > beta_x)) return cone;
   cone.confined = true;
 
   const double sin_max = std::min(gamma_beta_x / (f.cm_gamma * beta_cm), 1.0);

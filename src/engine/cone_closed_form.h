@@ -12,6 +12,8 @@
 // is 180 degrees minus that of C.
 #pragma once
 
+#include <cmath>
+
 #include "engine/cm_frame.h"
 #include "engine/reaction.h"
 
@@ -29,6 +31,15 @@ struct ClosedCone {
   double cm_edge = 0;              ///< X's own c.m. angle where it is reached (deg)
   double edge_kinetic_energy = 0;  ///< laboratory kinetic energy of X there (MeV)
 };
+
+/// Whether a particle of rest energy m_x has the target's rest energy (within
+/// 1e-7 MeV) in an elastic channel (|Q| within 1e-7 MeV): it then moves in the
+/// c.m. system exactly as fast as the c.m. system itself, at every energy,
+/// whichever way the rounding of the two velocities falls.
+inline bool moves_as_the_target(const Channel& ch, double m_x) {
+  return std::fabs(ch.q) <= tolerance::elastic_q_mev &&
+         std::fabs(m_x - ch.m.b) <= tolerance::equal_mass_mev;
+}
 
 /// The cone of particle x of the channel ch in the frame f, by the closed forms
 /// above. In an elastic channel (|Q| <= 1e-7 MeV) a particle as heavy as the

@@ -10,6 +10,7 @@
 
 #include "engine/closed_form_frame.h"
 #include "engine/cone.h"
+#include "engine/cone_closed_form.h"
 #include "engine/cone_range.h"
 #include "engine/lab_angle_search.h"
 #include "engine/rows.h"
@@ -73,9 +74,9 @@ TEST(Cone, RecoilOfElasticScatteringStaysInItsHemisphere) {
   const Channel elastic = channel(938.2720483909196, 11174.863767424567, 938.2720483909196,
                                   11174.863767424567);
   const CmFrame f = frame(elastic, 50);
-  const ConeOf d = cone_of(f.cm_beta, f.cm_gamma, f.out.d_cm_beta, twin_of_target(elastic, elastic.m.d));
+  const ConeOf d = cone_of(f.cm_beta, f.cm_gamma, f.out.d_cm_beta, moves_as_the_target(elastic, elastic.m.d));
   EXPECT_EQ(d.kind, ConeOf::Kind::hemisphere);
-  EXPECT_EQ(cone_of(f.cm_beta, f.cm_gamma, f.out.c_cm_beta, twin_of_target(elastic, elastic.m.c)).kind,
+  EXPECT_EQ(cone_of(f.cm_beta, f.cm_gamma, f.out.c_cm_beta, moves_as_the_target(elastic, elastic.m.c)).kind,
             ConeOf::Kind::none);
   for (double th = 0.01; th < 3.14; th += 0.01) EXPECT_LE(row_at(elastic, f, th).lab_angle_d, 90 + 1e-9);
 }
