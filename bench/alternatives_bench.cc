@@ -12,7 +12,7 @@
 //     again. Evaluating only the three components, with the ratios divided once
 //     per row, gives bit-identical components and angles. (The program's search
 //     skips the trials whose outcome the closed-form root decides; see
-//     engine/lab_angle_search.h.)
+//     engine/as_printed/lab_angle_search.h.)
 //
 // Before benchmarking, each alternative is checked against the library on many
 // values: any difference aborts the run with a message.
@@ -29,8 +29,8 @@
 
 #include "bench_setup.h"
 #include "text/text_record.h"
-#include "engine/cone.h"
-#include "engine/lab_angle_search.h"
+#include "engine/as_printed/cone.h"
+#include "engine/as_printed/lab_angle_search.h"
 
 using namespace tamsor;
 using namespace tamsor_bench;
@@ -237,7 +237,7 @@ Lean search_lean(const CmFrame& f, double cm_edge, double angle) {
       theta = t > 1e-5 ? (lo + hi) * 0.5 : 0;
       components(theta);
       if (trial >= 2 && theta >= 3.1415915 && out.c_par * previous_c_par < 0) break;
-      out.lab = lab_angle_of_c(out.c_par, out.perp);
+      out.lab = printed::lab_angle_of_c(out.c_par, out.perp);
       if (out.lab < t) lo = theta;
       if (out.lab >= t) hi = theta;
       previous_c_par = out.c_par;
@@ -250,7 +250,7 @@ Lean search_lean(const CmFrame& f, double cm_edge, double angle) {
     for (int trial = 1; trial <= 40; ++trial) {
       theta = (lo + hi) * 0.5;
       components(theta);
-      out.lab = lab_angle_of_c(out.c_par, out.perp);
+      out.lab = printed::lab_angle_of_c(out.c_par, out.perp);
       if (out.lab < target) hi = theta;
       if (out.lab >= target) lo = theta;
       if (std::fabs(hi - lo) < 1e-10) break;
@@ -268,7 +268,8 @@ void check_search() {
     const Energy e = at_energy(1.8810 + 0.001 * k);  // across the cone range and beyond it
     for (int i = 0; i <= 400; ++i) {
       const double entry = -180 + 0.9 * i;
-      const LabAngleSolution s = detail::find_lab_angle_every_trial(e.frame, e.channel.m.c, e.edge, entry);
+      const printed::LabAngleSolution s =
+          printed::detail::find_lab_angle_every_trial(e.frame, e.channel.m.c, e.edge, entry);
       const Lean lean = search_lean(e.frame, e.edge, entry);
       const double a[] = {s.lab_angle, s.cm_angle, s.k.c_par, s.k.d_par, s.k.perp};
       const double b[] = {lean.lab, lean.cm, lean.c_par, lean.d_par, lean.perp};
@@ -292,8 +293,9 @@ void BM_search_library(benchmark::State& state) {
   for (auto _ : state) {
     double a = entry;
     keep(a);
-    LabAngleSolution s = fast ? find_lab_angle(e.frame, e.channel.m.c, e.edge, a)
-                              : detail::find_lab_angle_every_trial(e.frame, e.channel.m.c, e.edge, a);
+    printed::LabAngleSolution s =
+        fast ? printed::find_lab_angle(e.frame, e.channel.m.c, e.edge, a)
+             : printed::detail::find_lab_angle_every_trial(e.frame, e.channel.m.c, e.edge, a);
     keep(s);
   }
   state.SetLabel(std::string(fast ? "find_lab_angle" : "find_lab_angle_every_trial") +

@@ -41,9 +41,9 @@ Energy at_energy(double t) {
   e.reaction = li7_p_n();
   e.channel = channel_at(e.reaction, 0);
   e.t = t;
-  e.frame = *frame_at(e.channel.m, series_momentum(t, e.channel.m.a));
-  e.cone = find_cone(e.channel, e.frame);
-  e.edge = search_edge(e.channel, e.cone);
+  e.frame = *printed::frame_at(e.channel.m, printed::series_momentum(t, e.channel.m.a));
+  e.cone = printed::find_cone(e.channel, e.frame);
+  e.edge = printed::search_edge(e.channel, e.cone);
   return e;
 }
 
@@ -55,14 +55,14 @@ std::vector<double> spaced_angles(int n, double from, double to) {
   return angles;
 }
 
-RowList lab_row_list(const Energy& e) {
+printed::RowList lab_row_list(const Energy& e) {
   std::vector<double> angles = spaced_angles(100, 0, 44);
   angles.push_back(60);
-  return check_angles_against_cone(e.cone, angles);
+  return printed::check_angles_against_cone(e.cone, angles);
 }
 
-RowList cm_row_list() {
-  RowList list;
+printed::RowList cm_row_list() {
+  printed::RowList list;
   for (double a : spaced_angles(200, 0, 179.999999)) list.angles.push_back(std::fabs(a));
   return list;
 }

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/cm_frame.h"
-#include "engine/cone.h"
+#include "engine/as_printed/cone.h"
 #include "engine/reaction.h"
-#include "engine/rows.h"
+#include "engine/as_printed/rows.h"
 #include "io/console.h"
 
 namespace tamsor_bench {
@@ -67,7 +67,7 @@ struct Energy {
   tamsor::Channel channel;
   double t = 0;
   tamsor::CmFrame frame{};
-  tamsor::Cone cone;
+  tamsor::printed::Cone cone;
   double edge = 0;  ///< the c.m. edge the lab-angle search runs to
 };
 
@@ -82,10 +82,10 @@ std::vector<double> spaced_angles(int n, double from, double to);
 
 /// The row list of 100 laboratory angles inside the cone at 1.9 MeV and one
 /// beyond it: 200 rows, the forward solutions first, then the backward ones.
-tamsor::RowList lab_row_list(const Energy& e);
+tamsor::printed::RowList lab_row_list(const Energy& e);
 
 /// 200 c.m. angles over the whole range.
-tamsor::RowList cm_row_list();
+tamsor::printed::RowList cm_row_list();
 
 /// Keeps a value alive and opaque to the optimiser through memory only. The
 /// register alternative of benchmark::DoNotOptimize miscompiles doubles with

@@ -23,7 +23,7 @@ struct Report {
 namespace tamsor {
 
 void write_result_block(Console&, const Reaction&, const Channel&, double, const CmFrame&,
-                        const std::vector<Row>& rows, int row_count) {
+                        const std::vector<printed::Row>& rows, int row_count) {
   ++blocks;
   for (int i = 0; i < row_count; ++i) {
     // A row repeating the c.m. angle of the row before it is left out, as in

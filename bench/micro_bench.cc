@@ -14,10 +14,10 @@
 
 #include "bench_setup.h"
 #include "text/text_record.h"
-#include "engine/cm_frame.h"
-#include "engine/cone.h"
-#include "engine/lab_angle_search.h"
-#include "engine/rows.h"
+#include "engine/as_printed/cm_frame.h"
+#include "engine/as_printed/cone.h"
+#include "engine/as_printed/lab_angle_search.h"
+#include "engine/as_printed/rows.h"
 #include "report/result_block.h"
 
 using namespace tamsor;
@@ -32,7 +32,7 @@ void BM_components_at(benchmark::State& state) {
   const double m_sq = e.channel.m.c * e.channel.m.c;
   int k = 0;
   for (auto _ : state) {
-    Components c = components_at(e.frame, thetas[k], m_sq);
+    printed::Components c = printed::components_at(e.frame, thetas[k], m_sq);
     keep(c);
     k = (k + 1) & 63;
   }
@@ -53,8 +53,9 @@ void BM_find_lab_angle(benchmark::State& state) {
   for (auto _ : state) {
     double a = entry;
     keep(a);
-    LabAngleSolution s = every_trial ? detail::find_lab_angle_every_trial(e.frame, e.channel.m.c, e.edge, a)
-                                     : find_lab_angle(e.frame, e.channel.m.c, e.edge, a);
+    printed::LabAngleSolution s =
+        every_trial ? printed::detail::find_lab_angle_every_trial(e.frame, e.channel.m.c, e.edge, a)
+                    : printed::find_lab_angle(e.frame, e.channel.m.c, e.edge, a);
     keep(s);
   }
   state.SetItemsProcessed(state.iterations());
@@ -67,7 +68,7 @@ void BM_frame_at(benchmark::State& state) {
   double p = e.frame.lab_momentum;
   for (auto _ : state) {
     keep(p);
-    auto f = frame_at(e.channel.m, p);
+    auto f = printed::frame_at(e.channel.m, p);
     keep(f);
   }
   state.SetItemsProcessed(state.iterations());
@@ -76,9 +77,9 @@ BENCHMARK(BM_frame_at);
 
 void BM_find_cone(benchmark::State& state) {
   const Energy e = at_energy(energy_in_cone);
-  Cone cone;
+  printed::Cone cone;
   for (auto _ : state) {
-    cone = find_cone(e.channel, e.frame);
+    cone = printed::find_cone(e.channel, e.frame);
     keep(cone);
   }
   state.counters["half_angle_deg"] = cone.half_angle;
@@ -90,9 +91,9 @@ void BM_check_angles_against_cone(benchmark::State& state) {
   const Energy e = at_energy(energy_in_cone);
   std::vector<double> angles = spaced_angles(100, 0, 44);
   angles.push_back(60);
-  RowList list;
+  printed::RowList list;
   for (auto _ : state) {
-    check_angles_against_cone(e.cone, angles, list);
+    printed::check_angles_against_cone(e.cone, angles, list);
     keep(list);
   }
   state.counters["rows"] = static_cast<double>(list.angles.size());
@@ -104,11 +105,11 @@ BENCHMARK(BM_check_angles_against_cone);
 void BM_evaluate_rows_200(benchmark::State& state) {
   const bool cm = state.range(0) == 1;
   const Energy e = at_energy(energy_in_cone);
-  const RowList list = cm ? cm_row_list() : lab_row_list(e);
-  std::vector<Row> rows(max_rows);
+  const printed::RowList list = cm ? cm_row_list() : lab_row_list(e);
+  std::vector<printed::Row> rows(printed::max_rows);
   state.SetLabel(cm ? "c.m. angles" : "laboratory angles, both solutions");
   for (auto _ : state) {
-    evaluate_rows(e.channel, e.frame, cm, e.edge, list, rows);
+    printed::evaluate_rows(e.channel, e.frame, cm, e.edge, list, rows);
     keep(rows[0]);
   }
   state.SetItemsProcessed(state.iterations() * static_cast<long long>(list.angles.size()));
@@ -120,9 +121,9 @@ BENCHMARK(BM_evaluate_rows_200)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void BM_write_result_block(benchmark::State& state) {
   Console& con = null_console();
   const Energy e = at_energy(energy_in_cone);
-  const RowList list = lab_row_list(e);
-  std::vector<Row> rows(max_rows);
-  evaluate_rows(e.channel, e.frame, false, e.edge, list, rows);
+  const printed::RowList list = lab_row_list(e);
+  std::vector<printed::Row> rows(printed::max_rows);
+  printed::evaluate_rows(e.channel, e.frame, false, e.edge, list, rows);
   const int row_count = static_cast<int>(state.range(0));
   long long before = null_bytes_written();
   for (auto _ : state) write_result_block(con, e.reaction, e.channel, e.t, e.frame, rows, row_count);
@@ -139,13 +140,13 @@ void BM_one_energy(benchmark::State& state) {
   const Energy e = at_energy(energy_in_cone);
   std::vector<double> angles = spaced_angles(100, 0, 44);
   angles.push_back(60);
-  RowList list;
-  std::vector<Row> rows(max_rows);
+  printed::RowList list;
+  std::vector<printed::Row> rows(printed::max_rows);
   for (auto _ : state) {
-    const CmFrame f = *frame_at(e.channel.m, e.frame.lab_momentum);
-    const Cone cone = find_cone(e.channel, f);
-    check_angles_against_cone(cone, angles, list);
-    evaluate_rows(e.channel, f, false, search_edge(e.channel, cone), list, rows);
+    const CmFrame f = *printed::frame_at(e.channel.m, e.frame.lab_momentum);
+    const printed::Cone cone = printed::find_cone(e.channel, f);
+    printed::check_angles_against_cone(cone, angles, list);
+    printed::evaluate_rows(e.channel, f, false, printed::search_edge(e.channel, cone), list, rows);
     write_result_block(con, e.reaction, e.channel, e.t, f, rows,
                        static_cast<int>(list.angles.size()));
   }

@@ -4,7 +4,8 @@
   scripts/check_layers.py [SRC_DIR]
 
 Each folder of src/ is a layer and may include only the folders named for it
-below (and itself); the include graph of the files must have no cycle. Prints
+below (and itself); the include graph of the files must have no cycle. The
+folders of SUBLAYERS below are layers of their own inside their folder. Prints
 every include that runs against the layers and every cycle, and exits with 1
 when there is one; an include of a folder this table does not know counts as
 running against the layers, so that a new folder gets its place here.
@@ -15,18 +16,33 @@ import sys
 
 # What each layer may use, lowest first: the values and the physics at the
 # bottom, the program's entry at the top.
+PRINTED = "engine/as_printed"
 ALLOWED = {
     "text": set(),                      # fields and records: value in, characters out
     "engine": set(),                    # the physics: values and pure functions
+    PRINTED: {"engine"},                # the dialogue's own arithmetic, on the engine's values
     "io": {"text"},                     # keyboard, screen, files, the working folder
     "masses": {"text", "io", "engine"},  # mass tables and particle files
-    "report": {"text", "io", "engine"},  # result blocks and kinematics reports
-    "dialogue": {"text", "io", "engine", "masses", "report"},  # the questions and the run
-    "main": {"text", "io", "engine", "masses", "report", "dialogue"},
-    "export": {"text", "engine", "report"},  # tamsor-export
+    "report": {"text", "io", "engine", PRINTED},  # result blocks and kinematics reports
+    "dialogue": {"text", "io", "engine", PRINTED, "masses", "report"},  # the questions and the run
+    "main": {"text", "io", "engine", PRINTED, "masses", "report", "dialogue"},
+    "export": {"text", "engine", PRINTED, "report"},  # tamsor-export
     "table": {"text"},                  # tamsor-table
-    "calc": {"text", "io", "engine", "masses", "report", "table"},  # tamsor-calc
+    "calc": {"text", "io", "engine", PRINTED, "masses", "report", "table"},  # tamsor-calc
 }
+# Folders inside a layer that are layers of their own: the engine's exact
+# kinematics must not lean on the reproduction of the dialogue's printed values.
+SUBLAYERS = {PRINTED}
+
+
+def layer_of(path):
+    """The layer of a path relative to src/ ('/'-separated), by its folders."""
+    folder = path.rsplit("/", 1)[0] if "/" in path else ""
+    for sub in SUBLAYERS:
+        if folder == sub or folder.startswith(sub + "/"):
+            return sub
+    return path.split("/")[0]
+
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
@@ -41,8 +57,8 @@ def main(argv):
             if not name.endswith((".h", ".cc")):
                 continue
             path = os.path.join(folder, name)
-            rel = os.path.relpath(path, src)
-            layer = rel.split(os.sep)[0]
+            rel = os.path.relpath(path, src).replace(os.sep, "/")
+            layer = layer_of(rel)
             graph.setdefault(rel, [])
             with open(path, encoding="utf-8") as f:
                 for number, line in enumerate(f, 1):
@@ -50,11 +66,10 @@ def main(argv):
                     if not m:
                         continue
                     target = m.group(1)
-                    target_layer = target.split("/")[0]
                     if "/" not in target:
                         # A header beside the file itself.
-                        target = os.path.join(os.path.dirname(rel), target)
-                        target_layer = layer
+                        target = os.path.dirname(rel) + "/" + target
+                    target_layer = layer_of(target)
                     graph[rel].append(target)
                     if layer not in ALLOWED:
                         problems.append(f"{rel}:{number}: folder src/{layer} has no place among the layers")

@@ -7,6 +7,7 @@
 #include "calc/output_format.h"
 #include "engine/closed_form_frame.h"
 #include "engine/cone_closed_form.h"
+#include "engine/as_printed/cm_frame.h"
 #include "engine/threshold.h"
 
 namespace tamsor::calc {
@@ -88,7 +89,7 @@ Block compute_block(const ReactionData& data, const Request& req, double level_c
   b.threshold = closed_form_threshold(b.ch);
   b.cone_ranges_c = cone_ranges_of_c(b.ch);
   b.energy = energy;
-  b.momentum = series_momentum(energy, b.ch.m.a);
+  b.momentum = printed::series_momentum(energy, b.ch.m.a);
   if (req.rutherford) {
     b.barrier = coulomb_barrier(data.reaction, b.ch.m);
   }

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "calc/constants.h"
-#include "engine/cone.h"
+#include "engine/as_printed/cone.h"
 #include "engine/cone_closed_form.h"
 
 namespace tamsor::calc {
@@ -159,7 +159,7 @@ RowValues row_at(const Channel& ch, const CmFrame& f, double theta) {
     c_par = d_par = 1;
     perp = 0;
   } else {
-    const Components k = components_at(f, theta, mc * mc);
+    const printed::Components k = printed::components_at(f, theta, mc * mc);
     c_par = k.c_par;
     d_par = k.d_par;
     perp = k.perp;
@@ -178,10 +178,12 @@ RowValues row_at(const Channel& ch, const CmFrame& f, double theta) {
     v.j_c = nan;
     return v;
   }
-  v.j_c = v.p_c > 0 ? solid_angle_factor(beta, gamma, pstar, v.p_c, e_c, c_par) : nan;
+  v.j_c = v.p_c > 0 ? printed::solid_angle_factor(beta, gamma, pstar, v.p_c, e_c, c_par) : nan;
   // D at rest in the laboratory has no direction and no Jacobian.
-  if (v.p_d >= rest_momentum) v.j_d = solid_angle_factor(beta, gamma, pstar, v.p_d, e_d, d_par);
-  else v.lab_angle_d = nan;
+  if (v.p_d >= rest_momentum)
+    v.j_d = printed::solid_angle_factor(beta, gamma, pstar, v.p_d, e_d, d_par);
+  else
+    v.lab_angle_d = nan;
   return v;
 }
 

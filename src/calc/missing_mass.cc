@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "calc/output_format.h"
-#include "engine/cm_frame.h"
+#include "engine/as_printed/cm_frame.h"
 
 namespace tamsor::calc {
 
@@ -20,7 +20,7 @@ MissingMass missing_mass(const Masses& m, double t, double theta_deg, double t_c
   }
   const double theta = theta_deg * rad_per_deg;
   const double cos_t = std::cos(theta), sin_t = std::sin(theta);
-  const double p_a = series_momentum(t, m.a);
+  const double p_a = printed::series_momentum(t, m.a);
   const double e_tot = t + m.a + m.b;
   const double e_c = t_c + m.c;
   const double p_c = std::sqrt(t_c * (t_c + 2 * m.c));

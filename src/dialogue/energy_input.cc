@@ -3,7 +3,7 @@
 #include "dialogue/angle_input.h"
 #include "dialogue/energy_series.h"
 #include "dialogue/numeric_input.h"
-#include "engine/cm_frame.h"
+#include "engine/as_printed/cm_frame.h"
 #include "io/console.h"
 
 namespace tamsor {
@@ -26,7 +26,7 @@ void enter_energies(Console& con, const Reaction& reaction, Session& session) {
   if (count < 1) count = 1;
 
   const EnergySeries series{first_energy, step, count,
-                            series_momentum(first_energy, channel_at(reaction, 0).m.a)};
+                            printed::series_momentum(first_energy, channel_at(reaction, 0).m.a)};
   for (;;) {  // angle sets on the same series
     enter_angle_set(con, reaction, session, series);
     if (!con.ask_yes(" Enter y[es] if you want to enter additional angles ")) return;

@@ -3,9 +3,10 @@
 #include <cmath>
 #include <optional>
 
-#include "engine/cone.h"
-#include "engine/cone_range.h"
-#include "engine/threshold.h"
+#include "engine/as_printed/cone.h"
+#include "engine/as_printed/cone_range.h"
+#include "engine/as_printed/cm_frame.h"
+#include "engine/as_printed/threshold.h"
 #include "io/console.h"
 #include "report/kinematics_reports.h"
 #include "report/result_block.h"
@@ -15,7 +16,7 @@ namespace tamsor {
 namespace {
 // The angles as the rows of a series without a cone check, into the list the
 // series keeps for all its energies.
-void rows_as_given(const std::vector<double>& angles, RowList& list) {
+void rows_as_given(const std::vector<double>& angles, printed::RowList& list) {
   list.all_outside = false;
   list.angles.clear();
   for (double a : angles) list.angles.push_back(std::fabs(a));
@@ -24,12 +25,12 @@ void rows_as_given(const std::vector<double>& angles, RowList& list) {
 
 void run_energy_series(Console& con, const Reaction& r, const std::vector<double>& levels,
                        bool cm_mode, std::vector<double>& angles, const EnergySeries& series,
-                       RowList& list, std::vector<Row>& rows) {
+                       printed::RowList& list, std::vector<printed::Row>& rows) {
   for (double level : levels) {
     const Channel ch = channel_at(r, level);
     double threshold = 0;
     if (ch.q < 0) {
-      const Threshold th = find_threshold(ch);
+      const printed::Threshold th = printed::find_threshold(ch);
       if (!th.converged) report_threshold_offset(con, th);
       report_threshold(con, level, th.energy);
       threshold = th.energy;
@@ -39,16 +40,16 @@ void run_energy_series(Console& con, const Reaction& r, const std::vector<double
     for (int k = 0; k < series.count; ++k) {
       if (t < threshold) {
         report_below_threshold(con, t, level, threshold);
-      } else if (const std::optional<CmFrame> f = frame_at(ch.m, p)) {
-        Cone cone;
+      } else if (const std::optional<CmFrame> f = printed::frame_at(ch.m, p)) {
+        printed::Cone cone;
         cone.cm_edge = 0;
         bool tabulate = true;
         if (!cm_mode) {
-          cone = find_cone(ch, *f);
+          cone = printed::find_cone(ch, *f);
           if (cone.hemisphere_report) report_hemisphere(con);
           if (cone.reported()) report_cone(con, t, cone.half_angle);
           if (cone.limits_angles()) {
-            check_angles_against_cone(cone, angles, list);
+            printed::check_angles_against_cone(cone, angles, list);
             if (list.all_outside) {
               report_angles_outside(con, t, static_cast<int>(angles.size()));
               tabulate = false;
@@ -60,7 +61,7 @@ void run_energy_series(Console& con, const Reaction& r, const std::vector<double
           rows_as_given(angles, list);
         }
         if (tabulate) {
-          evaluate_rows(ch, *f, cm_mode, search_edge(ch, cone), list, rows);
+          printed::evaluate_rows(ch, *f, cm_mode, printed::search_edge(ch, cone), list, rows);
           const int n = static_cast<int>(list.angles.size());
           for (int i = 0; i < n; ++i)
             note_negative_momentum(con, rows[static_cast<std::size_t>(i)], ch.m.d);
@@ -69,18 +70,19 @@ void run_energy_series(Console& con, const Reaction& r, const std::vector<double
       }
       // Next energy: the step times the count, not a running sum.
       t = series.first + (k + 1) * series.step;
-      p = series_momentum(t, ch.m.a);
+      p = printed::series_momentum(t, ch.m.a);
     }
   }
 }
 
 void report_cone_ranges(Console& con, const Reaction& r, const std::vector<double>& levels) {
   bool possible = false;
-  for (double level : levels) possible = possible || cone_range_possible(channel_at(r, level));
+  for (double level : levels)
+    possible = possible || printed::cone_range_possible(channel_at(r, level));
   if (!possible) return;
   double carried = 0;
   for (double level : levels) {
-    const ConeRange range = find_cone_range(channel_at(r, level), carried);
+    const printed::ConeRange range = printed::find_cone_range(channel_at(r, level), carried);
     carried = range.carried_low;
     if (range.threshold) {
       if (!range.threshold->converged) report_threshold_offset(con, *range.threshold);

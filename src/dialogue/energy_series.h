@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/reaction.h"
-#include "engine/rows.h"
+#include "engine/as_printed/rows.h"
 
 namespace tamsor {
 
@@ -31,7 +31,7 @@ struct EnergySeries {
 /// caller, so that a series allocates nothing) and written as a result block.
 void run_energy_series(Console& con, const Reaction& r, const std::vector<double>& levels,
                        bool cm_mode, std::vector<double>& angles, const EnergySeries& series,
-                       RowList& list, std::vector<Row>& rows);
+                       printed::RowList& list, std::vector<printed::Row>& rows);
 
 /// The cone-range reports of a level choice: when any of `levels` can have a
 /// forward cone (cone_range_possible), for each level its threshold (Q < -1e-7

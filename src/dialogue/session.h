@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/rows.h"
+#include "engine/as_printed/rows.h"
 #include "masses/particle_file.h"
 
 namespace tamsor {
@@ -31,14 +31,14 @@ struct Session {
   /// the next for the whole run: a field a row does not compute (the Jacobian
   /// of D when its momentum is not a number) is printed as the row at the same
   /// place last held it.
-  std::vector<Row> rows = std::vector<Row>(max_rows);
+  std::vector<printed::Row> rows = std::vector<printed::Row>(printed::max_rows);
   /// The row list of the energy being evaluated, with room for max_rows.
-  RowList row_list = reserved_row_list();
+  printed::RowList row_list = reserved_row_list();
 
  private:
-  static RowList reserved_row_list() {
-    RowList list;
-    list.angles.reserve(max_rows);
+  static printed::RowList reserved_row_list() {
+    printed::RowList list;
+    list.angles.reserve(printed::max_rows);
     return list;
   }
 };

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <optional>
 
-#include "engine/bisection.h"
-#include "engine/cm_frame.h"
+#include "engine/as_printed/bisection.h"
+#include "engine/as_printed/cm_frame.h"
 #include "engine/cone_closed_form.h"
 #include "engine/reaction.h"
 
@@ -52,10 +52,10 @@ double in_frame(const CmFrame& f, Gauge g) {
 // end. Nothing when v is no positive number or the doubling runs out.
 std::optional<double> momentum_for(const Masses& m, Gauge g, double v, double start) {
   if (!(v > 0) || !std::isfinite(v)) return std::nullopt;
-  if (g == Gauge::lab_energy) return projectile_momentum(v, m.a);
+  if (g == Gauge::lab_energy) return printed::projectile_momentum(v, m.a);
   if (g == Gauge::lab_momentum) return v;
   auto reaches = [&](double p) {
-    const std::optional<CmFrame> f = frame_at(m, p);
+    const std::optional<CmFrame> f = printed::frame_at(m, p);
     return f && in_frame(*f, g) >= v;
   };
   double hi = start;
@@ -63,7 +63,7 @@ std::optional<double> momentum_for(const Masses& m, Gauge g, double v, double st
     if (doublings == 200 || !std::isfinite(hi)) return std::nullopt;
     hi *= 2;
   }
-  Bisection momentum{0, hi};
+  printed::Bisection momentum{0, hi};
   for (int step = 0; step < 2000; ++step) {
     const double p = momentum.midpoint();
     if (!(p > momentum.lo && p < momentum.hi)) break;
@@ -111,12 +111,14 @@ std::optional<HeadInputs> inputs_of(const Block& b) {
     const double h = half_unit(f);
     double bound = HUGE_VAL;
     if (g == Gauge::lab_energy) {
-      bound = (projectile_momentum(f.value + h, m.a) - projectile_momentum(f.value - h, m.a)) / 2;
+      bound = (printed::projectile_momentum(f.value + h, m.a) -
+               printed::projectile_momentum(f.value - h, m.a)) / 2;
     } else if (g == Gauge::lab_momentum) {
       bound = h;
     } else {
       const double step = 1e-7 * *p;
-      const std::optional<CmFrame> at = frame_at(m, *p), above = frame_at(m, *p + step);
+      const std::optional<CmFrame> at = printed::frame_at(m, *p),
+                                   above = printed::frame_at(m, *p + step);
       const double slope = at && above ? (in_frame(*above, g) - in_frame(*at, g)) / step : 0;
       if (slope > 0 && std::isfinite(slope)) bound = h / slope;
     }
@@ -136,7 +138,7 @@ std::optional<HeadInputs> inputs_of(const Block& b) {
 // nothing where the energy does not reach the rest energies of C and D.
 std::optional<ClosedCone> engine_cone(const Masses& m, std::optional<double> p, Outgoing x) {
   if (!p) return std::nullopt;
-  const std::optional<CmFrame> f = frame_at(m, *p);
+  const std::optional<CmFrame> f = printed::frame_at(m, *p);
   if (!f) return std::nullopt;
   Channel ch;
   ch.m = m;

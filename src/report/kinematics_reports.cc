@@ -5,7 +5,7 @@
 
 namespace tamsor {
 
-void report_threshold_offset(Console& con, const Threshold& th) {
+void report_threshold_offset(Console& con, const printed::Threshold& th) {
   FreeRecord r;
   r.text(" Possible offset in ethr of: ").real(th.w_offset).text(" MeV");
   con.report_line(r.view());
@@ -48,7 +48,7 @@ void report_angles_outside(Console& con, double t, int n) {
   con.report_line(r.view());
 }
 
-void report_cone_range(Console& con, double level, const ConeRange& range) {
+void report_cone_range(Console& con, double level, const printed::ConeRange& range) {
   if (range.upper_end) {
     Record first, second;
     first.text(" For the ").fixed(7, 4, level).text(" MeV level and projectile energies bet");
@@ -65,7 +65,7 @@ void report_cone_range(Console& con, double level, const ConeRange& range) {
   }
 }
 
-void note_negative_momentum(Console& con, const Row& row, double m_d) {
+void note_negative_momentum(Console& con, const printed::Row& row, double m_d) {
   if (!row.negative_momentum_sq) return;
   con.say(" Attention: sqrt of neg. value avoided");
   if (!row.serious) return;

@@ -4,17 +4,17 @@
 // momentum.
 #pragma once
 
-#include "engine/cone.h"
-#include "engine/cone_range.h"
-#include "engine/rows.h"
-#include "engine/threshold.h"
+#include "engine/as_printed/cone.h"
+#include "engine/as_printed/cone_range.h"
+#include "engine/as_printed/rows.h"
+#include "engine/as_printed/threshold.h"
 
 namespace tamsor {
 
 class Console;
 
 /// " Possible offset in ethr of: " W - M " MeV" when the threshold search ran out.
-void report_threshold_offset(Console& con, const Threshold& th);
+void report_threshold_offset(Console& con, const printed::Threshold& th);
 
 /// An empty record and " Threshold for <level> MeV level is <threshold> MeV".
 void report_threshold(Console& con, double level, double threshold);
@@ -35,9 +35,9 @@ void report_angles_outside(Console& con, double t, int n);
 /// The end of the cone range of the level: " For the <level> MeV level and
 /// projectile energies bet" "ween threshold and " / "<end> MeV the outgoing
 /// particles are in a forward cone", or "... with no high energy limit".
-void report_cone_range(Console& con, double level, const ConeRange& range);
+void report_cone_range(Console& con, double level, const printed::ConeRange& range);
 
 /// The screen notes of a row whose E_D^2 - m_D^2 came out negative.
-void note_negative_momentum(Console& con, const Row& row, double m_d);
+void note_negative_momentum(Console& con, const printed::Row& row, double m_d);
 
 }  // namespace tamsor

@@ -42,7 +42,7 @@ static_assert(results_layout::opening.count == 0 && results_layout::column_gap.c
 }  // namespace
 
 void write_result_block(Console& con, const Reaction& reaction, const Channel& ch, double t,
-                        const CmFrame& f, const std::vector<Row>& rows, int row_count) {
+                        const CmFrame& f, const std::vector<printed::Row>& rows, int row_count) {
   namespace layout = results_layout;
   const HeadValues head = head_values(reaction, ch, t, f);
   const double e = t;

@@ -6,7 +6,7 @@
 
 #include "engine/cm_frame.h"
 #include "engine/reaction.h"
-#include "engine/rows.h"
+#include "engine/as_printed/rows.h"
 
 namespace tamsor {
 
@@ -18,6 +18,6 @@ class Console;
 /// repeating the c.m. angle of the row before it is left out); and the energy
 /// (and the level of D) to the response log.
 void write_result_block(Console& con, const Reaction& r, const Channel& ch, double t,
-                        const CmFrame& f, const std::vector<Row>& rows, int row_count);
+                        const CmFrame& f, const std::vector<printed::Row>& rows, int row_count);
 
 }  // namespace tamsor

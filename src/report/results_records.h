@@ -12,7 +12,7 @@
 #include "text/text_record.h"
 #include "engine/cm_frame.h"
 #include "engine/reaction.h"
-#include "engine/rows.h"
+#include "engine/as_printed/rows.h"
 #include "engine/tolerances.h"
 #include "report/results_layout.h"
 
@@ -32,7 +32,7 @@ HeadValues head_values(const Reaction& r, const Channel& ch, double t, const CmF
 
 /// What column c of the row prints: the value of the row, a Jacobian of more
 /// than 1e12 in magnitude as 0.
-TAMSOR_INLINE double printed_value(const Row& row, results_layout::Column c) {
+TAMSOR_INLINE double printed_value(const printed::Row& row, results_layout::Column c) {
   using C = results_layout::Column;
   auto jacobian = [](double j) { return std::fabs(j) > tolerance::jacobian_print_limit ? 0 : j; };
   switch (c) {
@@ -56,7 +56,7 @@ TAMSOR_INLINE void put_form(Record& r, double v) {
 }
 
 inline double value_of(const HeadValues& head, results_layout::Head h) { return head[h]; }
-TAMSOR_INLINE double value_of(const Row& row, results_layout::Column c) {
+TAMSOR_INLINE double value_of(const printed::Row& row, results_layout::Column c) {
   return printed_value(row, c);
 }
 
@@ -111,7 +111,7 @@ Record head_record(const HeadValues& head, bool exponent_energies) {
 /// The result row of `row` in a block with or without exponent energies. Inline
 /// and unrolled over the row's items, every width and decimals a constant: the
 /// rows are many.
-TAMSOR_INLINE Record row_record(const Row& row, bool exponent_energies) {
+TAMSOR_INLINE Record row_record(const printed::Row& row, bool exponent_energies) {
   Record r;
   records_detail::put_items<results_layout::row>(r, row, exponent_energies,
                                                  std::make_index_sequence<results_layout::row.count>{});

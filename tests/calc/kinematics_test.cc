@@ -9,11 +9,12 @@
 #include <cmath>
 
 #include "engine/closed_form_frame.h"
-#include "engine/cone.h"
+#include "engine/as_printed/cone.h"
 #include "engine/cone_closed_form.h"
-#include "engine/cone_range.h"
-#include "engine/lab_angle_search.h"
-#include "engine/rows.h"
+#include "engine/as_printed/cone_range.h"
+#include "engine/as_printed/lab_angle_search.h"
+#include "engine/as_printed/rows.h"
+#include "engine/as_printed/threshold.h"
 #include "engine/threshold.h"
 
 namespace tamsor::calc {
@@ -35,16 +36,18 @@ const Channel pb208_pt = channel(193687.57421119232, 938.2720483909196, 2808.921
 // Capture with a photon as D, 2 MeV below the entrance channel.
 const Channel capture = channel(3727.37937, 132170.0, 3727.37937 + 132170.0 + 2.0, 0.0);
 
-CmFrame frame(const Channel& ch, double t) { return closed_form_frame(ch.m, series_momentum(t, ch.m.a)); }
+CmFrame frame(const Channel& ch, double t) {
+  return closed_form_frame(ch.m, printed::series_momentum(t, ch.m.a));
+}
 
 TEST(Threshold, ClosedFormIsWhereTheSearchStops) {
   for (const Channel& ch : {li7_pn, c12_dp_excited, pb208_pt, capture}) {
     const double t = closed_form_threshold(ch);
-    const Threshold th = find_threshold(ch);
+    const printed::Threshold th = printed::find_threshold(ch);
     // The search stops within 1e-7 MeV of W = m_C + m_D: 1e-7 W / m_B in T.
     EXPECT_NEAR(t, th.energy, 1e-7 * (ch.m.c + ch.m.d) / ch.m.b + 1e-12 * t);
-    EXPECT_NEAR(closed_form_frame(ch.m, projectile_momentum(t, ch.m.a)).cm_energy, ch.m.c + ch.m.d,
-                1e-11 * (ch.m.c + ch.m.d));
+    EXPECT_NEAR(closed_form_frame(ch.m, printed::projectile_momentum(t, ch.m.a)).cm_energy,
+                ch.m.c + ch.m.d, 1e-11 * (ch.m.c + ch.m.d));
   }
   EXPECT_EQ(closed_form_threshold(channel(1, 2, 1, 2)), 0);  // elastic
 }
@@ -66,7 +69,8 @@ TEST(Cone, HalfAngleIsTheLargestLabAngleAndTheEnginesToo) {
     EXPECT_LE(largest, cone.half_angle_deg + 1e-9);
     EXPECT_NEAR(largest, cone.half_angle_deg, 1e-6);
     EXPECT_NEAR(at, cone.edge_cm_deg, 2e-3);
-    EXPECT_NEAR(find_cone(ch, frame_at(ch.m, f.lab_momentum).value()).half_angle, cone.half_angle_deg, 1e-6);
+    EXPECT_NEAR(printed::find_cone(ch, printed::frame_at(ch.m, f.lab_momentum).value()).half_angle,
+                cone.half_angle_deg, 1e-6);
   }
 }
 
@@ -86,9 +90,9 @@ TEST(CmAngles, BothSolutionsGiveTheLabAngleBackAndMatchTheSearch) {
       {li7_pn, 1.9}, {li7_pn, 2.5}, {pb208_pt, 1300}, {c12_dp_excited, 0.432}, {c12_dp_excited, 12}, {capture, 200}};
   for (const auto& [ch, t] : cases) {
     const CmFrame f = frame(ch, t);
-    const CmFrame engine_frame = frame_at(ch.m, f.lab_momentum).value();
+    const CmFrame engine_frame = printed::frame_at(ch.m, f.lab_momentum).value();
     const ConeOf cone = cone_of(f.cm_beta, f.cm_gamma, f.out.c_cm_beta, false);
-    const Cone engine_cone = find_cone(ch, engine_frame);
+    const printed::Cone engine_cone = printed::find_cone(ch, engine_frame);
     for (double lab = 0; lab <= 180; lab += 0.37) {
       SCOPED_TRACE(testing::Message() << t << " MeV, " << lab << " deg");
       const CmSolutions s = cm_angles_of_lab(cone, f.cm_gamma, lab);
@@ -103,8 +107,9 @@ TEST(CmAngles, BothSolutionsGiveTheLabAngleBackAndMatchTheSearch) {
         if (std::fabs(lab - cone.half_angle_deg) < 1e-3 || (lab == 0 && s.branch[i] == Branch::backward))
           continue;
         const double search_angle = s.branch[i] == Branch::backward ? lab - 180 : lab;
-        const double edge = search_edge(ch, engine_cone);
-        EXPECT_NEAR(find_lab_angle(engine_frame, ch.m.c, edge, search_angle).cm_angle / rad_per_deg,
+        const double edge = printed::search_edge(ch, engine_cone);
+        EXPECT_NEAR(printed::find_lab_angle(engine_frame, ch.m.c, edge, search_angle).cm_angle /
+                        rad_per_deg,
                     s.theta[i] / rad_per_deg, 1e-6);
       }
       if (s.count == 2) {
@@ -126,7 +131,7 @@ TEST(ConeRange, EndsWhereTheCmSystemOutrunsC) {
     EXPECT_GT(frame(ch, end * (1 - 1e-6)).cm_beta, frame(ch, end * (1 - 1e-6)).out.c_cm_beta);
     EXPECT_LT(frame(ch, end * (1 + 1e-6)).cm_beta, frame(ch, end * (1 + 1e-6)).out.c_cm_beta);
     // The dialogue's search reports 2.1e-6 MeV inside its range.
-    EXPECT_NEAR(*find_cone_range(ch, 0).upper_end, end, 3e-6);
+    EXPECT_NEAR(*printed::find_cone_range(ch, 0).upper_end, end, 3e-6);
   }
   // A heavy beam elastically on a light target: a cone at every energy.
   const std::vector<EnergyRange> inverse = cone_ranges_of_c(channel(11174.86, 938.27, 11174.86, 938.27));
@@ -144,7 +149,7 @@ TEST(PairMomentum, KeepsTheMomentumOfCaptureJustAboveThreshold) {
   const long double exact = (w * w - m * m) / (2 * w);  // photon D: p* = (W^2 - m_C^2) / 2W
   EXPECT_NEAR(f.out.cd_cm_momentum / static_cast<double>(exact), 1, 1e-9);
   // The engine's sqrt(E*^2 - m_C^2) keeps little of it.
-  const double engine = frame_at(capture.m, f.lab_momentum)->out.cd_cm_momentum;
+  const double engine = printed::frame_at(capture.m, f.lab_momentum)->out.cd_cm_momentum;
   EXPECT_GT(std::fabs(engine / static_cast<double>(exact) - 1), 1e-6);
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "calc/kinematics.h"
+#include "engine/as_printed/cm_frame.h"
 #include "engine/closed_form_frame.h"
 
 namespace tamsor::calc {
@@ -33,7 +34,7 @@ TEST(MissingMass, RowsOfALevelGiveTheLevelBack) {
     Channel ch;
     ch.m = m;
     ch.q = q_value(m);
-    const CmFrame f = closed_form_frame(m, series_momentum(c.t, m.a));
+    const CmFrame f = closed_form_frame(m, printed::series_momentum(c.t, m.a));
     const ConeOf cone = cone_of(f.cm_beta, f.cm_gamma, f.out.c_cm_beta, false);
     int points = 0;
     for (double lab = 0; lab <= 180; lab += 2.5) {

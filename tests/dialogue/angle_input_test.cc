@@ -11,7 +11,7 @@
 
 #include "dialogue/angle_input.h"
 #include "dialogue/session.h"
-#include "engine/cm_frame.h"
+#include "engine/as_printed/cm_frame.h"
 #include "support/invented_reaction.h"
 #include "support/scripted_console.h"
 
@@ -58,7 +58,7 @@ class AngleInput : public ::testing::Test, protected ScriptedConsole {
   // An exothermic reaction without a cone, for the kinematics that follows:
   // one energy of 20 MeV.
   const Reaction reaction = exothermic_reaction_without_cone();
-  const EnergySeries at_20_mev{20, 0, 1, series_momentum(20, 2000)};
+  const EnergySeries at_20_mev{20, 0, 1, printed::series_momentum(20, 2000)};
 };
 
 struct SetCase {

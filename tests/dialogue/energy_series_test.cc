@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/cm_frame.h"
+#include "engine/as_printed/cm_frame.h"
 #include "support/invented_reaction.h"
 #include "support/scripted_console.h"
 
@@ -55,7 +55,7 @@ class EnergySeriesRun : public ::testing::Test, protected ScriptedConsole {
  protected:
   Reaction reaction;
   std::vector<double> angles;
-  std::vector<Row> rows = std::vector<Row>(max_rows);
+  std::vector<printed::Row> rows = std::vector<printed::Row>(printed::max_rows);
 
   void masses(double ma, double mb, double mc, double md) {
     reaction = reaction_with_masses(ma, mb, mc, md);
@@ -65,8 +65,8 @@ class EnergySeriesRun : public ::testing::Test, protected ScriptedConsole {
            std::vector<double> levels = {0}) {
     angles = set;
     const double m_a = channel_at(reaction, 0).m.a;
-    const EnergySeries series{t0, step, count, series_momentum(t0, m_a)};
-    RowList list;
+    const EnergySeries series{t0, step, count, printed::series_momentum(t0, m_a)};
+    printed::RowList list;
     run_energy_series(con, reaction, levels, cm, angles, series, list, rows);
   }
 };

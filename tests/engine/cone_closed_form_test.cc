@@ -5,7 +5,7 @@
 #include <cmath>
 #include <optional>
 
-#include "engine/cone.h"
+#include "engine/as_printed/cone.h"
 
 namespace tamsor {
 namespace {
@@ -30,7 +30,7 @@ Channel channel_of(const Masses& m) {
 }
 
 CmFrame frame_of(const Channel& ch, double t) {
-  const std::optional<CmFrame> f = frame_at(ch.m, projectile_momentum(t, ch.m.a));
+  const std::optional<CmFrame> f = printed::frame_at(ch.m, printed::projectile_momentum(t, ch.m.a));
   EXPECT_TRUE(f.has_value()) << "no frame at " << t << " MeV";
   return f.value_or(CmFrame{});
 }
@@ -41,7 +41,7 @@ struct Lab {
   double angle, kinetic_energy;
 };
 Lab lab_of(const Channel& ch, const CmFrame& f, Outgoing x, double theta) {
-  const Components k = components_at(f, theta, 0);
+  const printed::Components k = printed::components_at(f, theta, 0);
   const double along = x == Outgoing::c ? k.c_par : k.d_par;
   const double m = x == Outgoing::c ? ch.m.c : ch.m.d;
   const double p = f.out.cd_cm_momentum * std::hypot(along, k.perp);
@@ -86,9 +86,9 @@ TEST(ClosedFormCone, AgreesWithTheConeSearchForC) {
     SCOPED_TRACE(c.what);
     const Channel ch = channel_of(c.m);
     const CmFrame f = frame_of(ch, c.t);
-    const Cone searched = find_cone(ch, f);
+    const printed::Cone searched = printed::find_cone(ch, f);
     const ClosedCone closed = closed_form_cone(ch, f, Outgoing::c);
-    ASSERT_EQ(searched.kind, ConeKind::forward);
+    ASSERT_EQ(searched.kind, printed::ConeKind::forward);
     ASSERT_TRUE(closed.confined);
     EXPECT_NEAR(closed.half_angle, searched.half_angle, 1e-8);
     EXPECT_NEAR(closed.cm_edge, searched.cm_edge, 1e-6);
@@ -113,7 +113,7 @@ TEST(ClosedFormCone, NoConeOfCWhereTheSearchFindsNone) {
     SCOPED_TRACE(c.what);
     const Channel ch = channel_of(c.m);
     const CmFrame f = frame_of(ch, c.t);
-    EXPECT_FALSE(find_cone(ch, f).kind == ConeKind::forward);
+    EXPECT_FALSE(printed::find_cone(ch, f).kind == printed::ConeKind::forward);
     EXPECT_FALSE(closed_form_cone(ch, f, Outgoing::c).confined);
   }
 }

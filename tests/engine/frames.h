@@ -7,7 +7,7 @@
 #include <cmath>
 #include <optional>
 
-#include "engine/cm_frame.h"
+#include "engine/as_printed/cm_frame.h"
 #include "engine/reaction.h"
 #include "support/invented_reaction.h"
 
@@ -37,7 +37,7 @@ inline Channel channel(double a, double b, double c, double d, double level = 0)
 /// The engine's frame of projectile kinetic energy t (MeV); the test fails
 /// where there is none.
 inline CmFrame frame_of(const Channel& ch, double t) {
-  const std::optional<CmFrame> f = frame_at(ch.m, projectile_momentum(t, ch.m.a));
+  const std::optional<CmFrame> f = printed::frame_at(ch.m, printed::projectile_momentum(t, ch.m.a));
   return f ? *f : CmFrame{};
 }
 

@@ -12,9 +12,9 @@
 
 #include "io/console.h"
 #include "io/disk.h"
-#include "engine/cm_frame.h"
+#include "engine/as_printed/cm_frame.h"
 #include "engine/reaction.h"
-#include "engine/rows.h"
+#include "engine/as_printed/rows.h"
 #include "export/cone.h"
 #include "export/results_reader.h"
 #include "report/result_block.h"
@@ -31,8 +31,8 @@ Reaction li7pn() {
   return r;
 }
 
-tamsor::Row row(double cm, double kin_c, double jacobian_c, double momentum_d, double jacobian_d) {
-  tamsor::Row r{};
+printed::Row row(double cm, double kin_c, double jacobian_c, double momentum_d, double jacobian_d) {
+  printed::Row r{};
   r.cm_angle_c = cm;
   r.lab_angle_c = cm / 2;
   r.kin_energy_c = kin_c;
@@ -46,7 +46,7 @@ tamsor::Row row(double cm, double kin_c, double jacobian_c, double momentum_d, d
 
 // What the program writes for these blocks, after the file's header.
 std::string written(const Reaction& r, const std::vector<double>& levels,
-                    const std::vector<double>& energies, const std::vector<tamsor::Row>& rows) {
+                    const std::vector<double>& energies, const std::vector<printed::Row>& rows) {
   std::istringstream keyboard;
   std::ostringstream screen, results, log;
   WorkingFolder unused_folder;  // the writer opens no file
@@ -56,7 +56,8 @@ std::string written(const Reaction& r, const std::vector<double>& levels,
   for (double level : levels) {
     const Channel ch = channel_at(r, level);
     for (double t : energies) {
-      const std::optional<CmFrame> f = frame_at(ch.m, projectile_momentum(t, ch.m.a));
+      const std::optional<CmFrame> f =
+          printed::frame_at(ch.m, printed::projectile_momentum(t, ch.m.a));
       EXPECT_TRUE(f.has_value());
       if (f) write_result_block(con, r, ch, t, *f, rows, static_cast<int>(rows.size()));
     }
@@ -78,9 +79,9 @@ TEST(ResultsLayout, WhatTheWriterWritesTheReaderReadsInEveryForm) {
   const Reaction r = li7pn();
   const std::vector<double> levels = {0, 0.0003, 0.429};  // the middle one has no record
   const std::vector<double> energies = {2.5, 9999.9999, 10000, 25000};
-  const std::vector<tamsor::Row> rows = {
-      row(10, 1.25, 0.5, 12.0, -0.75),  // C above 1 MeV, D moving
-      row(20, 1.0, 2e12, 0.0, 7.0),     // C at 1 MeV; a Jacobian beyond 1e12; D at rest
+  const std::vector<printed::Row> rows = {
+      row(10, 1.25, 0.5, 12.0, -0.75),   // C above 1 MeV, D moving
+      row(20, 1.0, 2e12, 0.0, 7.0),      // C at 1 MeV; a Jacobian beyond 1e12; D at rest
       row(30, 0.004, -3.5, 1e-7, 5e12),  // D just moving, its Jacobian beyond 1e12
   };
   std::istringstream in(written(r, levels, energies, rows));
@@ -97,7 +98,7 @@ TEST(ResultsLayout, WhatTheWriterWritesTheReaderReadsInEveryForm) {
     SCOPED_TRACE("block " + std::to_string(b.number) + ": level " + std::to_string(level) +
                  " MeV, " + std::to_string(t) + " MeV");
     const Channel ch = channel_at(r, level);
-    const CmFrame f = *frame_at(ch.m, projectile_momentum(t, ch.m.a));
+    const CmFrame f = *printed::frame_at(ch.m, printed::projectile_momentum(t, ch.m.a));
 
     EXPECT_EQ(b.title, "7Li(  1H ,  1 n)  7Be     2012 nuclear masses,");
     expect_near(b.mev_per_u, r.mev_per_u, "MeV per u");
@@ -122,7 +123,7 @@ TEST(ResultsLayout, WhatTheWriterWritesTheReaderReadsInEveryForm) {
 
     ASSERT_EQ(b.rows.size(), rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      const tamsor::Row& w = rows[i];
+      const printed::Row& w = rows[i];
       const Row& got = b.rows[i];
       const std::string at = "row " + std::to_string(i + 1) + ": ";
       expect_near(got.cm_angle_c, w.cm_angle_c, at + "c.m. angle of C");

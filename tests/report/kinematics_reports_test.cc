@@ -38,13 +38,14 @@ TEST(KinematicsReports, RecordsOnTheScreenAndTheSameInTheLog) {
        " At E=  1.90000 MeV all   3 angles outside of cone\n"},
       {"cone range to an end",
        [](Console& con) {
-         ConeRange range;
+         printed::ConeRange range;
          range.upper_end = 1.9203979;
          report_cone_range(con, 0, range);
        },
        " For the  0.0000 MeV level and projectile energies between threshold and \n"
        "     1.9204 MeV the outgoing particles are in a forward cone\n"},
-      {"cone range without end", [](Console& con) { report_cone_range(con, 20, ConeRange()); },
+      {"cone range without end",
+       [](Console& con) { report_cone_range(con, 20, printed::ConeRange()); },
        " For the 20.0000 MeV level the outgoing particles are in a forward cone with no high "
        "energy limit\n"},
   };
@@ -60,7 +61,7 @@ TEST(KinematicsReports, RecordsOnTheScreenAndTheSameInTheLog) {
 
 TEST(KinematicsReports, OffsetOfAThresholdSearchThatRanOut) {
   ScriptedConsole io;
-  Threshold th;
+  printed::Threshold th;
   th.converged = false;
   th.w_offset = -2.5e-6;
   report_threshold_offset(io.con, th);
@@ -73,7 +74,7 @@ TEST(KinematicsReports, OffsetOfAThresholdSearchThatRanOut) {
 
 TEST(KinematicsReports, NotesOfANegativeSquaredMomentumOfD) {
   const std::string avoided = "  Attention: sqrt of neg. value avoided\n";
-  Row row{};
+  printed::Row row{};
   row.d_lab_energy = 6534.125;
   for (bool negative : {false, true})
     for (bool serious : {false, true}) {

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "dialogue/energy_series.h"
+#include "engine/as_printed/cm_frame.h"
+#include "engine/as_printed/rows.h"
 #include "support/invented_reaction.h"
 #include "support/scripted_console.h"
 
@@ -21,10 +23,9 @@ namespace {
 
 using namespace test_support;
 
-
-Row row(double cm, double lab_c, double t_c, double j_c, double lab_d, double t_d, double j_d,
-        double p_d) {
-  Row r{};
+printed::Row row(double cm, double lab_c, double t_c, double j_c, double lab_d, double t_d,
+                 double j_d, double p_d) {
+  printed::Row r{};
   r.cm_angle_c = cm, r.lab_angle_c = lab_c, r.kin_energy_c = t_c, r.jacobian_c = j_c;
   r.lab_angle_d = lab_d, r.kin_energy_d = t_d, r.jacobian_d = j_d, r.momentum_d = p_d;
   return r;
@@ -36,7 +37,7 @@ class ResultBlock : public ::testing::Test, protected ScriptedConsole {
   Reaction reaction;
   Channel channel;
   CmFrame frame{};
-  std::vector<Row> rows;
+  std::vector<printed::Row> rows;
 
   void SetUp() override {
     reaction.title = "   7Li(  1H ,  1 n)  7Be     2012 nuclear masses, uses ";
@@ -317,9 +318,9 @@ TEST(PrintedResultBlock, RowsConserveEnergyAndMomentumAndShowTheClosedFormJacobi
     ScriptedConsole io;
     const Reaction r = reaction_with_masses(c.ma, c.mb, c.mc, c.md);
     std::vector<double> angles = c.angles;
-    std::vector<Row> rows(max_rows);
-    const EnergySeries series{c.t, 0, 1, series_momentum(c.t, c.ma)};
-    RowList list;
+    std::vector<printed::Row> rows(printed::max_rows);
+    const EnergySeries series{c.t, 0, 1, printed::series_momentum(c.t, c.ma)};
+    printed::RowList list;
     run_energy_series(io.con, r, {c.level}, c.cm, angles, series, list, rows);
 
     auto blocks = parse_blocks(io.results.str());

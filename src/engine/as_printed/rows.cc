@@ -1,11 +1,11 @@
-#include "engine/rows.h"
+#include "engine/as_printed/rows.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/lab_angle_search.h"
+#include "engine/as_printed/lab_angle_search.h"
 
-namespace tamsor {
+namespace tamsor::printed {
 
 void check_angles_against_cone(const Cone& cone, std::vector<double>& angles, RowList& list) {
   const int n = static_cast<int>(angles.size());
@@ -136,4 +136,4 @@ void evaluate_rows(const Channel& ch, const CmFrame& f, bool cm_mode, double edg
   }
 }
 
-}  // namespace tamsor
+}  // namespace tamsor::printed

@@ -1,11 +1,11 @@
-#include "engine/cone_range.h"
+#include "engine/as_printed/cone_range.h"
 
 #include <cmath>
 
-#include "engine/bisection.h"
-#include "engine/cm_frame.h"
+#include "engine/as_printed/bisection.h"
+#include "engine/as_printed/cm_frame.h"
 
-namespace tamsor {
+namespace tamsor::printed {
 
 bool cone_range_possible(const Channel& ch) {
   const double q = ch.q, ma = ch.m.a, mb = ch.m.b, mc = ch.m.c;
@@ -69,4 +69,4 @@ ConeRange find_cone_range(const Channel& ch, double carried_low) {
   return range;
 }
 
-}  // namespace tamsor
+}  // namespace tamsor::printed

@@ -1,16 +1,16 @@
 // The frame of one energy: c.m. motion and the c.m. quantities of all four
 // particles against the invariant (four-vector) forms, and no frame below the
 // rest energies of C and D.
-#include "engine/cm_frame.h"
+#include "engine/as_printed/cm_frame.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "frames.h"
+#include "engine/frames.h"
 
-namespace tamsor {
+namespace tamsor::printed {
 namespace {
 
 using namespace engine_test;
@@ -84,4 +84,4 @@ TEST(CmFrame, ProjectileMomentumOfBothFormsIsTheRelativisticOne) {
 }
 
 }  // namespace
-}  // namespace tamsor
+}  // namespace tamsor::printed

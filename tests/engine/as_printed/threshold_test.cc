@@ -1,14 +1,14 @@
 // The threshold of an endothermic channel against its closed form, the last
 // trial's c.m. motion, and the search that runs out of trials.
-#include "engine/threshold.h"
+#include "engine/as_printed/threshold.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "frames.h"
+#include "engine/frames.h"
 
-namespace tamsor {
+namespace tamsor::printed {
 namespace {
 
 using namespace engine_test;
@@ -82,4 +82,4 @@ TEST(Threshold, SearchThatRunsOutKeepsItsLastTrialAndTheRemainingOffset) {
 }
 
 }  // namespace
-}  // namespace tamsor
+}  // namespace tamsor::printed

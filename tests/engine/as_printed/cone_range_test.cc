@@ -3,15 +3,15 @@
 //   T_end = (m_D^2 - (m_A + m_B - m_C)^2) / (2 (m_B - m_C)),
 // the threshold found first, the levels passed over and the lower end carried
 // to the next level.
-#include "engine/cone_range.h"
+#include "engine/as_printed/cone_range.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "frames.h"
+#include "engine/frames.h"
 
-namespace tamsor {
+namespace tamsor::printed {
 namespace {
 
 using namespace engine_test;
@@ -150,4 +150,4 @@ TEST(ConeRange, PossibleForEndothermicElasticOfAHeavyProjectileAndSomeExothermic
 }
 
 }  // namespace
-}  // namespace tamsor
+}  // namespace tamsor::printed

@@ -5,11 +5,11 @@
 
 #include <vector>
 
-#include "engine/cm_frame.h"
-#include "engine/cone.h"
+#include "engine/as_printed/cm_frame.h"
+#include "engine/as_printed/cone.h"
 #include "engine/reaction.h"
 
-namespace tamsor {
+namespace tamsor::printed {
 
 /// Both solutions of every angle of a set: the longest row list.
 inline constexpr int max_rows = 400;
@@ -74,4 +74,4 @@ void evaluate_rows(const Channel& ch, const CmFrame& f, bool cm_mode, double edg
 void evaluate_d(const Channel& ch, const CmFrame& f, double e_c, double d_par, double perp,
                 Row& row);
 
-}  // namespace tamsor
+}  // namespace tamsor::printed

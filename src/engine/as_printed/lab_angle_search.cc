@@ -51,16 +51,16 @@
 //    the cone by more than E is above every trial of the side: the search walks
 //    to the edge.
 
-#include "engine/lab_angle_search.h"
+#include "engine/as_printed/lab_angle_search.h"
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
-#include "engine/bisection.h"
+#include "engine/as_printed/bisection.h"
 
-namespace tamsor {
+namespace tamsor::printed {
 
 LabAngleSolution detail::find_lab_angle_every_trial(const CmFrame& f, double m_c,
                                                     double cm_edge, double angle) {
@@ -309,4 +309,4 @@ LabAngleSolution find_lab_angle(const CmFrame& f, double m_c, double cm_edge, do
   return sol;
 }
 
-}  // namespace tamsor
+}  // namespace tamsor::printed

@@ -4,10 +4,10 @@
 
 #include <optional>
 
+#include "engine/as_printed/threshold.h"
 #include "engine/reaction.h"
-#include "engine/threshold.h"
 
-namespace tamsor {
+namespace tamsor::printed {
 
 /// What the search of one level found.
 struct ConeRange {
@@ -43,4 +43,4 @@ ConeRange find_cone_range(const Channel& ch, double carried_low);
 /// projectile and outgoing particle both at least as heavy.
 bool cone_range_possible(const Channel& ch);
 
-}  // namespace tamsor
+}  // namespace tamsor::printed

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace tamsor {
+namespace tamsor::printed {
 
 /// A bracket [lo, hi] halved at its midpoint: each trial keeps the half that
 /// still holds what is sought. The searches state their predicate, their stop
@@ -23,4 +23,4 @@ struct Bisection {
   double width() const { return std::fabs(hi - lo); }
 };
 
-}  // namespace tamsor
+}  // namespace tamsor::printed

@@ -1,6 +1,6 @@
-#include "engine/cm_frame.h"
+#include "engine/as_printed/cm_frame.h"
 
-namespace tamsor {
+namespace tamsor::printed {
 
 std::optional<CmFrame> frame_at(const Masses& m, double p) {
   const CmMotion cm = cm_motion(p, m.a, m.b);
@@ -20,4 +20,4 @@ std::optional<CmFrame> frame_at(const Masses& m, double p) {
   return f;
 }
 
-}  // namespace tamsor
+}  // namespace tamsor::printed

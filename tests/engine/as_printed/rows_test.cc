@@ -2,18 +2,18 @@
 // the lab-angle search runs to, every row conserving energy and momentum with
 // Jacobians that are the derivatives d cos(lab) / d cos(cm) of C and of D, and
 // the quantities of D at rest.
-#include "engine/rows.h"
+#include "engine/as_printed/rows.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "engine/cone.h"
-#include "engine/lab_angle_search.h"
-#include "frames.h"
+#include "engine/as_printed/cone.h"
+#include "engine/as_printed/lab_angle_search.h"
+#include "engine/frames.h"
 
-namespace tamsor {
+namespace tamsor::printed {
 namespace {
 
 using namespace engine_test;
@@ -366,4 +366,4 @@ TEST(ResidualAtRest, AngleOfDAlongAndAcrossTheBeam) {
 }
 
 }  // namespace
-}  // namespace tamsor
+}  // namespace tamsor::printed

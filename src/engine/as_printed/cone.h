@@ -2,10 +2,10 @@
 // D for a c.m. angle, the solid-angle factor, and the cone's half angle.
 #pragma once
 
-#include "engine/cm_frame.h"
+#include "engine/as_printed/cm_frame.h"
 #include "engine/reaction.h"
 
-namespace tamsor {
+namespace tamsor::printed {
 
 /// Jacobian factor dOmega_lab/dOmega_cm of a particle of laboratory momentum p
 /// and total laboratory energy e whose momentum along the beam is par p*, in a
@@ -71,4 +71,4 @@ struct Cone {
 /// the last trial's factor is not negative there is no cone.
 Cone find_cone(const Channel& ch, const CmFrame& f);
 
-}  // namespace tamsor
+}  // namespace tamsor::printed

@@ -1,16 +1,16 @@
 // The forward cone of the outgoing particle: momentum components and solid-angle
 // factor against the Lorentz boost, and the half angle and its c.m. angle
 // against the closed form tan(phi) = 1 / (gamma sqrt(g^2 - 1)), g = beta / beta_C*.
-#include "engine/cone.h"
+#include "engine/as_printed/cone.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "frames.h"
+#include "engine/frames.h"
 
-namespace tamsor {
+namespace tamsor::printed {
 namespace {
 
 using namespace engine_test;
@@ -188,4 +188,4 @@ TEST(Cone, ElasticChannelsNeedNoSearch) {
 }
 
 }  // namespace
-}  // namespace tamsor
+}  // namespace tamsor::printed

@@ -1,11 +1,11 @@
-#include "engine/threshold.h"
+#include "engine/as_printed/threshold.h"
 
 #include <cmath>
 
-#include "engine/bisection.h"
-#include "engine/cm_frame.h"
+#include "engine/as_printed/bisection.h"
+#include "engine/as_printed/cm_frame.h"
 
-namespace tamsor {
+namespace tamsor::printed {
 
 namespace {
 constexpr int max_trials = 40;
@@ -48,4 +48,4 @@ Threshold find_threshold(const Channel& ch) {
   return th;
 }
 
-}  // namespace tamsor
+}  // namespace tamsor::printed

@@ -1,10 +1,10 @@
-#include "engine/cone.h"
+#include "engine/as_printed/cone.h"
 
 #include <cmath>
 
-#include "engine/bisection.h"
+#include "engine/as_printed/bisection.h"
 
-namespace tamsor {
+namespace tamsor::printed {
 
 Components components_at(const CmFrame& f, double theta, double mass_sq) {
   double s = std::fabs(std::sin(theta));
@@ -78,4 +78,4 @@ Cone find_cone(const Channel& ch, const CmFrame& f) {
   return cone;
 }
 
-}  // namespace tamsor
+}  // namespace tamsor::printed

@@ -1,6 +1,6 @@
 // The laboratory-angle search that decides trials from the closed form
 // (find_lab_angle) against the search with every trial evaluated
-// (tamsor::detail::find_lab_angle_every_trial), on random cases from real reactions: four
+// (tamsor::printed::detail::find_lab_angle_every_trial), on random cases from real reactions: four
 // nuclides of the mass table (projectile and target at random, the outgoing
 // particle light, equal to the projectile, half of the compound, or anything;
 // the residual nucleus by conservation of charge and mass number), a level of
@@ -29,14 +29,15 @@
 #include <utility>
 #include <vector>
 
-#include "engine/cm_frame.h"
-#include "engine/cone.h"
-#include "engine/lab_angle_search.h"
+#include "engine/as_printed/cm_frame.h"
+#include "engine/as_printed/cone.h"
+#include "engine/as_printed/lab_angle_search.h"
 #include "engine/reaction.h"
-#include "engine/rows.h"
+#include "engine/as_printed/rows.h"
 #include "engine/threshold.h"
 
 using namespace tamsor;
+using namespace tamsor::printed;
 
 namespace {
 
@@ -198,7 +199,8 @@ int main(int argc, char** argv) {
         auto t0 = std::chrono::steady_clock::now();
         const Outputs fast(find_lab_angle(*f, ch.m.c, edge, angle));
         auto t1 = std::chrono::steady_clock::now();
-        const Outputs every(tamsor::detail::find_lab_angle_every_trial(*f, ch.m.c, edge, angle));
+        const Outputs every(
+            tamsor::printed::detail::find_lab_angle_every_trial(*f, ch.m.c, edge, angle));
         auto t2 = std::chrono::steady_clock::now();
         fast_seconds += std::chrono::duration<double>(t1 - t0).count();
         written_seconds += std::chrono::duration<double>(t2 - t1).count();

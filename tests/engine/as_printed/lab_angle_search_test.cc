@@ -3,7 +3,7 @@
 // and the search that decides trials from the closed form giving the bits of
 // the search with every trial evaluated where the two could part (the random
 // comparison on real reactions is tamsor_angle_search_comparison).
-#include "engine/lab_angle_search.h"
+#include "engine/as_printed/lab_angle_search.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,11 @@
 #include <limits>
 #include <vector>
 
-#include "engine/cone.h"
-#include "engine/rows.h"
-#include "frames.h"
+#include "engine/as_printed/cone.h"
+#include "engine/as_printed/rows.h"
+#include "engine/frames.h"
 
-namespace tamsor {
+namespace tamsor::printed {
 namespace {
 
 using namespace engine_test;
@@ -24,7 +24,7 @@ using namespace engine_test;
 // Bit-for-bit agreement of every output of the two searches (NaN included).
 void expect_same_bits(const CmFrame& f, double m_c, double edge, double entry) {
   const LabAngleSolution a = find_lab_angle(f, m_c, edge, entry);
-  const LabAngleSolution b = tamsor::detail::find_lab_angle_every_trial(f, m_c, edge, entry);
+  const LabAngleSolution b = detail::find_lab_angle_every_trial(f, m_c, edge, entry);
   const double fast[] = {a.lab_angle, a.cm_angle, a.k.c_par, a.k.d_par, a.k.perp, a.k.factor};
   const double every[] = {b.lab_angle, b.cm_angle, b.k.c_par, b.k.d_par, b.k.perp, b.k.factor};
   const char* names[] = {"lab angle of C", "c.m. angle", "c_par", "d_par", "perp", "factor"};
@@ -122,7 +122,7 @@ TEST(LabAngleSearch, SameBitsOnBothSidesAtTheEdgesOfTheTargetsAndBeyondReach) {
   for (double edge : {cone.cm_edge, 180.0})
     for (double e : entries) expect_same_bits(f, kN, edge, e);
   // A target beyond the half angle walks the forward search to the cone edge.
-  const LabAngleSolution beyond = tamsor::detail::find_lab_angle_every_trial(f, kN, cone.cm_edge, phi + 1);
+  const LabAngleSolution beyond = detail::find_lab_angle_every_trial(f, kN, cone.cm_edge, phi + 1);
   EXPECT_NEAR(beyond.cm_angle / kDeg, cone.cm_edge, 1e-6);
 }
 
@@ -159,7 +159,7 @@ TEST(LabAngleSearch, SameBitsWhereTheForwardSearchBreaksNear180Degrees) {
     ASSERT_GT(theta_0, 3.1415915);
     for (double e : {179.99999, 180.0, 179.9999, 179.999, 179.99, 179.9, 170.0, 135.0, 90.0}) {
       expect_same_bits(f, kP, edge, e);
-      const LabAngleSolution s = tamsor::detail::find_lab_angle_every_trial(f, kP, edge, e);
+      const LabAngleSolution s = detail::find_lab_angle_every_trial(f, kP, edge, e);
       broke += s.lab_angle != lab_angle_of_c(s.k.c_par, s.k.perp);
       ++searches;
     }
@@ -203,4 +203,4 @@ TEST(LabAngleSearch, SameBitsWhenTheFrameGivesNanOrInfiniteComponents) {
 }
 
 }  // namespace
-}  // namespace tamsor
+}  // namespace tamsor::printed

@@ -1,10 +1,10 @@
 // The search for the c.m. angle of C that gives a requested laboratory angle.
 #pragma once
 
-#include "engine/cm_frame.h"
-#include "engine/cone.h"
+#include "engine/as_printed/cm_frame.h"
+#include "engine/as_printed/cone.h"
 
-namespace tamsor {
+namespace tamsor::printed {
 
 /// What the search returns: the laboratory angle of C (degrees), the c.m. angle
 /// (radians) and the components of the last trial.
@@ -40,4 +40,4 @@ LabAngleSolution find_lab_angle_every_trial(const CmFrame& f, double m_c, double
 
 }  // namespace detail
 
-}  // namespace tamsor
+}  // namespace tamsor::printed
