@@ -45,8 +45,12 @@ Cell row_cell(Id id, const RowContext& ctx, const Block& b, const ResultRow* r) 
     return r && ctx.angle_kind == kind ? num(r->requested) : Cell{};
   };
   auto solution = [&](auto value) { return reached ? num(value) : Cell{}; };
+  // The half angle of a forward cone, inside which each angle has two
+  // solutions; the hemisphere (a particle as fast in the c.m. system as the
+  // system itself, one solution per angle up to 90 deg) is none, as for
+  // tamsor-export.
   auto cone = [&](const ConeOf& c) {
-    return b.frame && c.kind != ConeOf::Kind::none ? num(c.half_angle_deg) : Cell{};
+    return b.frame && c.kind == ConeOf::Kind::forward ? num(c.half_angle_deg) : Cell{};
   };
   switch (id) {
     case Id::block: return num(b.number);

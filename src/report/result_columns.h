@@ -63,9 +63,10 @@ inline constexpr std::array columns = {
     Column{Id::q_value, "Q-value (MeV)", "q_value", "Q", "MeV", Kind::number,
            "(m_A + m_B) - (m_C + m_D), the levels included"},
     Column{Id::cone_c, "cone half angle of C (deg)", "cone_c", "cone C", "deg", Kind::number,
-           "largest laboratory angle of C; empty when C reaches every angle"},
+           "half opening angle of the forward cone of C, inside which each lab angle has two "
+           "solutions; empty without one"},
     Column{Id::cone_d, "cone half angle of D (deg)", "cone_d", "cone D", "deg", Kind::number,
-           "largest laboratory angle of D; empty when D reaches every angle"},
+           "half opening angle of the forward cone of D; empty without one"},
     Column{Id::branch_c, "branch_C", "branch_c", "branch C", "", Kind::text,
            "single, or forward or backward: which of the two solutions of C's angle inside its cone"},
     Column{Id::cm_angle_c, "c.m. angle of C (deg)", "cm_angle_c", "cm angle C", "deg", Kind::number,
