@@ -40,7 +40,7 @@ struct RowContext {
 Cell row_cell(Id id, const RowContext& ctx, const Block& b, const ResultRow* r) {
   const bool reached = r && r->reached;
   // The angle asked for stands in its own column when no solution reaches it.
-  auto angle = [&](double solved, AngleKind kind) {
+  auto angle = [&](const auto& solved, AngleKind kind) {
     if (reached) return num(solved);
     return r && ctx.angle_kind == kind ? num(r->requested) : Cell{};
   };
