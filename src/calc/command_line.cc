@@ -198,7 +198,7 @@ int run_calc(int argc, const char* const* argv, std::istream& in, std::ostream& 
   CLI::App app{"tamsor-calc: relativistic two-body kinematics B(A,C)D for scripts and analyses, "
                "on the engine of tamsor",
                "tamsor-calc"};
-  app.footer(examples);
+  app.footer(std::string(examples) + "\n\n" + columns_help());
   app.get_formatter()->column_width(30);
   std::string reaction_text;
   std::vector<std::string> energy_items, level_items, level_c_items, lab_items, cm_items,
@@ -419,14 +419,23 @@ int run_calc(int argc, const char* const* argv, std::istream& in, std::ostream& 
   else if (!csv_to_file) outputs.push_back(make_output(OutputKind::table, out, missing));
   for (auto& o : outputs) o->begin(data, req);
   if (missing) {
+    // The points go to the writers in pieces, so that none is kept longer.
+    constexpr std::size_t piece = 1024;
+    std::vector<MeasuredPoint> computed;
+    computed.reserve(std::min(piece, points.size()));
+    auto hand_on = [&] {
+      for (auto& o : outputs) o->points(computed);
+      computed.clear();
+    };
     for (double level_c : req.levels_c)
       for (double e : req.energies) {
         Masses m = channel_with(data.reaction, level_c, 0).m;
         for (const auto& [angle, kinetic] : points) {
-          MeasuredPoint pt{e, level_c, angle, kinetic, missing_mass(m, e, angle, kinetic)};
-          for (auto& o : outputs) o->point(pt);
+          computed.push_back({e, level_c, angle, kinetic, missing_mass(m, e, angle, kinetic)});
+          if (computed.size() == piece) hand_on();
         }
       }
+    hand_on();
   } else {
     int number = 0;
     for (double level_c : req.levels_c)
@@ -434,7 +443,11 @@ int run_calc(int argc, const char* const* argv, std::istream& in, std::ostream& 
         for (double e : req.energies) {
           Block b = compute_block(data, req, level_c, level_d, e);
           b.number = ++number;
-          for (auto& o : outputs) o->block(b);
+          for (auto& o : outputs) {
+            o->block_begin(b);
+            o->rows(b, b.rows);
+            o->block_end(b);
+          }
         }
   }
   bool written = true;

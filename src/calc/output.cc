@@ -1,234 +1,278 @@
 #include "calc/output.h"
 
+#include <algorithm>
 #include <cmath>
-#include <functional>
+#include <cstdint>
+#include <optional>
+#include <string_view>
 
-#include "calc/constants.h"
 #include "calc/output_format.h"
+#include "text/csv_field.h"
 
 namespace tamsor::calc {
 
 namespace {
 
-// A number as a cell: the shortest round-trip text; nothing for what is not
-// defined (NaN), "inf" for a divergence.
-void put(std::string& s, double x) {
-  if (std::isnan(x)) return;
-  append_shortest(s, x);
-}
-void put(std::string& s, const std::optional<double>& x) {
-  if (x) put(s, *x);
-}
+using result_columns::Id;
+using result_columns::column;
 
-std::string cone_text(const ConeOf& cone) {
-  return cone.kind == ConeOf::Kind::none ? std::string() : shortest(cone.half_angle_deg);
-}
+// ---------------------------------------------------------------- cells
 
-// One column of the rows: its CSV name, its table head and unit, and its cell.
-struct Column {
-  std::string csv;
-  std::string head, unit;  // empty head: not in the table
-  bool left = false;       // text, aligned left in the table
-  std::function<void(std::string&, const Block&, const ResultRow&)> cell;
+// One cell: a number, a text, or nothing.
+struct Cell {
+  enum class Kind { absent, number, text } kind = Kind::absent;
+  double number = 0;
+  std::string_view text;
 };
 
-std::vector<Column> columns_for(const Request& req, const std::string& reaction) {
-  using B = const Block&;
-  using R = const ResultRow&;
-  const AngleKind kind = req.angle_kind;
-  std::vector<Column> c;
-  auto value = [](double RowValues::*field) {
-    return [field](std::string& s, B, R r) {
-      if (r.reached) put(s, r.v.*field);
-    };
+Cell num(double x) { return {Cell::Kind::number, x, {}}; }
+Cell num(const std::optional<double>& x) { return x ? num(*x) : Cell{}; }
+Cell text(std::string_view s) { return {Cell::Kind::text, 0, s}; }
+
+// What the cells of a row are computed with besides the block and the row.
+struct RowContext {
+  std::string_view reaction;
+  AngleKind angle_kind = AngleKind::lab_c;
+};
+
+// The cell of column `id` in row r of block b; `r` absent for the one line of
+// a block without angles, which has the block's values only.
+Cell row_cell(Id id, const RowContext& ctx, const Block& b, const ResultRow* r) {
+  const bool reached = r && r->reached;
+  // The angle asked for stands in its own column when no solution reaches it.
+  auto angle = [&](const auto& solved, AngleKind kind) {
+    if (reached) return num(solved);
+    return r && ctx.angle_kind == kind ? num(r->requested) : Cell{};
   };
-  c.push_back({"block", "", "", false, [](std::string& s, B b, R) { s += std::to_string(b.number); }});
-  c.push_back({"reaction", "", "", false, [reaction](std::string& s, B, R) { s += reaction; }});
-  c.push_back({"level energy of D (MeV)", "", "", false, [](std::string& s, B b, R) { put(s, b.level_d); }});
-  c.push_back({"incident lab energy (MeV)", "", "", false, [](std::string& s, B b, R) { put(s, b.energy); }});
-  c.push_back({"incident lab momentum (MeV/c)", "", "", false,
-               [](std::string& s, B b, R) { put(s, b.momentum); }});
-  c.push_back({"Q-value (MeV)", "", "", false, [](std::string& s, B b, R) { put(s, b.ch.q); }});
-  c.push_back({"cone half angle of C (deg)", "", "", false,
-               [](std::string& s, B b, R) { if (b.frame) s += cone_text(b.cone_c); }});
-  c.push_back({"cone half angle of D (deg)", "", "", false,
-               [](std::string& s, B b, R) { if (b.frame) s += cone_text(b.cone_d); }});
-  c.push_back({"branch_C", "branch C", "", true,
-               [](std::string& s, B, R r) { if (r.reached) s += branch_name(r.branch_c); }});
-  c.push_back({"c.m. angle of C (deg)", "cm angle C", "deg", false, [kind](std::string& s, B, R r) {
-                 if (r.reached) put(s, r.v.cm_angle_c);
-                 else if (kind == AngleKind::cm_c) put(s, r.requested);
-               }});
-  c.push_back({"lab angle of C (deg)", "lab angle C", "deg", false, [kind](std::string& s, B, R r) {
-                 if (r.reached) put(s, r.v.lab_angle_c);
-                 else if (kind == AngleKind::lab_c) put(s, r.requested);
-               }});
-  c.push_back({"kinetic energy of C (MeV)", "T C", "MeV", false, value(&RowValues::t_c)});
-  c.push_back({"Jacobian of C (dOmega_lab/dOmega_cm)", "Jacobian C", "dOlab/dOcm", false,
-               value(&RowValues::j_c)});
-  c.push_back({"branch_D", "branch D", "", true,
-               [](std::string& s, B, R r) { if (r.reached) s += branch_name(r.branch_d); }});
-  c.push_back({"lab angle of D (deg)", "lab angle D", "deg", false, [kind](std::string& s, B, R r) {
-                 if (r.reached) put(s, r.v.lab_angle_d);
-                 else if (kind == AngleKind::lab_d) put(s, r.requested);
-               }});
-  c.push_back({"kinetic energy of D (MeV)", "T D", "MeV", false, value(&RowValues::t_d)});
-  c.push_back({"Jacobian of D (dOmega_lab/dOmega_cm)", "Jacobian D", "dOlab/dOcm", false,
-               [](std::string& s, B, R r) { if (r.reached) put(s, r.v.j_d); }});
-  // The columns tamsor-export does not have.
-  c.push_back({"level energy of C (MeV)", "", "", false, [](std::string& s, B b, R) { put(s, b.level_c); }});
-  c.push_back({"threshold (MeV)", "", "", false,
-               [](std::string& s, B b, R) { if (b.ch.q < 0) put(s, b.threshold); }});
-  c.push_back({"c.m. angle of D (deg)", "cm angle D", "deg", false, value(&RowValues::cm_angle_d)});
-  c.push_back({"momentum of C (MeV/c)", "p C", "MeV/c", false, value(&RowValues::p_c)});
-  c.push_back({"velocity of C (c)", "beta C", "c", false, value(&RowValues::beta_c)});
-  c.push_back({"momentum of D (MeV/c)", "p D", "MeV/c", false, value(&RowValues::p_d)});
-  c.push_back({"velocity of D (c)", "beta D", "c", false, value(&RowValues::beta_d)});
-  if (req.charge_c && *req.charge_c != 0)
-    c.push_back({"B rho of C (T m)", "Brho C", "T m", false, [](std::string& s, B, R r) { put(s, r.brho_c); }});
-  if (req.charge_d && *req.charge_d != 0)
-    c.push_back({"B rho of D (T m)", "Brho D", "T m", false, [](std::string& s, B, R r) { put(s, r.brho_d); }});
-  if (req.flight_path) {
-    c.push_back({"time of flight of C (ns)", "tof C", "ns", false, [](std::string& s, B, R r) { put(s, r.tof_c); }});
-    c.push_back({"time of flight of D (ns)", "tof D", "ns", false, [](std::string& s, B, R r) { put(s, r.tof_d); }});
+  auto solution = [&](auto value) { return reached ? num(value) : Cell{}; };
+  // The half angle of a forward cone, inside which each angle has two
+  // solutions; the hemisphere (a particle as fast in the c.m. system as the
+  // system itself, one solution per angle up to 90 deg) is none, as for
+  // tamsor-export.
+  auto cone = [&](const ConeOf& c) {
+    return b.frame && c.kind == ConeOf::Kind::forward ? num(c.half_angle_deg) : Cell{};
+  };
+  switch (id) {
+    case Id::block: return num(b.number);
+    case Id::reaction: return text(ctx.reaction);
+    case Id::level_d: return num(b.level_d);
+    case Id::energy: return num(b.energy);
+    case Id::momentum: return num(b.momentum);
+    case Id::q_value: return num(b.ch.q);
+    case Id::cone_c: return cone(b.cone_c);
+    case Id::cone_d: return cone(b.cone_d);
+    case Id::level_c: return num(b.level_c);
+    case Id::threshold: return b.ch.q < 0 ? num(b.threshold) : Cell{};
+    default: break;
   }
-  if (req.rutherford) {
-    c.push_back({"Rutherford c.m. (mb/sr)", "Ruth cm", "mb/sr", false,
-                 [](std::string& s, B, R r) { put(s, r.sigma_cm); }});
-    c.push_back({"Rutherford lab of C (mb/sr)", "Ruth lab C", "mb/sr", false,
-                 [](std::string& s, B, R r) { put(s, r.sigma_lab_c); }});
-    c.push_back({"Rutherford lab of D (mb/sr)", "Ruth lab D", "mb/sr", false,
-                 [](std::string& s, B, R r) { put(s, r.sigma_lab_d); }});
+  if (!r) return {};
+  const RowValues& v = r->v;
+  switch (id) {
+    case Id::requested: return num(r->requested);
+    case Id::branch_c: return reached ? text(branch_name(r->branch_c)) : Cell{};
+    case Id::branch_d: return reached ? text(branch_name(r->branch_d)) : Cell{};
+    case Id::cm_angle_c: return angle(v.cm_angle_c, AngleKind::cm_c);
+    case Id::lab_angle_c: return angle(v.lab_angle_c, AngleKind::lab_c);
+    case Id::lab_angle_d: {
+      // D at rest has no direction: no value, and nothing to explain.
+      const Cell c = angle(v.lab_angle_d, AngleKind::lab_d);
+      return c.kind == Cell::Kind::number && std::isnan(c.number) && !v.j_d ? Cell{} : c;
+    }
+    case Id::kinetic_c: return solution(v.t_c);
+    case Id::jacobian_c: return solution(v.j_c);
+    case Id::kinetic_d: return solution(v.t_d);
+    case Id::jacobian_d: return solution(v.j_d);
+    case Id::cm_angle_d: return solution(v.cm_angle_d);
+    case Id::momentum_c: return solution(v.p_c);
+    case Id::velocity_c: return solution(v.beta_c);
+    case Id::momentum_d: return solution(v.p_d);
+    case Id::velocity_d: return solution(v.beta_d);
+    case Id::brho_c: return num(r->brho_c);
+    case Id::brho_d: return num(r->brho_d);
+    case Id::tof_c: return num(r->tof_c);
+    case Id::tof_d: return num(r->tof_d);
+    case Id::rutherford_cm: return num(r->sigma_cm);
+    case Id::rutherford_lab_c: return num(r->sigma_lab_c);
+    case Id::rutherford_lab_d: return num(r->sigma_lab_d);
+    case Id::note: return text(r->note);
+    default: return {};
   }
-  c.push_back({"note", "note", "", true, [](std::string& s, B, R r) { s += r.note; }});
+}
+
+// The cell of column `id` of a measured point.
+Cell point_cell(Id id, const RowContext& ctx, const MeasuredPoint& p) {
+  const bool found = p.result.excitation.has_value();
+  switch (id) {
+    case Id::reaction: return text(ctx.reaction);
+    case Id::energy: return num(p.energy);
+    case Id::level_c: return num(p.level_c);
+    case Id::lab_angle_c: return num(p.angle);
+    case Id::kinetic_c: return num(p.kinetic);
+    case Id::excitation_d: return num(p.result.excitation);
+    case Id::invariant_mass_d: return found ? num(p.result.invariant_mass) : Cell{};
+    case Id::cm_angle_c: return found ? num(p.result.cm_angle_c) : Cell{};
+    case Id::dex_dt_c: return found ? num(p.result.d_ex_d_t) : Cell{};
+    case Id::dex_dtheta_c: return found ? num(p.result.d_ex_d_theta) : Cell{};
+    case Id::reason: return text(p.result.reason);
+    default: return {};
+  }
+}
+
+// Appends the text of a number cell to out; an absent value appends nothing,
+// and so does one that is no finite number, whose column is named in `reasons`.
+void put_number(std::string& out, const Cell& c, Id id, std::string& reasons) {
+  if (c.kind != Cell::Kind::number) return;
+  if (std::isfinite(c.number)) {
+    append_shortest(out, c.number);
+    return;
+  }
+  if (!reasons.empty()) reasons += "; ";
+  reasons += column(id).csv;
+  reasons += std::isnan(c.number) ? " is not a number" : " is infinite";
+}
+
+// The note of a row (or the reason of a point) with the reasons added.
+std::string_view note_with(std::string_view note, const std::string& reasons, std::string& scratch) {
+  if (reasons.empty()) return note;
+  scratch.assign(note);
+  if (!scratch.empty()) scratch += "; ";
+  scratch += reasons;
+  return scratch;
+}
+
+// The note of a row: the last column of every form.
+constexpr bool is_note(Id id) { return id == Id::note || id == Id::reason; }
+
+// The columns a request adds: rigidities, times of flight, cross sections.
+bool asked_for(Id id) {
+  switch (id) {
+    case Id::brho_c: case Id::brho_d: case Id::tof_c: case Id::tof_d:
+    case Id::rutherford_cm: case Id::rutherford_lab_c: case Id::rutherford_lab_d:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The table's order of the rows' columns: C, then D, each as angles, energy,
+// momentum, velocity and Jacobian, then what the request adds; the block's
+// values are in the block's head.
+std::vector<Id> table_row_columns(const Request& req) {
+  std::vector<Id> c = {Id::branch_c,   Id::cm_angle_c, Id::lab_angle_c, Id::kinetic_c, Id::momentum_c,
+                       Id::velocity_c, Id::jacobian_c, Id::branch_d,    Id::cm_angle_d, Id::lab_angle_d,
+                       Id::kinetic_d,  Id::momentum_d, Id::velocity_d,  Id::jacobian_d};
+  for (Id id : row_columns(req))
+    if (asked_for(id) || id == Id::note) c.push_back(id);
   return c;
 }
 
-// The columns of a measured point.
-struct PointColumn {
-  std::string csv, head, unit;
-  bool left;
-  std::function<void(std::string&, const MeasuredPoint&)> cell;
-};
+// The JSON keys of a solution: the angle, energy, momentum, velocity and
+// Jacobian of C and of D, then what the request adds.
+std::vector<Id> json_solution_columns(const Request& req) {
+  std::vector<Id> c = {Id::branch_c,   Id::branch_d,   Id::cm_angle_c,  Id::lab_angle_c, Id::kinetic_c,
+                       Id::momentum_c, Id::velocity_c, Id::jacobian_c,  Id::cm_angle_d,  Id::lab_angle_d,
+                       Id::kinetic_d,  Id::momentum_d, Id::velocity_d,  Id::jacobian_d};
+  for (Id id : row_columns(req))
+    if (asked_for(id)) c.push_back(id);
+  return c;
+}
 
-std::vector<PointColumn> point_columns_for(const std::string& reaction) {
-  using P = const MeasuredPoint&;
-  std::vector<PointColumn> c;
-  c.push_back({"reaction", "", "", false, [reaction](std::string& s, P) { s += reaction; }});
-  c.push_back({"incident lab energy (MeV)", "E", "MeV", false, [](std::string& s, P p) { put(s, p.energy); }});
-  c.push_back({"level energy of C (MeV)", "level C", "MeV", false, [](std::string& s, P p) { put(s, p.level_c); }});
-  c.push_back({"lab angle of C (deg)", "lab angle C", "deg", false, [](std::string& s, P p) { put(s, p.angle); }});
-  c.push_back({"kinetic energy of C (MeV)", "T C", "MeV", false, [](std::string& s, P p) { put(s, p.kinetic); }});
-  c.push_back({"excitation energy of D (MeV)", "Ex D", "MeV", false,
-               [](std::string& s, P p) { put(s, p.result.excitation); }});
-  c.push_back({"invariant mass of D (MeV)", "M D", "MeV", false, [](std::string& s, P p) {
-                 if (p.result.excitation) put(s, p.result.invariant_mass);
-               }});
-  c.push_back({"c.m. angle of C (deg)", "cm angle C", "deg", false, [](std::string& s, P p) {
-                 if (p.result.excitation) put(s, p.result.cm_angle_c);
-               }});
-  c.push_back({"dEx/dT_C (MeV/MeV)", "dEx/dT C", "MeV/MeV", false, [](std::string& s, P p) {
-                 if (p.result.excitation) put(s, p.result.d_ex_d_t);
-               }});
-  c.push_back({"dEx/dtheta_C (MeV/deg)", "dEx/dtheta C", "MeV/deg", false, [](std::string& s, P p) {
-                 if (p.result.excitation) put(s, p.result.d_ex_d_theta);
-               }});
-  c.push_back({"reason", "reason", "", true, [](std::string& s, P p) { s += p.result.reason; }});
+std::vector<Id> table_point_columns() {
+  std::vector<Id> c;
+  for (Id id : point_columns())
+    if (id != Id::reaction) c.push_back(id);
   return c;
 }
 
 // ---------------------------------------------------------------- CSV
 
-void csv_line(std::string& out, const std::vector<std::string>& fields) {
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) out += ',';
-    out += csv_field(fields[i]);
-  }
-  out += "\r\n";
-}
-
 class CsvOutput final : public Output {
  public:
   CsvOutput(std::ostream& out, bool points) : Output(out), points_(points) {}
+
   void begin(const ReactionData& data, const Request& req) override {
-    if (points_) {
-      pcols_ = point_columns_for(data.notation.text);
-      std::vector<std::string> names;
-      for (const PointColumn& c : pcols_) names.push_back(c.csv);
-      csv_line(text_, names);
-      return;
-    }
-    cols_ = columns_for(req, data.notation.text);
-    std::vector<std::string> names;
-    for (const Column& c : cols_) names.push_back(c.csv);
-    csv_line(text_, names);
-  }
-  void block(const Block& b) override {
-    std::string cell;
-    // A block without angles still has its line: the energy, Q, threshold, cones.
-    static const std::vector<ResultRow> no_angle(1);
-    const std::vector<ResultRow>& rows = b.rows.empty() ? no_angle : b.rows;
-    for (const ResultRow& r : rows) {
-      for (std::size_t i = 0; i < cols_.size(); ++i) {
-        if (i > 0) text_ += ',';
-        // The cell goes straight into the text; only one that needs quotes
-        // (a comma in the reaction, a note) is taken out again.
-        const std::size_t at = text_.size();
-        cols_[i].cell(text_, b, r);
-        bool quote = false;
-        for (std::size_t k = at; k < text_.size(); ++k) {
-          const char ch = text_[k];
-          quote = quote || ch == ',' || ch == '"' || ch == '\r' || ch == '\n';
-        }
-        if (quote) {
-          cell.assign(text_, at, std::string::npos);
-          text_.resize(at);
-          text_ += csv_field(cell);
-        }
-      }
-      text_ += "\r\n";
-      maybe_send();
-    }
-  }
-  void point(const MeasuredPoint& p) override {
-    std::string cell;
-    for (std::size_t i = 0; i < pcols_.size(); ++i) {
+    reaction_ = data.notation.text;
+    ctx_ = {reaction_, req.angle_kind};
+    cols_ = points_ ? point_columns() : row_columns(req);
+    for (std::size_t i = 0; i < cols_.size(); ++i) {
       if (i > 0) text_ += ',';
-      cell.clear();
-      pcols_[i].cell(cell, p);
-      text_ += csv_field(cell);
+      append_csv_field(text_, column(cols_[i]).csv);
+    }
+    text_ += "\r\n";
+  }
+
+  void block_begin(const Block&) override { block_rows_ = 0; }
+
+  void rows(const Block& b, std::span<const ResultRow> rows) override {
+    for (const ResultRow& r : rows) line([&](Id id) { return row_cell(id, ctx_, b, &r); });
+    block_rows_ += rows.size();
+  }
+
+  void block_end(const Block& b) override {
+    // A block without angles still has its line: the energy, Q, threshold, cones.
+    if (block_rows_ == 0) line([&](Id id) { return row_cell(id, ctx_, b, nullptr); });
+  }
+
+  void points(std::span<const MeasuredPoint> points) override {
+    for (const MeasuredPoint& p : points) line([&](Id id) { return point_cell(id, ctx_, p); });
+  }
+
+ private:
+  template <class CellOf>
+  void line(const CellOf& cell_of) {
+    reasons_.clear();
+    for (std::size_t i = 0; i < cols_.size(); ++i) {
+      if (i > 0) text_ += ',';
+      const Cell c = cell_of(cols_[i]);
+      if (is_note(cols_[i])) append_csv_field(text_, note_with(c.text, reasons_, scratch_));
+      else if (c.kind == Cell::Kind::text) append_csv_field(text_, c.text);
+      else put_number(text_, c, cols_[i], reasons_);
     }
     text_ += "\r\n";
     maybe_send();
   }
 
- private:
   bool points_;
-  std::vector<Column> cols_;
-  std::vector<PointColumn> pcols_;
+  std::string reaction_;
+  RowContext ctx_;
+  std::vector<Id> cols_;
+  std::size_t block_rows_ = 0;
+  std::string reasons_, scratch_;
 };
 
 // ---------------------------------------------------------------- table
 
-// Cells aligned in columns: text to the left, numbers to the right, two blanks
-// between columns.
-void aligned(std::string& out, const std::vector<std::vector<std::string>>& rows,
-             const std::vector<bool>& left) {
-  std::vector<std::size_t> width(left.size(), 0);
-  for (const auto& r : rows)
-    for (std::size_t i = 0; i < r.size(); ++i) width[i] = std::max(width[i], r[i].size());
-  for (const auto& r : rows) {
-    std::string line;
-    for (std::size_t i = 0; i < r.size(); ++i) {
-      if (i > 0) line += "  ";
-      const std::string pad(width[i] - r[i].size(), ' ');
-      line += left[i] ? r[i] + pad : pad + r[i];
-    }
-    line.erase(line.find_last_not_of(' ') + 1);
-    out += line;
-    out += '\n';
+// Rows of cells gathered for alignment, at most `table_group_rows` of them,
+// in one string.
+class CellGroup {
+ public:
+  void add(std::string_view cell) {
+    cells_ += cell;
+    ends_.push_back(static_cast<std::uint32_t>(cells_.size()));
   }
-}
+  void end_row() { ++rows_; }
+  std::size_t rows() const { return rows_; }
+  std::string_view cell(std::size_t row, std::size_t col, std::size_t ncols) const {
+    const std::size_t k = row * ncols + col;
+    const std::size_t from = k == 0 ? 0 : ends_[k - 1];
+    return std::string_view(cells_).substr(from, ends_[k] - from);
+  }
+  void clear() {
+    cells_.clear();
+    ends_.clear();
+    rows_ = 0;
+  }
+
+ private:
+  std::string cells_;
+  std::vector<std::uint32_t> ends_;
+  std::size_t rows_ = 0;
+};
+
+std::string cone_line(const char* who, const ConeOf& cone);
+
+// A number of a block's head; what is no finite number is said in words.
+std::string head_number(double x) { return std::isfinite(x) ? shortest(x) : std::string("(not finite)"); }
 
 std::string cone_line(const char* who, const ConeOf& cone) {
   std::string s = std::string("  cone of ") + who + ": ";
@@ -240,140 +284,149 @@ std::string cone_line(const char* who, const ConeOf& cone) {
     case ConeOf::Kind::forward:
       break;
   }
-  return s + "half angle " + shortest(cone.half_angle_deg) + " deg, reached at c.m. angle " +
-         shortest(cone.edge_cm_deg) + " deg (two solutions inside)";
+  return s + "half angle " + head_number(cone.half_angle_deg) + " deg, reached at c.m. angle " +
+         head_number(cone.edge_cm_deg) + " deg (two solutions inside)";
 }
 
 class TableOutput final : public Output {
  public:
   TableOutput(std::ostream& out, bool points) : Output(out), points_(points) {}
+
   void begin(const ReactionData& data, const Request& req) override {
-    data_ = &data;
+    reaction_ = data.notation.text;
+    ctx_ = {reaction_, req.angle_kind};
     text_ += data.notation.text + "  (masses: " + data.mass_source + ")\n";
     const Reaction& r = data.reaction;
     static constexpr const char* slot_name[4] = {"A", "B", "C", "D"};
     for (int s = 0; s < 4; ++s) {
       const auto i = static_cast<std::size_t>(s);
       text_ += std::string("  ") + slot_name[s] + " " + data.notation.particles[i].name +
-               ": rest mass " + shortest(r.mass_u[i]) + " u = " + shortest(r.mev_per_u * r.mass_u[i]) +
-               " MeV\n";
+               ": rest mass " + head_number(r.mass_u[i]) + " u = " +
+               head_number(r.mev_per_u * r.mass_u[i]) + " MeV\n";
     }
     text_ += "  (" + std::string(r.atomic ? "atomic" : "nuclear") + " masses, " +
-             shortest(r.mev_per_u) + " MeV/u)\n";
-    if (points_) {
-      pcols_ = point_columns_for(data.notation.text);
-      std::vector<std::string> head, unit;
-      for (const PointColumn& c : pcols_) {
-        if (c.head.empty()) continue;
-        head.push_back(c.head);
-        unit.push_back(c.unit);
-        left_.push_back(c.left);
-      }
-      rows_.push_back(head);
-      rows_.push_back(unit);
-      text_ += '\n';
-      return;
-    }
-    // The table shows C, then D, each as angles, energy, momentum, velocity
-    // and Jacobian; the columns of the head are in the head.
-    std::vector<Column> all = columns_for(req, data.notation.text);
-    static const char* order[] = {"branch C", "cm angle C", "lab angle C", "T C", "p C",
-                                  "beta C", "Jacobian C", "branch D", "cm angle D",
-                                  "lab angle D", "T D", "p D", "beta D", "Jacobian D"};
-    for (const char* head : order)
-      for (const Column& c : all)
-        if (c.head == head) cols_.push_back(c);
-    for (const Column& c : all) {
-      bool placed = c.head.empty();
-      for (const char* head : order) placed = placed || c.head == head;
-      if (!placed) cols_.push_back(c);
-    }
+             head_number(r.mev_per_u) + " MeV/u)\n";
+    cols_ = points_ ? table_point_columns() : table_row_columns(req);
+    if (points_) text_ += '\n';
+    maybe_send();
   }
 
-  void block(const Block& b) override {
+  void block_begin(const Block& b) override {
+    const auto n = head_number;
     text_ += '\n';
-    text_ += data_->notation.text + ", D at " + shortest(b.level_d) + " MeV";
-    if (b.level_c != 0) text_ += ", C at " + shortest(b.level_c) + " MeV";
-    text_ += ": Q = " + shortest(b.ch.q) + " MeV, ";
-    text_ += b.ch.q < 0 ? "threshold " + shortest(b.threshold) + " MeV\n" : "no threshold\n";
+    text_ += reaction_ + ", D at " + n(b.level_d) + " MeV";
+    if (b.level_c != 0) text_ += ", C at " + n(b.level_c) + " MeV";
+    text_ += ": Q = " + n(b.ch.q) + " MeV, ";
+    text_ += b.ch.q < 0 ? "threshold " + n(b.threshold) + " MeV\n" : "no threshold\n";
     if (b.cone_ranges_c.empty()) text_ += "  C is in a forward cone at no incident energy\n";
     for (const EnergyRange& e : b.cone_ranges_c) {
-      text_ += "  C is in a forward cone for incident energies from " + shortest(e.from) + " MeV";
-      text_ += e.to ? " to " + shortest(*e.to) + " MeV\n" : " up, with no upper limit\n";
+      text_ += "  C is in a forward cone for incident energies from " + n(e.from) + " MeV";
+      text_ += e.to ? " to " + n(*e.to) + " MeV\n" : " up, with no upper limit\n";
     }
-    text_ += "incident lab energy " + shortest(b.energy) + " MeV, momentum " +
-             shortest(b.momentum) + " MeV/c\n";
+    text_ += "incident lab energy " + n(b.energy) + " MeV, momentum " + n(b.momentum) + " MeV/c\n";
     if (b.barrier) {
-      text_ += "  Coulomb barrier " + shortest(b.barrier->cm_mev) + " MeV in the c.m. system (" +
-               shortest(b.barrier->lab_mev) + " MeV incident), R = " +
-               shortest(b.barrier->radius_fm) + " fm";
-      if (b.frame) text_ += "; Sommerfeld parameter " + shortest(b.sommerfeld);
+      text_ += "  Coulomb barrier " + n(b.barrier->cm_mev) + " MeV in the c.m. system (" +
+               n(b.barrier->lab_mev) + " MeV incident), R = " + n(b.barrier->radius_fm) + " fm";
+      if (b.frame) text_ += "; Sommerfeld parameter " + n(b.sommerfeld);
       text_ += '\n';
     }
+    groups_ = 0;
     if (!b.frame) {
       text_ += "  below the threshold: no solutions\n";
       maybe_send();
       return;
     }
     const CmFrame& f = *b.frame;
-    text_ += "  c.m. system: W = " + shortest(f.cm_energy) + " MeV, beta = " + shortest(f.cm_beta) +
-             ", gamma = " + shortest(f.cm_gamma) + ", s = " + shortest(f.out.invariant_s) + " MeV^2\n";
-    text_ += "  A: E* = " + shortest(f.a_cm_energy) + " MeV, B: E* = " + shortest(f.b_cm_energy) +
-             " MeV, p* = " + shortest(f.ab_cm_momentum) + " MeV/c\n";
-    text_ += "  C: E* = " + shortest(f.out.c_cm_energy) + " MeV, beta* = " +
-             shortest(f.out.c_cm_beta) + ", gamma* = " + shortest(f.out.c_cm_gamma) +
-             "; D: E* = " + shortest(f.out.d_cm_energy) + " MeV, beta* = " +
-             shortest(f.out.d_cm_beta) + ", gamma* = " + shortest(f.out.d_cm_gamma) +
-             "; p* = " + shortest(f.out.cd_cm_momentum) + " MeV/c\n";
+    text_ += "  c.m. system: W = " + n(f.cm_energy) + " MeV, beta = " + n(f.cm_beta) +
+             ", gamma = " + n(f.cm_gamma) + ", s = " + n(f.out.invariant_s) + " MeV^2\n";
+    text_ += "  A: E* = " + n(f.a_cm_energy) + " MeV, B: E* = " + n(f.b_cm_energy) +
+             " MeV, p* = " + n(f.ab_cm_momentum) + " MeV/c\n";
+    text_ += "  C: E* = " + n(f.out.c_cm_energy) + " MeV, beta* = " + n(f.out.c_cm_beta) +
+             ", gamma* = " + n(f.out.c_cm_gamma) + "; D: E* = " + n(f.out.d_cm_energy) +
+             " MeV, beta* = " + n(f.out.d_cm_beta) + ", gamma* = " + n(f.out.d_cm_gamma) +
+             "; p* = " + n(f.out.cd_cm_momentum) + " MeV/c\n";
     text_ += cone_line("C", b.cone_c) + '\n' + cone_line("D", b.cone_d) + '\n';
-    std::vector<std::vector<std::string>> rows;
-    std::vector<std::string> head, unit;
-    std::vector<bool> left;
-    for (const Column& c : cols_) {
-      if (c.head.empty()) continue;
-      head.push_back(c.head);
-      unit.push_back(c.unit);
-      left.push_back(c.left);
-    }
-    rows.push_back(head);
-    rows.push_back(unit);
-    for (const ResultRow& r : b.rows) {
-      std::vector<std::string> cells;
-      for (const Column& c : cols_) {
-        if (c.head.empty()) continue;
-        std::string cell;
-        c.cell(cell, b, r);
-        cells.push_back(cell);
-      }
-      rows.push_back(std::move(cells));
-    }
-    aligned(text_, rows, left);
     maybe_send();
   }
 
-  void point(const MeasuredPoint& p) override {
-    std::vector<std::string> cells;
-    for (const PointColumn& c : pcols_) {
-      if (c.head.empty()) continue;
-      std::string cell;
-      c.cell(cell, p);
-      cells.push_back(cell);
-    }
-    rows_.push_back(std::move(cells));
+  void rows(const Block& b, std::span<const ResultRow> rows) override {
+    if (!b.frame) return;  // below the threshold: the head says so
+    for (const ResultRow& r : rows) row([&](Id id) { return row_cell(id, ctx_, b, &r); });
+  }
+
+  void block_end(const Block& b) override {
+    // A block with its c.m. system shows its column names even without angles.
+    if (b.frame && (group_.rows() > 0 || groups_ == 0)) flush_group();
+  }
+
+  void points(std::span<const MeasuredPoint> points) override {
+    for (const MeasuredPoint& p : points) row([&](Id id) { return point_cell(id, ctx_, p); });
   }
 
  protected:
   void finish() override {
-    if (points_) aligned(text_, rows_, left_);
+    if (points_ && (group_.rows() > 0 || groups_ == 0)) flush_group();
   }
 
  private:
+  template <class CellOf>
+  void row(const CellOf& cell_of) {
+    reasons_.clear();
+    for (Id id : cols_) {
+      const Cell c = cell_of(id);
+      cell_.clear();
+      if (is_note(id)) cell_ = note_with(c.text, reasons_, scratch_);
+      else if (c.kind == Cell::Kind::text) cell_ = c.text;
+      else put_number(cell_, c, id, reasons_);
+      group_.add(cell_);
+    }
+    group_.end_row();
+    if (group_.rows() == table_group_rows) flush_group();
+  }
+
+  // Writes the column names, their units and the rows gathered, aligned in
+  // columns: text to the left, numbers to the right, two blanks between.
+  void flush_group() {
+    const std::size_t nc = cols_.size();
+    std::vector<std::size_t> width(nc, 0);
+    for (std::size_t i = 0; i < nc; ++i) {
+      const result_columns::Column& c = column(cols_[i]);
+      width[i] = std::max(c.head.size(), c.unit.size());
+      for (std::size_t r = 0; r < group_.rows(); ++r) width[i] = std::max(width[i], group_.cell(r, i, nc).size());
+    }
+    auto put_line = [&](auto cell_at) {
+      const std::size_t start = text_.size();
+      for (std::size_t i = 0; i < nc; ++i) {
+        if (i > 0) text_ += "  ";
+        const std::string_view s = cell_at(i);
+        const bool left = column(cols_[i]).kind == result_columns::Kind::text;
+        if (left) {
+          text_ += s;
+          text_.append(width[i] - s.size(), ' ');
+        } else {
+          text_.append(width[i] - s.size(), ' ');
+          text_ += s;
+        }
+      }
+      const std::size_t last = text_.find_last_not_of(' ');
+      text_.resize(last == std::string::npos || last < start ? start : last + 1);
+      text_ += '\n';
+      maybe_send();
+    };
+    put_line([&](std::size_t i) { return column(cols_[i]).head; });
+    put_line([&](std::size_t i) { return column(cols_[i]).unit; });
+    for (std::size_t r = 0; r < group_.rows(); ++r) put_line([&](std::size_t i) { return group_.cell(r, i, nc); });
+    group_.clear();
+    ++groups_;
+  }
+
   bool points_;
-  const ReactionData* data_ = nullptr;
-  std::vector<Column> cols_;
-  std::vector<PointColumn> pcols_;
-  std::vector<std::vector<std::string>> rows_;
-  std::vector<bool> left_;
+  std::string reaction_;
+  RowContext ctx_;
+  std::vector<Id> cols_;
+  CellGroup group_;
+  std::size_t groups_ = 0;  // groups written in this block (or of the points)
+  std::string cell_, reasons_, scratch_;
 };
 
 // ---------------------------------------------------------------- JSON
@@ -390,10 +443,18 @@ void json_number(std::string& s, const std::optional<double>& x) {
 class JsonOutput final : public Output {
  public:
   JsonOutput(std::ostream& out, bool points) : Output(out), points_(points) {}
+
   void begin(const ReactionData& data, const Request& req) override {
+    reaction_ = data.notation.text;
+    ctx_ = {reaction_, req.angle_kind};
+    solution_cols_ = json_solution_columns(req);
     const Reaction& r = data.reaction;
-    text_ += "{\n  \"reaction\": " + json_string(data.notation.text);
-    text_ += ",\n  \"mass_source\": " + json_string(data.mass_source);
+    text_ += "{\n  \"";
+    text_ += column(Id::reaction).json;
+    text_ += "\": ";
+    append_json_string(text_, data.notation.text);
+    text_ += ",\n  \"mass_source\": ";
+    append_json_string(text_, data.mass_source);
     text_ += ",\n  \"atomic_masses\": ";
     text_ += r.atomic ? "true" : "false";
     text_ += ",\n  \"mev_per_u\": ";
@@ -404,8 +465,9 @@ class JsonOutput final : public Output {
       const auto i = static_cast<std::size_t>(s);
       const Particle& p = data.notation.particles[i];
       text_ += s ? ", " : "";
-      text_ += std::string("\"") + slot_name[s] + "\": {\"name\": " + json_string(p.name) +
-               ", \"Z\": " + std::to_string(p.nuclide.z) + ", \"A\": " + std::to_string(p.nuclide.a) +
+      text_ += std::string("\"") + slot_name[s] + "\": {\"name\": ";
+      append_json_string(text_, p.name);
+      text_ += ", \"Z\": " + std::to_string(p.nuclide.z) + ", \"A\": " + std::to_string(p.nuclide.a) +
                ", \"mass_u\": ";
       json_number(text_, r.mass_u[i]);
       text_ += ", \"rest_energy_mev\": ";
@@ -427,14 +489,17 @@ class JsonOutput final : public Output {
     text_ += points_ ? ",\n  \"points\": [" : ",\n  \"blocks\": [";
   }
 
-  void block(const Block& b) override {
+  void block_begin(const Block& b) override {
     text_ += first_ ? "\n" : ",\n";
     first_ = false;
-    text_ += "    {\"block\": " + std::to_string(b.number);
-    field("level_c", b.level_c);
-    field("level_d", b.level_d);
-    field("q_value", b.ch.q);
-    text_ += ", \"threshold\": ";
+    block_rows_ = 0;
+    text_ += "    {\"";
+    text_ += column(Id::block).json;
+    text_ += "\": " + std::to_string(b.number);
+    field(column(Id::level_c).json, b.level_c);
+    field(column(Id::level_d).json, b.level_d);
+    field(column(Id::q_value).json, b.ch.q);
+    key(column(Id::threshold).json);
     if (b.ch.q < 0) json_number(text_, b.threshold);
     else text_ += "null";
     text_ += ", \"cone_ranges_c\": [";
@@ -446,8 +511,8 @@ class JsonOutput final : public Output {
       text_ += "}";
     }
     text_ += "]";
-    field("energy", b.energy);
-    field("momentum", b.momentum);
+    field(column(Id::energy).json, b.energy);
+    field(column(Id::momentum).json, b.momentum);
     text_ += ", \"below_threshold\": ";
     text_ += b.frame ? "false" : "true";
     if (b.barrier) {
@@ -480,83 +545,92 @@ class JsonOutput final : public Output {
       field("d_gamma", f.out.d_cm_gamma);
       field("d_beta_gamma", f.out.d_cm_beta_gamma);
       text_ += "}";
-      cone("cone_c", b.cone_c);
-      cone("cone_d", b.cone_d);
+      cone(column(Id::cone_c).json, b.cone_c);
+      cone(column(Id::cone_d).json, b.cone_d);
     }
     text_ += ",\n     \"rows\": [";
-    for (std::size_t i = 0; i < b.rows.size(); ++i) {
-      const ResultRow& r = b.rows[i];
-      text_ += i ? ",\n      {\"requested\": " : "\n      {\"requested\": ";
+    maybe_send();
+  }
+
+  void rows(const Block& b, std::span<const ResultRow> rows) override {
+    for (const ResultRow& r : rows) {
+      text_ += block_rows_++ ? ",\n      {\"" : "\n      {\"";
+      text_ += column(Id::requested).json;
+      text_ += "\": ";
       json_number(text_, r.requested);
-      if (r.reached) {
-        text_ += ", \"branch_c\": \"" + std::string(branch_name(r.branch_c)) + "\", \"branch_d\": \"" +
-                 std::string(branch_name(r.branch_d)) + "\"";
-        const RowValues& v = r.v;
-        field("cm_angle_c", v.cm_angle_c);
-        field("lab_angle_c", v.lab_angle_c);
-        field("kinetic_c", v.t_c);
-        field("momentum_c", v.p_c);
-        field("beta_c", v.beta_c);
-        field("jacobian_c", v.j_c);
-        field("cm_angle_d", v.cm_angle_d);
-        field("lab_angle_d", v.lab_angle_d);
-        field("kinetic_d", v.t_d);
-        field("momentum_d", v.p_d);
-        field("beta_d", v.beta_d);
-        field("jacobian_d", v.j_d);
-        if (r.brho_c) field("brho_c", r.brho_c);
-        if (r.brho_d) field("brho_d", r.brho_d);
-        if (r.tof_c) field("tof_c", r.tof_c);
-        if (r.tof_d) field("tof_d", r.tof_d);
-        if (r.sigma_cm) {
-          field("rutherford_cm", r.sigma_cm);
-          field("rutherford_lab_c", r.sigma_lab_c);
-          field("rutherford_lab_d", r.sigma_lab_d);
-        }
+      reasons_.clear();
+      if (r.reached)
+        for (Id id : solution_cols_) put(id, row_cell(id, ctx_, b, &r));
+      const std::string_view note = note_with(r.note, reasons_, scratch_);
+      if (!note.empty()) {
+        key(column(Id::note).json);
+        append_json_string(text_, note);
       }
-      if (!r.note.empty()) text_ += ", \"note\": " + json_string(r.note);
       text_ += "}";
       maybe_send();
     }
-    text_ += b.rows.empty() ? "]}" : "\n     ]}";
   }
 
-  void point(const MeasuredPoint& p) override {
-    text_ += first_ ? "\n" : ",\n";
-    first_ = false;
-    text_ += "    {\"energy\": ";
-    json_number(text_, p.energy);
-    field("level_c", p.level_c);
-    field("lab_angle_c", p.angle);
-    field("kinetic_c", p.kinetic);
-    field("excitation_d", p.result.excitation);
-    if (p.result.excitation) {
-      field("invariant_mass_d", p.result.invariant_mass);
-      field("cm_angle_c", p.result.cm_angle_c);
-      field("dex_dt_c", p.result.d_ex_d_t);
-      field("dex_dtheta_c", p.result.d_ex_d_theta);
-    } else {
-      text_ += ", \"reason\": " + json_string(p.result.reason);
-    }
-    text_ += "}";
+  void block_end(const Block&) override {
+    text_ += block_rows_ == 0 ? "]}" : "\n     ]}";
     maybe_send();
+  }
+
+  void points(std::span<const MeasuredPoint> points) override {
+    static constexpr Id found[] = {Id::invariant_mass_d, Id::cm_angle_c, Id::dex_dt_c, Id::dex_dtheta_c};
+    for (const MeasuredPoint& p : points) {
+      text_ += first_ ? "\n" : ",\n";
+      first_ = false;
+      text_ += "    {\"";
+      text_ += column(Id::energy).json;
+      text_ += "\": ";
+      reasons_.clear();
+      const Cell e = point_cell(Id::energy, ctx_, p);
+      const std::size_t at = text_.size();
+      put_number(text_, e, Id::energy, reasons_);
+      if (text_.size() == at) text_ += "null";
+      for (Id id : {Id::level_c, Id::lab_angle_c, Id::kinetic_c, Id::excitation_d}) put(id, point_cell(id, ctx_, p));
+      if (p.result.excitation) {
+        for (Id id : found) put(id, point_cell(id, ctx_, p));
+      }
+      const std::string_view reason = note_with(p.result.reason, reasons_, scratch_);
+      if (!p.result.excitation || !reason.empty()) {
+        key(column(Id::reason).json);
+        append_json_string(text_, reason);
+      }
+      text_ += "}";
+      maybe_send();
+    }
   }
 
  protected:
   void finish() override { text_ += first_ ? "]\n}\n" : "\n  ]\n}\n"; }
 
  private:
-  template <class T>
-  void field(const char* name, const T& x) {
+  void key(std::string_view name) {
     text_ += ", \"";
     text_ += name;
     text_ += "\": ";
+  }
+  template <class T>
+  void field(std::string_view name, const T& x) {
+    key(name);
     json_number(text_, x);
   }
-  void cone(const char* name, const ConeOf& c) {
-    text_ += ", \"";
-    text_ += name;
-    text_ += "\": {\"kind\": \"";
+  // A cell under its key: null when absent or no finite number.
+  void put(Id id, const Cell& c) {
+    key(column(id).json);
+    if (c.kind == Cell::Kind::text) {
+      append_json_string(text_, c.text);
+      return;
+    }
+    const std::size_t at = text_.size();
+    put_number(text_, c, id, reasons_);
+    if (text_.size() == at) text_ += "null";
+  }
+  void cone(std::string_view name, const ConeOf& c) {
+    key(name);
+    text_ += "{\"kind\": \"";
     text_ += c.kind == ConeOf::Kind::none ? "none" : c.kind == ConeOf::Kind::hemisphere ? "hemisphere" : "forward";
     text_ += "\"";
     if (c.kind != ConeOf::Kind::none) {
@@ -565,14 +639,20 @@ class JsonOutput final : public Output {
     }
     text_ += "}";
   }
+
   bool points_;
   bool first_ = true;
+  std::string reaction_;
+  RowContext ctx_;
+  std::vector<Id> solution_cols_;
+  std::size_t block_rows_ = 0;
+  std::string reasons_, scratch_;
 };
 
 }  // namespace
 
 void Output::maybe_send() {
-  if (text_.size() < (1u << 20)) return;
+  if (text_.size() < output_piece_bytes) return;
   out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
   text_.clear();
 }
@@ -581,6 +661,7 @@ bool Output::end() {
   finish();
   out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
   text_.clear();
+  text_.shrink_to_fit();
   out_.flush();
   return static_cast<bool>(out_);
 }
@@ -594,16 +675,60 @@ std::unique_ptr<Output> make_output(OutputKind kind, std::ostream& out, bool poi
   return std::make_unique<TableOutput>(out, points);
 }
 
-std::vector<std::string> row_columns(const Request& req) {
-  std::vector<std::string> names;
-  for (const Column& c : columns_for(req, "")) names.push_back(c.csv);
-  return names;
+std::vector<Id> row_columns(const Request& req) {
+  // The block's values, then one solution of C and of D (the order of
+  // tamsor-export's columns that both have), then what tamsor-calc adds.
+  std::vector<Id> c = {Id::block,      Id::reaction,    Id::level_d,    Id::energy,     Id::momentum,
+                       Id::q_value,    Id::cone_c,      Id::cone_d,     Id::branch_c,   Id::cm_angle_c,
+                       Id::lab_angle_c, Id::kinetic_c,  Id::jacobian_c, Id::branch_d,   Id::lab_angle_d,
+                       Id::kinetic_d,  Id::jacobian_d,  Id::level_c,    Id::threshold,  Id::cm_angle_d,
+                       Id::momentum_c, Id::velocity_c,  Id::momentum_d, Id::velocity_d};
+  if (req.charge_c && *req.charge_c != 0) c.push_back(Id::brho_c);
+  if (req.charge_d && *req.charge_d != 0) c.push_back(Id::brho_d);
+  if (req.flight_path) {
+    c.push_back(Id::tof_c);
+    c.push_back(Id::tof_d);
+  }
+  if (req.rutherford) {
+    c.push_back(Id::rutherford_cm);
+    c.push_back(Id::rutherford_lab_c);
+    c.push_back(Id::rutherford_lab_d);
+  }
+  c.push_back(Id::note);
+  return c;
 }
 
-std::vector<std::string> point_columns() {
-  std::vector<std::string> names;
-  for (const PointColumn& c : point_columns_for("")) names.push_back(c.csv);
-  return names;
+std::vector<Id> point_columns() {
+  return {Id::reaction,      Id::energy,       Id::level_c,          Id::lab_angle_c,
+          Id::kinetic_c,     Id::excitation_d, Id::invariant_mass_d, Id::cm_angle_c,
+          Id::dex_dt_c,      Id::dex_dtheta_c, Id::reason};
+}
+
+std::string columns_help() {
+  Request every;
+  every.charge_c = 1;
+  every.charge_d = 1;
+  every.flight_path = 1;
+  every.rutherford = true;
+  std::string s;
+  auto list = [&s](const char* title, const std::vector<Id>& ids) {
+    s += title;
+    for (Id id : ids) {
+      const result_columns::Column& c = column(id);
+      s += "  ";
+      s += c.csv.empty() ? std::string_view("(JSON only)") : c.csv;
+      s += "  [";
+      s += c.json;
+      s += "]\n      ";
+      s += c.help;
+      s += '\n';
+    }
+  };
+  std::vector<Id> rows = row_columns(every);
+  rows.insert(rows.end() - 1, Id::requested);
+  list("Columns of the rows (CSV header, [JSON key]):\n", rows);
+  list("Columns of --missing-mass (CSV header, [JSON key]):\n", point_columns());
+  return s;
 }
 
 }  // namespace tamsor::calc

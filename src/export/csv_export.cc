@@ -3,32 +3,20 @@
 #include <ostream>
 
 #include "export/block_head.h"
+#include "text/csv_field.h"
 
 namespace tamsor::xport {
 
-const std::vector<std::string_view>& csv_columns() {
-  static const std::vector<std::string_view> names = {
-      "block",
-      "reaction",
-      "level energy of D (MeV)",
-      "rest energy of D (MeV)",
-      "incident lab energy (MeV)",
-      "incident lab energy to the head's digits (MeV)",
-      "incident lab momentum (MeV/c)",
-      "Q-value (MeV)",
-      "cone half angle of C (deg)",
-      "cone half angle of D (deg)",
-      "branch_C",
-      "c.m. angle of C (deg)",
-      "lab angle of C (deg)",
-      "kinetic energy of C (MeV)",
-      "Jacobian of C (dOmega_lab/dOmega_cm)",
-      "branch_D",
-      "lab angle of D (deg)",
-      "kinetic energy of D (MeV)",
-      "Jacobian of D (dOmega_lab/dOmega_cm)",
+using result_columns::Id;
+
+const std::vector<Id>& csv_columns() {
+  static const std::vector<Id> ids = {
+      Id::block,      Id::reaction,   Id::level_d,     Id::rest_energy_d, Id::energy,
+      Id::energy_to_head_digits,      Id::momentum,    Id::q_value,       Id::cone_c,
+      Id::cone_d,     Id::branch_c,   Id::cm_angle_c,  Id::lab_angle_c,   Id::kinetic_c,
+      Id::jacobian_c, Id::branch_d,   Id::lab_angle_d, Id::kinetic_d,     Id::jacobian_d,
   };
-  return names;
+  return ids;
 }
 
 std::string level_text(const Block& block) {
@@ -37,36 +25,64 @@ std::string level_text(const Block& block) {
 
 namespace {
 
-void put_line(std::ostream& out, const std::vector<std::string>& fields) {
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) out << ',';
-    out << csv_field(fields[i]);
+// What a row's cells are computed from besides the block and the row: the
+// values of the block worked out once.
+struct BlockValues {
+  std::string cone_c, cone_d;
+  std::vector<Branch> branch_c, branch_d;
+  IncidentEnergy energy;
+};
+
+// The cell of column `id` of row i of block b, as the results file printed it.
+std::string cell(Id id, const Block& b, const BlockValues& v, std::size_t i) {
+  const Row& r = b.rows[i];
+  switch (id) {
+    case Id::block: return std::to_string(b.number);
+    case Id::reaction: return b.title;
+    case Id::level_d: return level_text(b);
+    case Id::rest_energy_d: return b.rest_energy[3].export_text();
+    case Id::energy: return b.lab_energy.export_text();
+    case Id::energy_to_head_digits: return v.energy.text;
+    case Id::momentum: return b.lab_momentum.export_text();
+    case Id::q_value: return b.q_value.export_text();
+    case Id::cone_c: return v.cone_c;
+    case Id::cone_d: return v.cone_d;
+    case Id::branch_c: return branch_name(v.branch_c[i]);
+    case Id::cm_angle_c: return r.cm_angle_c.export_text();
+    case Id::lab_angle_c: return r.lab_angle_c.export_text();
+    case Id::kinetic_c: return r.kin_energy_c.export_text();
+    case Id::jacobian_c: return r.jacobian_c.export_text();
+    case Id::branch_d: return branch_name(v.branch_d[i]);
+    case Id::lab_angle_d: return r.lab_angle_d.export_text();
+    case Id::kinetic_d: return r.kin_energy_d.export_text();
+    case Id::jacobian_d: return r.jacobian_d ? r.jacobian_d->export_text() : std::string();
+    default: return {};
   }
-  out << "\r\n";
 }
 
 }  // namespace
 
 void write_csv(std::ostream& out, const ResultsFile& results) {
-  std::vector<std::string> header(csv_columns().begin(), csv_columns().end());
-  put_line(out, header);
+  const std::vector<Id>& ids = csv_columns();
+  std::string line;
+  for (std::size_t k = 0; k < ids.size(); ++k) {
+    if (k > 0) line += ',';
+    append_csv_field(line, result_columns::column(ids[k]).csv);
+  }
+  line += "\r\n";
+  out << line;
   for (const Block& b : results.blocks) {
-    const std::string cone_c = cone_text(cone_of(b, Particle::c));
-    const std::string cone_d = cone_text(cone_of(b, Particle::d));
-    const std::vector<Branch> branch_c = classify_branches(b, Particle::c);
-    const std::vector<Branch> branch_d = classify_branches(b, Particle::d);
-    const IncidentEnergy energy = incident_energy(b);
+    const BlockValues v{cone_text(cone_of(b, Particle::c)), cone_text(cone_of(b, Particle::d)),
+                        classify_branches(b, Particle::c), classify_branches(b, Particle::d),
+                        incident_energy(b)};
     for (std::size_t i = 0; i < b.rows.size(); ++i) {
-      const Row& r = b.rows[i];
-      put_line(out, {std::to_string(b.number), b.title, level_text(b),
-                     b.rest_energy[3].export_text(), b.lab_energy.export_text(),
-                     energy.text, b.lab_momentum.export_text(),
-                     b.q_value.export_text(), cone_c, cone_d, branch_name(branch_c[i]),
-                     r.cm_angle_c.export_text(), r.lab_angle_c.export_text(),
-                     r.kin_energy_c.export_text(), r.jacobian_c.export_text(),
-                     branch_name(branch_d[i]), r.lab_angle_d.export_text(),
-                     r.kin_energy_d.export_text(),
-                     r.jacobian_d ? r.jacobian_d->export_text() : std::string()});
+      line.clear();
+      for (std::size_t k = 0; k < ids.size(); ++k) {
+        if (k > 0) line += ',';
+        append_csv_field(line, cell(ids[k], b, v, i));
+      }
+      line += "\r\n";
+      out << line;
     }
   }
 }

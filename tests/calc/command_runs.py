@@ -214,20 +214,10 @@ def run(calc, args, stdin=""):
     return p.returncode, p.stdout.decode(), p.stderr.decode()
 
 
-EXPORT_COLUMNS = [
-    "block", "reaction", "level energy of D (MeV)", "incident lab energy (MeV)",
-    "incident lab momentum (MeV/c)", "Q-value (MeV)", "cone half angle of C (deg)",
-    "cone half angle of D (deg)", "branch_C", "c.m. angle of C (deg)", "lab angle of C (deg)",
-    "kinetic energy of C (MeV)", "Jacobian of C (dOmega_lab/dOmega_cm)", "branch_D",
-    "lab angle of D (deg)", "kinetic energy of D (MeV)", "Jacobian of D (dOmega_lab/dOmega_cm)"]
-
-
 def check_rows(chk, out, masses, per_u_a=1, angle_kind="lab", charges=(None, None), path=None,
                rutherford=None, particles=None):
     """Every row of a CSV of rows, recomputed from the masses."""
     rows = list(csv.DictReader(io.StringIO(out)))
-    head = out.split("\r\n", 1)[0].split(",")
-    chk.same("the first columns are those of tamsor-export", head[:17], EXPORT_COLUMNS)
     chk.same("lines end in CR LF", out.count("\r\n"), len(rows) + 1)
     blocks = {}
     for n, r in enumerate(rows, 1):
@@ -487,6 +477,43 @@ def case_levels_json(calc, table, chk):
             chk.near("kinetic energy of 7Li*", r["kinetic_c"], kinetic(e, math.hypot(pz, px), mm[2]), 1e-9)
 
 
+TABLE_PATH = None  # the mass table's file, for the cases that copy it
+
+
+def no_constant(name):
+    raise ValueError(f"{name} is no JSON value")
+
+
+def case_json_utf8(calc, table, chk):
+    """JSON is valid UTF-8 whatever the bytes of a path: a mass table in a folder whose name
+    is no UTF-8 (and has a quote and a backslash) is named with U+FFFD for each such byte."""
+    with tempfile.TemporaryDirectory() as d:
+        folder = os.path.join(os.fsencode(d), b"run \xff\xfe \"quoted\" back\\slash \xc3\xa9 \xe2\x82")
+        os.mkdir(folder)
+        target = os.path.join(folder, b"mass12.dat")
+        with open(TABLE_PATH, "rb") as src, open(target, "wb") as dst:
+            dst.write(src.read())
+        for args in (["7Li(p,n)7Be", "--energy", "1.9", "--lab", "0,50"],
+                     ["12C(d,p)13C", "--energy", "10", "--missing-mass", "--angle", "10,200", "--kinetic", "12,5"],
+                     ["208Pb(a,a)", "--energy", "30", "--lab", "0,30", "--rutherford"]):
+            p = subprocess.run([os.fsencode(calc)] + [a.encode() for a in args] + [b"--table", target, b"--json"],
+                               capture_output=True, timeout=120)
+            chk.same(f"{args[0]}: status", p.returncode, 0)
+            try:
+                # Strict: a byte that is no UTF-8 fails here, and so do NaN and Infinity.
+                d_json = json.loads(p.stdout.decode("utf-8"), parse_constant=no_constant)
+            except (UnicodeDecodeError, ValueError) as e:
+                chk.same(f"{args[0]}: valid JSON in UTF-8", str(e), "")
+                continue
+            want = os.path.join(d, "run \ufffd\ufffd \"quoted\" back\\slash \u00e9 \ufffd\ufffd", "mass12.dat")
+            chk.same(f"{args[0]}: the path with U+FFFD for its stray bytes", d_json["mass_source"], want)
+            # No value is inf or NaN: the Rutherford cross sections at 0 deg are null, with the reason.
+            for b in d_json.get("blocks", []):
+                for r in b["rows"]:
+                    if r.get("rutherford_cm", 0) is None:
+                        chk.same("a divergent cross section says so", "Rutherford c.m. (mb/sr) is infinite" in r["note"], True)
+
+
 def case_table_layout(calc, table, chk):
     """The terminal table: a head per block, units under the column names, aligned columns."""
     st, out, err = run(calc, ["7Li(p,n)7Be", "--energy", "1.9", "--lab", "0,50"])
@@ -568,6 +595,8 @@ def main():
     if args.list:
         print("\n".join(CASES))
         return 0
+    global TABLE_PATH
+    TABLE_PATH = args.table
     table = table_masses(args.table)
     failed = 0
     for name, f in CASES.items():

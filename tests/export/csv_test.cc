@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "export_test_util.h"
+#include "text/csv_field.h"
 
 namespace tamsor::xport {
 namespace {

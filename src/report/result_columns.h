@@ -1,0 +1,150 @@
+// The columns of the results as tamsor-calc and tamsor-export hand them on,
+// defined once: per column its CSV name (with its unit, as users' scripts
+// read the header), its JSON key, its head and unit in the aligned table, and
+// what it holds. Each command lists the columns it writes, in its order, by
+// these names, and computes the cells itself (calc from the engine's values,
+// export from the fields of the results file); a column both write has one
+// entry here, so the two cannot name the same quantity differently.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+namespace tamsor::result_columns {
+
+/// One quantity of a result row or of a measured point.
+enum class Id {
+  // The block a row belongs to.
+  block, reaction, level_d, rest_energy_d, energy, energy_to_head_digits, momentum, q_value,
+  cone_c, cone_d,
+  // One solution of one angle.
+  branch_c, cm_angle_c, lab_angle_c, kinetic_c, jacobian_c,
+  branch_d, lab_angle_d, kinetic_d, jacobian_d,
+  level_c, threshold, cm_angle_d, momentum_c, velocity_c, momentum_d, velocity_d,
+  brho_c, brho_d, tof_c, tof_d, rutherford_cm, rutherford_lab_c, rutherford_lab_d,
+  requested, note,
+  // What a measured point of C gives.
+  excitation_d, invariant_mass_d, dex_dt_c, dex_dtheta_c, reason,
+};
+
+/// How a cell reads: a number, or a word or text.
+enum class Kind { number, text };
+
+struct Column {
+  Id id;
+  std::string_view csv;    ///< the CSV header's name; empty: not in any CSV
+  std::string_view json;   ///< the JSON key
+  std::string_view head;   ///< the aligned table's column name
+  std::string_view unit;   ///< the line under it in the table; empty: none
+  Kind kind;
+  std::string_view help;   ///< what it holds, for --help and the README
+};
+
+inline constexpr std::array columns = {
+    Column{Id::block, "block", "block", "block", "", Kind::number,
+           "the block's number, from 1: one per level of C, level of D and projectile energy"},
+    Column{Id::reaction, "reaction", "reaction", "reaction", "", Kind::text,
+           "the reaction as the command names it: tamsor-calc as it was given, tamsor-export "
+           "the title of the results file"},
+    Column{Id::level_d, "level energy of D (MeV)", "level_d", "level D", "MeV", Kind::number,
+           "excitation energy of the residual nucleus D"},
+    Column{Id::rest_energy_d, "rest energy of D (MeV)", "rest_energy_d", "m D", "MeV", Kind::number,
+           "rest energy of D, its level energy included"},
+    Column{Id::energy, "incident lab energy (MeV)", "energy", "E", "MeV", Kind::number,
+           "kinetic energy of the projectile A in the laboratory"},
+    Column{Id::energy_to_head_digits, "incident lab energy to the head's digits (MeV)",
+           "energy_to_head_digits", "E head", "MeV", Kind::number,
+           "the projectile energy worked out from the c.m. energy and the masses to the digits "
+           "the block's head carries"},
+    Column{Id::momentum, "incident lab momentum (MeV/c)", "momentum", "p A", "MeV/c", Kind::number,
+           "momentum of the projectile in the laboratory"},
+    Column{Id::q_value, "Q-value (MeV)", "q_value", "Q", "MeV", Kind::number,
+           "(m_A + m_B) - (m_C + m_D), the levels included"},
+    Column{Id::cone_c, "cone half angle of C (deg)", "cone_c", "cone C", "deg", Kind::number,
+           "half opening angle of the forward cone of C, inside which each lab angle has two "
+           "solutions; empty without one"},
+    Column{Id::cone_d, "cone half angle of D (deg)", "cone_d", "cone D", "deg", Kind::number,
+           "half opening angle of the forward cone of D; empty without one"},
+    Column{Id::branch_c, "branch_C", "branch_c", "branch C", "", Kind::text,
+           "single, or forward or backward: which of the two solutions of C's angle inside its cone"},
+    Column{Id::cm_angle_c, "c.m. angle of C (deg)", "cm_angle_c", "cm angle C", "deg", Kind::number,
+           "angle of C in the c.m. system"},
+    Column{Id::lab_angle_c, "lab angle of C (deg)", "lab_angle_c", "lab angle C", "deg", Kind::number,
+           "angle of C in the laboratory"},
+    Column{Id::kinetic_c, "kinetic energy of C (MeV)", "kinetic_c", "T C", "MeV", Kind::number,
+           "kinetic energy of C in the laboratory"},
+    Column{Id::jacobian_c, "Jacobian of C (dOmega_lab/dOmega_cm)", "jacobian_c", "Jacobian C",
+           "dOlab/dOcm", Kind::number,
+           "laboratory solid angle of C per c.m. solid angle; negative on the backward branch"},
+    Column{Id::branch_d, "branch_D", "branch_d", "branch D", "", Kind::text,
+           "single, forward or backward, for D as for C"},
+    Column{Id::lab_angle_d, "lab angle of D (deg)", "lab_angle_d", "lab angle D", "deg", Kind::number,
+           "angle of D in the laboratory; empty when D is at rest"},
+    Column{Id::kinetic_d, "kinetic energy of D (MeV)", "kinetic_d", "T D", "MeV", Kind::number,
+           "kinetic energy of D in the laboratory"},
+    Column{Id::jacobian_d, "Jacobian of D (dOmega_lab/dOmega_cm)", "jacobian_d", "Jacobian D",
+           "dOlab/dOcm", Kind::number,
+           "laboratory solid angle of D per c.m. solid angle of C; empty when D is at rest"},
+    Column{Id::level_c, "level energy of C (MeV)", "level_c", "level C", "MeV", Kind::number,
+           "excitation energy of the outgoing particle C"},
+    Column{Id::threshold, "threshold (MeV)", "threshold", "threshold", "MeV", Kind::number,
+           "projectile energy of the threshold; empty for Q >= 0"},
+    Column{Id::cm_angle_d, "c.m. angle of D (deg)", "cm_angle_d", "cm angle D", "deg", Kind::number,
+           "angle of D in the c.m. system, 180 deg less C's"},
+    Column{Id::momentum_c, "momentum of C (MeV/c)", "momentum_c", "p C", "MeV/c", Kind::number,
+           "momentum of C in the laboratory"},
+    Column{Id::velocity_c, "velocity of C (c)", "beta_c", "beta C", "c", Kind::number,
+           "velocity of C in the laboratory"},
+    Column{Id::momentum_d, "momentum of D (MeV/c)", "momentum_d", "p D", "MeV/c", Kind::number,
+           "momentum of D in the laboratory"},
+    Column{Id::velocity_d, "velocity of D (c)", "beta_d", "beta D", "c", Kind::number,
+           "velocity of D in the laboratory"},
+    Column{Id::brho_c, "B rho of C (T m)", "brho_c", "Brho C", "T m", Kind::number,
+           "magnetic rigidity of C at its charge state (with a charged C)"},
+    Column{Id::brho_d, "B rho of D (T m)", "brho_d", "Brho D", "T m", Kind::number,
+           "magnetic rigidity of D at its charge state (with a charged D)"},
+    Column{Id::tof_c, "time of flight of C (ns)", "tof_c", "tof C", "ns", Kind::number,
+           "time of C over the flight path (with --flight-path)"},
+    Column{Id::tof_d, "time of flight of D (ns)", "tof_d", "tof D", "ns", Kind::number,
+           "time of D over the flight path (with --flight-path)"},
+    Column{Id::rutherford_cm, "Rutherford c.m. (mb/sr)", "rutherford_cm", "Ruth cm", "mb/sr",
+           Kind::number, "Rutherford cross section in the c.m. system (with --rutherford)"},
+    Column{Id::rutherford_lab_c, "Rutherford lab of C (mb/sr)", "rutherford_lab_c", "Ruth lab C",
+           "mb/sr", Kind::number,
+           "Rutherford cross section of C in the laboratory, both solutions of its angle summed"},
+    Column{Id::rutherford_lab_d, "Rutherford lab of D (mb/sr)", "rutherford_lab_d", "Ruth lab D",
+           "mb/sr", Kind::number,
+           "Rutherford cross section of D in the laboratory, both solutions of its angle summed"},
+    Column{Id::requested, "", "requested", "", "deg", Kind::number,
+           "the angle asked for, of the kind of --lab, --cm or --lab-d (JSON only)"},
+    Column{Id::note, "note", "note", "note", "", Kind::text,
+           "why an angle has no solution, or which value of the row is not a finite number"},
+    Column{Id::excitation_d, "excitation energy of D (MeV)", "excitation_d", "Ex D", "MeV",
+           Kind::number, "excitation energy of D the measured point gives (the missing mass)"},
+    Column{Id::invariant_mass_d, "invariant mass of D (MeV)", "invariant_mass_d", "M D", "MeV",
+           Kind::number, "invariant mass of A + B - C"},
+    Column{Id::dex_dt_c, "dEx/dT_C (MeV/MeV)", "dex_dt_c", "dEx/dT C", "MeV/MeV", Kind::number,
+           "change of the excitation energy with the kinetic energy of C"},
+    Column{Id::dex_dtheta_c, "dEx/dtheta_C (MeV/deg)", "dex_dtheta_c", "dEx/dtheta C", "MeV/deg",
+           Kind::number, "change of the excitation energy with the lab angle of C"},
+    Column{Id::reason, "reason", "reason", "reason", "", Kind::text,
+           "why a measured point gives no excitation energy"},
+};
+
+/// The entry of a column.
+constexpr const Column& column(Id id) {
+  for (const Column& c : columns)
+    if (c.id == id) return c;
+  return columns[0];  // unreachable: every Id has its entry (checked by the tests)
+}
+
+/// The column of a CSV name, if there is one.
+constexpr std::optional<Id> by_csv_name(std::string_view name) {
+  for (const Column& c : columns)
+    if (!c.csv.empty() && c.csv == name) return c.id;
+  return std::nullopt;
+}
+
+}  // namespace tamsor::result_columns
