@@ -16,10 +16,10 @@ import sys
 # What each layer may use, lowest first: the values and the physics at the
 # bottom, the program's entry at the top.
 ALLOWED = {
-    "text": set(),                      # fields and records: value in, characters out
+    "text": set(),                      # fields and records, the mass table's columns
     "engine": set(),                    # the physics: values and pure functions
     "io": {"text"},                     # keyboard, screen, files, the working folder
-    "masses": {"text", "io", "engine"},  # mass tables and particle files
+    "masses": {"text", "engine"},       # mass tables and particle files as values
     "report": {"text", "io", "engine"},  # result blocks and kinematics reports
     "dialogue": {"text", "io", "engine", "masses", "report"},  # the questions and the run
     "main": {"text", "io", "engine", "masses", "report", "dialogue"},
