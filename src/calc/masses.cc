@@ -119,9 +119,12 @@ bool masses_from_table(const TableFile& table, const ReactionNotation& notation,
         error = {2, head + what_it_has(table, n.z)};
         break;
       case MassFault::estimate:
+        error = {2, head + ": its mass excess on line " + std::to_string(fault.line) + ", " +
+                        fault.field + ", is an estimate ('#' for the point), which tamsor "
+                        "does not use"};
+        break;
       case MassFault::unreadable_excess:
-        error = {2, head + ": line " + std::to_string(fault.line) + ": " + fault.reason +
-                        ", and tamsor takes no mass from it"};
+        error = {2, head + ": line " + std::to_string(fault.line) + ": " + fault.reason};
         break;
       case MassFault::negative_charge:
         error = {2, "the " + who + numbers + " has no nuclear mass: " + fault.reason};

@@ -67,6 +67,7 @@ struct MassTableError {
   int line = 0;     ///< the line of the table concerned, 0 for none
   int slot = -1;    ///< the slot concerned, -1 for none
   Nuclide nuclide;  ///< its charge and mass numbers
+  std::string field;   ///< the mass excess at fault, without its outer blanks
   std::string reason;  ///< in words, with the columns and what they hold
   explicit operator bool() const { return fault != MassFault::none; }
 };
