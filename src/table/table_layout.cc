@@ -75,7 +75,7 @@ bool right_justified_integer(std::string_view f, int& value) {
   return true;
 }
 
-// The mass-excess field of the 2012 layout (columns 29-41) as tamsor reads it: a
+// The mass-excess field of the 2012 layout as tamsor reads it: a
 // number (sign, digits, an optional point and decimals), or an estimate with '#'
 // in place of the point. Blanks may lead and trail, not stand inside.
 enum class Excess { none, number, estimate };
@@ -101,7 +101,8 @@ Excess mass_excess_kind(std::string_view f) {
   if (separator == columns::estimate_mark) return Excess::estimate;
   double kev;
   char buf[16];
-  return read_real_field(column_field(f, 1, static_cast<int>(f.size()), buf), 5, true, kev)
+  return read_real_field(column_field(f, 1, static_cast<int>(f.size()), buf),
+                         columns::column(Holds::mass_excess).decimals, true, kev)
              ? Excess::number
              : Excess::none;
 }
