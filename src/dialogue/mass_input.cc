@@ -48,8 +48,9 @@ std::optional<MassExcesses> look_up_masses(Console& con, Reaction& reaction) {
     return std::nullopt;
   }
   con.report_line(FreeRecord().text(" Opened ").text(table_file).view());
-  // The whole lines before a read error; the look-up below reads no further
-  // than it needs, so an error past the lines it needs is none.
+  // The table's whole lines up to a read error. The look-up takes the lines up
+  // to its last nuclide only, so a read error past them changes nothing, as
+  // when the table was read a line at a time.
   std::string bytes;
   const bool whole = read_text(*file, bytes);
   file.reset();

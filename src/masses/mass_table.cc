@@ -139,25 +139,22 @@ TableMasses masses_of(const MassTable& table, const std::array<Nuclide, 4>& part
       }
       // The matched line stays the pass's place: the next slot searches it again.
       const TableLine& line = table.nuclides[next];
-      const std::string columns_text = "columns " + std::to_string(excess_column.from) + "-" +
-                                       std::to_string(excess_column.to());
-      const std::size_t b = line.excess_field.find_first_not_of(' ');
-      const std::string trimmed =
-          b == std::string::npos
-              ? std::string()
-              : line.excess_field.substr(b, line.excess_field.find_last_not_of(' ') - b + 1);
+      // A mass excess the look-up cannot take: the line, its columns as they
+      // stand and why.
+      auto excess_fault = [&](MassFault f, const char* why) {
+        fault(f, s, want, line.line,
+              "its mass excess in columns " + std::to_string(excess_column.from) + "-" +
+                  std::to_string(excess_column.to()) + " (\"" + line.excess_field + "\") " + why);
+        const std::size_t b = line.excess_field.find_first_not_of(' ');
+        if (b != std::string::npos)
+          error.field = line.excess_field.substr(b, line.excess_field.find_last_not_of(' ') - b + 1);
+      };
       if (line.excess_field.find(columns::estimate_mark) != std::string::npos) {
-        fault(MassFault::estimate, s, want, line.line,
-              "its mass excess in " + columns_text + " (\"" + line.excess_field +
-                  "\") is an estimate, '#' in place of the point");
-        error.field = trimmed;
+        excess_fault(MassFault::estimate, "is an estimate, '#' in place of the point");
         return m;
       }
       if (!read_real_field(line.excess_field, excess_column.decimals, true, found.excess_kev)) {
-        fault(MassFault::unreadable_excess, s, want, line.line,
-              "its mass excess in " + columns_text + " (\"" + line.excess_field +
-                  "\") is not a number");
-        error.field = trimmed;
+        excess_fault(MassFault::unreadable_excess, "is not a number");
         return m;
       }
       found.symbol = line.symbol;
