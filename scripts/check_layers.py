@@ -18,11 +18,11 @@ import sys
 # bottom, the program's entry at the top.
 PRINTED = "engine/as_printed"
 ALLOWED = {
-    "text": set(),                      # fields and records: value in, characters out
+    "text": set(),                      # fields and records, the mass table's columns
     "engine": set(),                    # the physics: values and pure functions
     PRINTED: {"engine"},                # the dialogue's own arithmetic, on the engine's values
     "io": {"text"},                     # keyboard, screen, files, the working folder
-    "masses": {"text", "io", "engine"},  # mass tables and particle files
+    "masses": {"text", "engine"},       # mass tables and particle files as values
     "report": {"text", "io", "engine", PRINTED},  # result blocks and kinematics reports
     "dialogue": {"text", "io", "engine", PRINTED, "masses", "report"},  # the questions and the run
     "main": {"text", "io", "engine", PRINTED, "masses", "report", "dialogue"},

@@ -317,7 +317,7 @@ int run_calc(int argc, const char* const* argv, std::istream& in, std::ostream& 
   }
 
   // ---- the masses
-  MassTable table;
+  TableFile table;
   MassError mass_error;
   ReactionData data;
   auto file_error = [&err](const MassError& e) {
@@ -347,6 +347,8 @@ int run_calc(int argc, const char* const* argv, std::istream& in, std::ostream& 
     data.mass_source = table.path + (table.converted ? " (2020 layout, converted)" : "");
   } else {
     if (!masses_from_particle_file(particle_file, data.notation, data.reaction, mass_error))
+      return file_error(mass_error);
+    if (!missing && !levels_of_d(data.reaction, particle_file, levels_d, req.levels_d, mass_error))
       return file_error(mass_error);
     data.mass_source = particle_file;
   }

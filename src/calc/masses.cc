@@ -3,13 +3,7 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <memory>
-#include <sstream>
 
-#include "text/text_record.h"
-#include "io/console.h"
-#include "io/disk.h"
-#include "masses/mass_table.h"
 #include "masses/particle_file.h"
 #include "table/table_files.h"
 #include "table/table_layout.h"
@@ -17,51 +11,6 @@
 namespace tamsor::calc {
 
 namespace {
-
-// A folder of one file: whatever name the program opens, it reads `bytes`;
-// nothing can be written.
-class OneFileDisk final : public Disk {
- public:
-  explicit OneFileDisk(std::string bytes) : bytes_(std::move(bytes)) {}
-  std::unique_ptr<std::istream> open_for_reading(const std::string&) override {
-    return std::make_unique<std::istringstream>(bytes_);
-  }
-  std::unique_ptr<std::ostream> open_for_writing(const std::string&) override { return nullptr; }
-  bool close(std::ostream& file) override { return static_cast<bool>(file.flush()); }
-
- private:
-  std::string bytes_;
-};
-
-// The program's screen lines as one text, blanks at the ends of lines and
-// empty lines left out: what a failed look-up said.
-std::string screen_text(const std::string& screen) {
-  std::istringstream in(screen);
-  std::string line, out;
-  while (std::getline(in, line)) {
-    const std::size_t b = line.find_first_not_of(' ');
-    if (b == std::string::npos) continue;
-    const std::size_t e = line.find_last_not_of(' ');
-    if (!out.empty()) out += "; ";
-    out += line.substr(b, e - b + 1);
-  }
-  return out;
-}
-
-KnownNuclides nuclides_of(const std::string& bytes) {
-  KnownNuclides known;
-  std::istringstream in(bytes);
-  std::string line;
-  char buf[16];
-  for (int n = 1; std::getline(in, line); ++n) {
-    if (n < 40) continue;
-    int z, a;
-    if (read_integer_field(column_field(line, 10, 5, buf), true, z) &&
-        read_integer_field(column_field(line, 15, 5, buf), true, a))
-      known.insert({z, a});
-  }
-  return known;
-}
 
 std::string executable_folder() {
   char path[4096];
@@ -77,9 +26,28 @@ bool readable(const std::string& path) {
   return static_cast<bool>(f);
 }
 
+std::array<Nuclide, 4> nuclides_of(const ReactionNotation& notation) {
+  std::array<Nuclide, 4> n{};
+  for (std::size_t s = 0; s < 4; ++s) n[s] = notation.particles[s].nuclide;
+  return n;
+}
+
+// What the table has of the element of `z`: "; it has Li from A = 3 to 13".
+std::string what_it_has(const TableFile& table, int z) {
+  int lo = 0, hi = 0;
+  for (const auto& [zz, a] : table.nuclides)
+    if (zz == z) {
+      if (lo == 0) lo = a;
+      hi = a;
+    }
+  if (lo == 0) return "";
+  return "; it has " + std::string(element_symbol(z)) + " from A = " + std::to_string(lo) +
+         " to " + std::to_string(hi);
+}
+
 }  // namespace
 
-bool read_mass_table(const std::string& path, MassTable& table, MassError& error) {
+bool read_mass_table(const std::string& path, TableFile& table, MassError& error) {
   std::string bytes, why;
   if (!table::read_file(path, bytes, why)) {
     error = {1, why};
@@ -87,14 +55,24 @@ bool read_mass_table(const std::string& path, MassTable& table, MassError& error
   }
   table::Layout layout;
   table::TableError bad;
-  if (!table::convert_table(bytes, table.bytes, layout, bad)) {
+  std::string in_2012_layout;
+  if (!table::convert_table(bytes, in_2012_layout, layout, bad)) {
     error = {1, "the mass table " + path + " does not read as one: line " +
                     std::to_string(bad.line) + ": " + bad.reason};
     return false;
   }
+  MassTableError fault;
+  table.table = parse_mass_table(in_2012_layout, fault);
+  if (fault) {
+    error = {1, "the mass table " + path + " does not read as one: line " +
+                    std::to_string(fault.line) + ": " + fault.reason};
+    return false;
+  }
   table.path = path;
   table.converted = layout == table::Layout::ame2020;
-  table.nuclides = nuclides_of(table.bytes);
+  table.nuclides.clear();
+  for (const TableLine& line : table.table.nuclides)
+    table.nuclides.insert({line.nuclide.z, line.nuclide.a});
   return true;
 }
 
@@ -113,53 +91,56 @@ std::string find_shipped_table(const std::string& file, std::string& tried) {
   return "";
 }
 
-bool masses_from_table(const MassTable& table, const ReactionNotation& notation, bool atomic,
+bool masses_from_table(const TableFile& table, const ReactionNotation& notation, bool atomic,
                        Reaction& reaction, MassError& error) {
   static constexpr const char* role[4] = {"projectile", "target", "outgoing particle",
                                           "residual nucleus"};
   for (int s = 0; s < 4; ++s) {
     const Particle& p = notation.particles[static_cast<std::size_t>(s)];
-    if (is_photon(p)) continue;  // massless, no table line
-    if (!p.nucleus) {
+    if (!p.nucleus && !is_photon(p)) {
       error = {2, "the " + std::string(role[s]) + " " + p.name +
                       " is not in a mass table: give its mass in a particle file (--particle-file)"};
       return false;
     }
-    if (!table.nuclides.count({p.nuclide.z, p.nuclide.a})) {
-      error = {2, "the mass table " + table.path + " has no " + p.name + " (Z = " +
-                      std::to_string(p.nuclide.z) + ", A = " + std::to_string(p.nuclide.a) + ")"};
-      int lo = 0, hi = 0;
-      for (const auto& [z, a] : table.nuclides)
-        if (z == p.nuclide.z) {
-          if (lo == 0) lo = a;
-          hi = a;
-        }
-      if (lo > 0)
-        error.message += "; it has " + std::string(element_symbol(p.nuclide.z)) + " from A = " +
-                         std::to_string(lo) + " to " + std::to_string(hi);
-      return false;
+  }
+  MassTableError fault;
+  const TableMasses m = masses_of(table.table, nuclides_of(notation),
+                                  atomic ? MassKind::atomic : MassKind::nuclear, fault);
+  if (fault) {
+    const Nuclide& n = fault.nuclide;
+    const std::string who = fault.slot >= 0
+                                ? notation.particles[static_cast<std::size_t>(fault.slot)].name
+                                : std::string("a particle");
+    const std::string numbers = " (Z = " + std::to_string(n.z) + ", A = " + std::to_string(n.a) + ")";
+    const std::string head = "the mass table " + table.path + " has no " + who + numbers;
+    switch (fault.fault) {
+      case MassFault::not_in_table:
+      case MassFault::charge_above_118:
+        error = {2, head + what_it_has(table, n.z)};
+        break;
+      case MassFault::estimate:
+        error = {2, head + ": its mass excess on line " + std::to_string(fault.line) + ", " +
+                        fault.field + ", is an estimate ('#' for the point), which tamsor "
+                        "does not use"};
+        break;
+      case MassFault::unreadable_excess:
+        error = {2, head + ": line " + std::to_string(fault.line) + ": " + fault.reason};
+        break;
+      case MassFault::negative_charge:
+        error = {2, "the " + who + numbers + " has no nuclear mass: " + fault.reason};
+        break;
+      default:
+        error = {1, "the mass table " + table.path + " does not read as one: line " +
+                        std::to_string(fault.line) + ": " + fault.reason};
+        break;
     }
-  }
-  reaction = Reaction{};
-  for (int s = 0; s < 4; ++s)
-    reaction.particles[static_cast<std::size_t>(s)] = notation.particles[static_cast<std::size_t>(s)].nuclide;
-  reaction.mev_per_u = standard_mev_per_u;
-  reaction.atomic = atomic;
-  OneFileDisk disk(table.bytes);
-  std::istringstream keyboard;
-  std::ostringstream screen;
-  Console con(keyboard, screen, disk);
-  bool found = false;
-  try {
-    found = check_charges(con, reaction) && look_up_masses(con, reaction).has_value();
-  } catch (const RunStopped&) {
-    found = false;
-  }
-  if (!found) {
-    error = {1, "the masses of " + notation.text + " could not be read from " + table.path +
-                    ": " + screen_text(screen.str())};
     return false;
   }
+  reaction = Reaction{};
+  reaction.particles = nuclides_of(notation);
+  reaction.atomic = atomic;
+  reaction.mev_per_u = m.mev_per_u;
+  reaction.mass_u = m.mass_u;
   return true;
 }
 
@@ -170,20 +151,35 @@ bool masses_from_particle_file(const std::string& path, const ReactionNotation& 
     error = {1, why};
     return false;
   }
-  reaction = Reaction{};
-  for (int s = 0; s < 4; ++s)
-    reaction.particles[static_cast<std::size_t>(s)] = notation.particles[static_cast<std::size_t>(s)].nuclide;
-  OneFileDisk disk(bytes);
-  std::istringstream keyboard;
-  std::ostringstream screen;
-  Console con(keyboard, screen, disk);
-  std::string name = "particles.par";
-  name.resize(particle_file_length, ' ');
-  if (!tamsor::masses_from_particle_file(con, reaction, name)) {
-    error = {1, "the particle file " + path + " does not read as one (four masses in u, " +
-                    "the mass unit and the levels of D, as tamsor writes it)"};
+  ParticleFileError fault;
+  const ParticleFile file = parse_particle_file(bytes, fault);
+  if (fault) {
+    error = {1, "the particle file " + path + " does not read as one: line " +
+                    std::to_string(fault.line) + ": " + fault.reason};
     return false;
   }
+  reaction = Reaction{};
+  reaction.particles = nuclides_of(notation);
+  if (file.title) reaction.title = *file.title;
+  if (file.mev_per_u) reaction.mev_per_u = mass_unit_of(*file.mev_per_u);
+  reaction.mass_u = rest_masses_of(file);
+  reaction.levels = file.levels;
+  return true;
+}
+
+bool levels_of_d(const Reaction& reaction, const std::string& particle_file,
+                 const std::vector<double>& asked, std::vector<double>& levels, MassError& error) {
+  const std::size_t in_file = reaction.levels.size();
+  if (!asked.empty() && in_file > 0) {
+    error = {2, "--level decides the levels of D, and the particle file " + particle_file +
+                    " has " + std::to_string(in_file) + (in_file == 1 ? " level" : " levels") +
+                    " of its own: drop --level to compute the file's levels, or take a file "
+                    "without levels"};
+    return false;
+  }
+  if (!asked.empty()) levels = asked;
+  else if (in_file > 0) levels = reaction.levels;
+  else levels = {0.0};
   return true;
 }
 

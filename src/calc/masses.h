@@ -1,6 +1,7 @@
 // The rest masses of a reaction for tamsor-calc: from a mass table (the 2012
-// layout, or the 2020 layout converted to it), with the program's own look-up
-// and electron binding, or from a particle file read as the program reads it.
+// layout, or the 2020 layout converted to it) through parse_mass_table and
+// masses_of, or from a particle file through parse_particle_file; the
+// messages name the file and what it lacks.
 #pragma once
 
 #include <string>
@@ -8,27 +9,28 @@
 
 #include "calc/notation.h"
 #include "engine/reaction.h"
+#include "masses/mass_table.h"
 
 namespace tamsor::calc {
 
-/// A mass table in the 2012 layout, as text, with the file it came from.
-struct MassTable {
-  std::string path;   ///< as the user named it, or the shipped table found
-  std::string bytes;  ///< the table in the 2012 layout (converted when it was in the 2020 one)
-  bool converted = false;
+/// A mass table file, read and in the 2012 layout.
+struct TableFile {
+  std::string path;        ///< as the user named it, or the shipped table found
+  bool converted = false;  ///< it was in the 2020 layout
+  tamsor::MassTable table;
   KnownNuclides nuclides;  ///< every (Z, A) with a line in the table
 };
 
 /// What went wrong while loading, to be said on the standard error.
 struct MassError {
-  int status = 1;  ///< 1 for a file or table problem, 2 for a reaction the table cannot serve
+  int status = 1;  ///< 1 for a file that cannot be read, 2 for a reaction the masses cannot serve
   std::string message;
 };
 
 /// Reads the table file `path`; one in the 2020 layout is converted into the
-/// 2012 one. Returns false with the file named in the error when it cannot be
-/// read or is not a mass table.
-bool read_mass_table(const std::string& path, MassTable& table, MassError& error);
+/// 2012 one. Returns false with the file named in the error (status 1) when it
+/// cannot be read or is not a mass table.
+bool read_mass_table(const std::string& path, TableFile& table, MassError& error);
 
 /// The shipped table, "mass12.dat" (or the 2020 one, "mass_1.mas20.txt"),
 /// looked for beside the executable as installed (../share/tamsor), in the
@@ -37,15 +39,25 @@ bool read_mass_table(const std::string& path, MassTable& table, MassError& error
 std::string find_shipped_table(const std::string& file, std::string& tried);
 
 /// The masses of the four particles of `notation` from the table: nuclear
-/// masses with the program's electron binding, atomic ones when `atomic`.
-/// A particle the table does not have (a meson, a nuclide beyond it) is an
-/// error naming it.
-bool masses_from_table(const MassTable& table, const ReactionNotation& notation, bool atomic,
+/// masses with the program's electron correction, atomic ones when `atomic`.
+/// A particle the table cannot serve (a meson, a nuclide it has not, one whose
+/// mass it gives only as an estimate) is an error of status 2 naming it.
+bool masses_from_table(const TableFile& table, const ReactionNotation& notation, bool atomic,
                        Reaction& reaction, MassError& error);
 
-/// The masses, mass unit and levels from the particle file `path`, read as the
-/// program reads it; the particles' numbers from `notation`.
+/// The masses, mass unit and levels of D from the particle file `path`, read
+/// as the program reads it; the particles' numbers from `notation`. A file
+/// that cannot be read or does not read as a particle file is an error of
+/// status 1 with its line and the reason.
 bool masses_from_particle_file(const std::string& path, const ReactionNotation& notation,
                                Reaction& reaction, MassError& error);
+
+/// The levels of D to compute: those of `--level` (`asked`), else the level
+/// table of a particle file as the dialogue takes it, every entry a block in
+/// the file's order (the ground state is a block when the table holds 0), else
+/// the ground state. Both `--level` and a file with levels is an error of
+/// status 2: one of the two has to go.
+bool levels_of_d(const Reaction& reaction, const std::string& particle_file,
+                 const std::vector<double>& asked, std::vector<double>& levels, MassError& error);
 
 }  // namespace tamsor::calc

@@ -12,28 +12,36 @@ void append_levels(Record& r, const std::vector<double>& table, std::size_t firs
   for (std::size_t i = first; i < table.size() && i < first + 10; ++i) r.fixed(8, 5, table[i]);
 }
 
-int enter_levels(Console& con, Reaction& reaction) {
+int enter_levels(Console& con, Reaction& reaction, LevelEntry entry) {
   std::vector<double>& table = reaction.levels;
   table.clear();
   if (!con.ask_yes(" Enter y[es] for excited states of the residual nucleus ")) return 0;
   con.say(" Enter # of energy levels in residual nucleus ");
   int level_count = read_numeric_answer(con).first_integer;
-  // One level typed as a count is the ground state alone: the one-entry table
-  // holds 0, so that a particle file written after it does too.
-  if (level_count == 1) table.push_back(0);
-  if (level_count <= 1) return level_count;
+  if (entry == LevelEntry::mass_input) {
+    // One level typed as a count is the ground state alone: the one-entry table
+    // holds 0, so that a particle file written after it does too.
+    if (level_count == 1) table.push_back(0);
+    if (level_count <= 1) return level_count;
+  } else if (level_count < 1) {
+    return 0;
+  }
   if (level_count > max_levels) level_count = max_levels;
   table.reserve(static_cast<std::size_t>(level_count));
   Record r;
-  r.text(" Enter ")
-      .integer(2, level_count)
-      .text(" level energy values (MeV): LINE-BY-LINE ")
-      .text("\"<enter>\"")
-      .text(" terminates input ");
+  if (entry == LevelEntry::mass_input) {
+    r.text(" Enter ")
+        .integer(2, level_count)
+        .text(" level energy values (MeV): LINE-BY-LINE ")
+        .text("\"<enter>\"")
+        .text(" terminates input ");
+  } else {
+    r.text(" Enter").integer(3, level_count).text(" level energies in MeV ? one per line");
+  }
   con.screen_line(r.view());
   for (int i = 1; i <= level_count; ++i) {
     const NumericAnswer level = read_numeric_answer(con);
-    if (level.empty) return i - 1;
+    if (level.empty && entry == LevelEntry::mass_input) return i - 1;
     table.push_back(level.first_real);
   }
   return level_count;

@@ -12,12 +12,20 @@ namespace tamsor {
 
 class Console;
 
-/// Typed entry of the level table of D during the mass input, into r.levels.
-/// Returns the count as typed: 0 when no levels are wanted (or the first energy
-/// is empty), 1 for the ground state alone (a table holding 0), a count at or
-/// below 0 as it was typed (no table), else the number of energies taken (at
-/// most 30; an empty answer ends the entry).
-int enter_levels(Console& con, Reaction& r);
+/// The two places the level table of D is typed: the mass input, right after
+/// the look-up, and the particle-file writer, when the mass input took none.
+/// They ask the same two questions and differ after the count: at the mass
+/// input a count of 1 is the ground state alone and an empty answer ends the
+/// energies; at the writer every counted energy is asked and an empty answer
+/// is 0.
+enum class LevelEntry { mass_input, particle_file };
+
+/// Typed entry of the level table of D into r.levels (emptied first). Returns
+/// the count: 0 when no levels are wanted; at the mass input a count at or
+/// below 1 as it was typed (1: the table holds 0; else no table) and the
+/// number of energies taken before an empty answer; at the writer 0 for a
+/// count below 1. A count above 30 is 30.
+int enter_levels(Console& con, Reaction& r, LevelEntry entry);
 
 /// Lists the level table of D on the screen and asks for the number of levels
 /// and the first one; the session's selection becomes those consecutive table

@@ -7,10 +7,11 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "dialogue/excited_levels.h"
-#include "dialogue/numeric_input.h"
 #include "io/console.h"
+#include "dialogue/particle_file_input.h"
 #include "masses/particle_file.h"
 #include "text/text_record.h"
 
@@ -18,18 +19,29 @@ namespace tamsor {
 
 namespace {
 
-// Lines 3 and 4: the mass bases (with the level count when there are levels)
-// and the mass excesses in 1e-3 u.
-void write_masses(std::ostream& f, const Reaction& reaction, const MassExcesses& excess,
-                  int level_count) {
-  Record bases;
-  for (const Nuclide& n : reaction.particles) bases.fixed(12, 5, n.a);
-  if (level_count != 0) bases.integer(2, level_count);
-  write_line(f, bases.view());
-  Record excesses;
-  for (double e : excess) excesses.fixed(12, 6, e);
-  write_line(f, excesses.view());
+// The file of the masses just looked up: the mass numbers as bases, the
+// excesses, the unit and the title, and the levels with their count.
+ParticleFile file_of(const Reaction& reaction, const MassExcesses& excess, int level_count) {
+  ParticleFile file;
+  file.title = title_for_file(reaction.title);
+  file.mev_per_u = reaction.mev_per_u;
+  for (std::size_t s = 0; s < 4; ++s) {
+    file.base[s] = reaction.particles[s].a;
+    file.excess[s] = excess[s];
+  }
+  file.level_count = level_count;
+  file.levels = reaction.levels;
+  return file;
 }
+
+// Lines first .. end - 1 of a file.
+void write_lines(std::ostream& f, const std::vector<std::string>& lines, std::size_t first,
+                 std::size_t end) {
+  for (std::size_t i = first; i < end && i < lines.size(); ++i) write_line(f, lines[i]);
+}
+
+// Lines of the file ahead of the levels' question: the comment and the title.
+constexpr std::size_t head_lines = 2;
 
 }  // namespace
 
@@ -63,38 +75,10 @@ void offer_particle_file(Console& con, Reaction& reaction, Session& session,
   // the level questions closes it with the lines it holds.
   std::ostream& f = con.hold_particle_file(std::move(file), session.particle_file);
 
-  Record line1;
-  line1.text("C").blanks(41);
-  write_line(f, line1.view());
-  Record line2;
-  line2.text(" ").text(std::string_view(reaction.title).substr(0, 49)).text(" uses ");
-  line2.fixed(12, 7, reaction.mev_per_u);
-  write_line(f, line2.view());
-
-  if (level_count == 0) {
-    if (con.ask_yes(" Enter y[es] for excited states of the residual nucleus ")) {
-      con.say(" Enter # of energy levels in residual nucleus ");
-      const int typed_count = read_numeric_answer(con).first_integer;
-      if (typed_count >= 1) {
-        level_count = typed_count > max_levels ? max_levels : typed_count;
-        Record r;
-        r.text(" Enter").integer(3, level_count).text(" level energies in MeV ? one per line");
-        con.screen_line(r.view());
-        reaction.levels.clear();
-        for (int i = 1; i <= level_count; ++i)
-          reaction.levels.push_back(read_numeric_answer(con).first_real);
-      }
-    }
-  }
-  write_masses(f, reaction, excess, level_count);
-  if (level_count < 0) write_line(f, "");
-  for (std::size_t i = 0; i < reaction.levels.size(); i += 10) {
-    Record r;
-    append_levels(r, reaction.levels, i);
-    write_line(f, r.view());
-  }
-  write_line(f, " ");
-  write_line(f, " ");
+  write_lines(f, particle_file_lines(file_of(reaction, excess, level_count)), 0, head_lines);
+  if (level_count == 0) level_count = enter_levels(con, reaction, LevelEntry::particle_file);
+  const std::vector<std::string> lines = particle_file_lines(file_of(reaction, excess, level_count));
+  write_lines(f, lines, head_lines, lines.size());
   // A write or the close that failed (a full disk) is said there, " ERROR when
   // writing " and the name; the dialogue goes on as after a written file.
   con.close_particle_file();

@@ -15,7 +15,7 @@
 #include "io/console.h"
 #include "dialogue/excited_levels.h"
 #include "dialogue/mass_input.h"
-#include "masses/particle_file.h"
+#include "dialogue/particle_file_input.h"
 #include "report/results_layout.h"
 
 namespace tamsor {

@@ -23,6 +23,21 @@ LineRead read_line(std::istream& in, std::string& line) {
   return LineRead::line;
 }
 
+bool read_text(std::istream& in, std::string& bytes) {
+  bytes.clear();
+  // Line by line, as read_line reads, but with every byte kept: a read error
+  // inside a line (the stream bad, also when getline had begun it) drops it.
+  std::string line;
+  for (;;) {
+    std::getline(in, line);
+    if (in.bad()) return false;
+    if (in.fail()) return true;  // nothing left
+    bytes += line;
+    if (in.eof()) return true;  // a last line without its line end
+    bytes += '\n';
+  }
+}
+
 std::string Console::keyboard_line() {
   // Everything written so far reaches its file before the program waits, so a
   // run that is killed at a prompt loses nothing it has reported.

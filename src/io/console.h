@@ -155,6 +155,11 @@ enum class LineRead {
 /// empty `line`.
 LineRead read_line(std::istream& in, std::string& line);
 
+/// Reads the rest of `in` into `bytes`, as read_line would read its lines: on
+/// a read error `bytes` ends with the last whole line before it (the line the
+/// error cut is dropped) and the result is false.
+bool read_text(std::istream& in, std::string& bytes);
+
 /// Writes `s` and a line end to `out`: every line the program writes goes here.
 void write_line(std::ostream& out, std::string_view s);
 

@@ -1,19 +1,18 @@
-// The atomic mass table "mass12.dat" (column layout of the 2012 atomic mass
-// evaluation) and the conversion of its atomic mass excesses into the nuclear
-// (or atomic) rest masses of the four particles.
+// The atomic mass table as a value, and the conversion of its atomic mass
+// excesses into the nuclear (or atomic) rest masses of the four particles.
 
 #include "masses/mass_table.h"
 
 #include <algorithm>
 #include <cmath>
-#include <istream>
-#include <memory>
-#include <string>
 
+#include "text/mass_table_columns.h"
+#include "text/text_lines.h"
 #include "text/text_record.h"
-#include "io/console.h"
 
 namespace tamsor {
+
+namespace columns = mass_table_columns;
 
 double electron_correction(int z, double mev_per_u) {
   // Mass of z electrons less their total binding energy, 15.73 z^(7/3) eV.
@@ -29,24 +28,57 @@ void put_in_title(std::string& title, int column, std::string_view text) {
 
 namespace {
 
-// " ERROR: mass value with Z=   6 and A=  12 not available in the 2012 ..."
-void not_available(Console& con, const Nuclide& n) {
-  Record r;
-  r.text(" ERROR: mass value with Z=")
-      .integer(4, n.z)
-      .text(" and A=")
-      .integer(4, n.a)
-      .text(" not available in the 2012 International Atomic Mass Tables");
-  con.screen_line(r.view());
+std::string field(std::string_view line, const columns::Column& c) {
+  char buf[64];
+  return std::string(column_field(line, c.from, c.width, buf));
 }
 
-// The look-up order: ascending mass number, then ascending charge number, then
-// slot order.
-std::array<int, 4> search_order(const Reaction& r) {
+std::string in_words(const Nuclide& n) {
+  return "Z = " + std::to_string(n.z) + ", A = " + std::to_string(n.a);
+}
+
+}  // namespace
+
+MassTable parse_mass_table(std::string_view bytes, MassTableError& error) {
+  error = {};
+  const std::vector<std::string_view> lines = split_lines(bytes);
+  MassTable table;
+  table.lines = static_cast<int>(lines.size());
+  if (table.lines >= columns::edition_line) {
+    char buf[8];
+    table.edition = std::string(column_field(lines[columns::edition_line - 1],
+                                             columns::edition_from, columns::edition_width, buf));
+    // The 2020 evaluation gives its excesses against its own mass unit; every
+    // other table keeps the 2012 value.
+    if (*table.edition == columns::edition_with_own_unit) table.mev_per_u = ame2020_mev_per_u;
+  }
+  if (table.lines < columns::header_lines) {
+    error.fault = MassFault::table_ends_in_header;
+    error.line = table.lines;
+    error.reason = "the table ends at line " + std::to_string(table.lines) + ", within its " +
+                   std::to_string(columns::header_lines) + " header lines";
+    return table;
+  }
+  const columns::Column& z_column = columns::column(columns::Holds::charge_number);
+  const columns::Column& a_column = columns::column(columns::Holds::mass_number);
+  for (int n = columns::header_lines + 1; n <= table.lines; ++n) {
+    const std::string_view line = lines[static_cast<std::size_t>(n - 1)];
+    char buf[16];
+    int z, a;
+    if (!read_integer_field(column_field(line, z_column.from, z_column.width, buf), true, z) ||
+        !read_integer_field(column_field(line, a_column.from, a_column.width, buf), true, a))
+      continue;
+    table.nuclides.push_back({n, {z, a}, field(line, columns::column(columns::Holds::element_symbol)),
+                              field(line, columns::column(columns::Holds::mass_excess))});
+  }
+  return table;
+}
+
+std::array<int, 4> search_order(const std::array<Nuclide, 4>& particles) {
   std::array<int, 4> order = {slot_a, slot_b, slot_c, slot_d};
-  auto before = [&r](int i, int j) {
-    const Nuclide &x = r.particles[static_cast<std::size_t>(i)],
-                  &y = r.particles[static_cast<std::size_t>(j)];
+  auto before = [&particles](int i, int j) {
+    const Nuclide &x = particles[static_cast<std::size_t>(i)],
+                  &y = particles[static_cast<std::size_t>(j)];
     return x.a != y.a ? x.a < y.a : x.z < y.z;
   };
   // A stable insertion sort of the four slots.
@@ -56,129 +88,92 @@ std::array<int, 4> search_order(const Reaction& r) {
   return order;
 }
 
-// Title columns of the mass number and symbol of each slot.
-constexpr int title_column[4] = {8, 2, 14, 20};
-
-// Atomic mass excess in keV to the mass excess and rest mass of a slot.
-double convert_mass(Console& con, Reaction& r, int slot, double kev) {
-  const Nuclide& n = r.particles[static_cast<std::size_t>(slot)];
-  double d = kev / r.mev_per_u;
-  double c = 0;
-  if (!r.atomic && n.z != 0) {
-    if (n.z < 0) {
-      con.say(" Z-error");
-      throw RunStopped{1};
-    }
-    c = electron_correction(n.z, r.mev_per_u);
-  }
-  r.mass_u[static_cast<std::size_t>(slot)] = (d - c) * 0.001 + n.a;
-  return d - c;
+int slot_above_118(const std::array<Nuclide, 4>& particles) {
+  for (int s = 0; s < 4; ++s)
+    if (particles[static_cast<std::size_t>(s)].z > 118) return s;
+  return -1;
 }
 
-}  // namespace
-
-bool check_charges(Console& con, const Reaction& r) {
-  for (const Nuclide& n : r.particles)
-    if (n.z > 118) {
-      not_available(con, n);
-      return false;
-    }
-  return true;
-}
-
-std::optional<MassExcesses> look_up_masses(Console& con, Reaction& reaction) {
-  std::unique_ptr<std::istream> file = con.disk().open_for_reading("mass12.dat");
-  if (!file) {
-    con.error(" ERROR when opening mass12.dat");
-    return std::nullopt;
-  }
-  std::istream& table = *file;
-  con.report_line(FreeRecord().text(" Opened mass12.dat").view());
-  const std::array<int, 4> order = search_order(reaction);
-  auto particle = [&reaction](int slot) -> const Nuclide& {
-    return reaction.particles[static_cast<std::size_t>(slot)];
+TableMasses masses_of(const MassTable& table, const std::array<Nuclide, 4>& particles,
+                      MassKind kind, MassTableError& error) {
+  error = {};
+  TableMasses m;
+  m.order = search_order(particles);
+  m.mev_per_u = table.mev_per_u;
+  auto fault = [&error](MassFault f, int slot, const Nuclide& n, int line, std::string reason) {
+    error.fault = f;
+    error.slot = slot;
+    error.nuclide = n;
+    error.line = line;
+    error.reason = std::move(reason);
   };
-
-  // A read error ends the look-up as a table that cannot be opened does; no
-  // line it cut is used.
-  auto unreadable = [&con] {
-    con.error(" ERROR when reading mass12.dat");
-    return std::nullopt;
-  };
-
-  std::string line;
-  char buf[16];
-  char label[4] = {' ', ' ', ' ', ' '};
-  for (int n = 1; n <= 39; ++n) {
-    const LineRead got = read_line(table, line);
-    if (got == LineRead::read_error) return unreadable();
-    if (got == LineRead::end) {
-      not_available(con, particle(order[0]));
-      return std::nullopt;
-    }
-    if (n == 8) {
-      std::string_view l = column_field(line, 16, 4, buf);
-      for (int k = 0; k < 4; ++k) label[k] = l[k];
-      con.say(std::string_view(label, 4));
-      put_in_title(reaction.title, 30, std::string_view(label, 4));
-      // The 2020 evaluation gives its excesses against its own mass unit; every
-      // other table keeps the 2012 value.
-      if (std::string_view(label, 4) == "2020") reaction.mev_per_u = ame2020_mev_per_u;
-    }
+  if (const int s = slot_above_118(particles); s >= 0) {
+    const Nuclide& n = particles[static_cast<std::size_t>(s)];
+    fault(MassFault::charge_above_118, s, n, 0,
+          "no table has a charge number above 118 (" + in_words(n) + ")");
+    return m;
+  }
+  if (table.lines < columns::header_lines) {
+    const Nuclide& n = particles[static_cast<std::size_t>(m.order[0])];
+    fault(MassFault::table_ends_in_header, m.order[0], n, table.lines,
+          "the table ends at line " + std::to_string(table.lines) + ", within its " +
+              std::to_string(columns::header_lines) + " header lines");
+    return m;
   }
 
-  // One forward pass: the line that matched one slot is searched again for the
-  // next, so a nuclide that fills two slots is found twice.
-  MassExcesses excess{};
-  bool reuse = false;
-  for (int k = 0; k < 4; ++k) {
-    const int s = order[static_cast<std::size_t>(k)];
-    const Nuclide& want = particle(s);
-    double kev = 0;
-    char symbol[2] = {' ', 'g'};
-    // A photon (Z = 0, A = 0, the residual of radiative capture) has no table
-    // line: it is massless and reads nothing, so the pass stays where it is.
-    bool photon = want.z == 0 && want.a == 0;
-    if (!photon) {
-      for (;;) {
-        if (!reuse) {
-          const LineRead got = read_line(table, line);
-          if (got == LineRead::read_error) return unreadable();
-          if (got == LineRead::end) {
-            not_available(con, want);
-            return std::nullopt;
-          }
-        }
-        reuse = false;
-        int z, a;
-        if (read_integer_field(column_field(line, 10, 5, buf), true, z) &&
-            read_integer_field(column_field(line, 15, 5, buf), true, a) && a == want.a &&
-            z == want.z)
-          break;
+  const columns::Column& excess_column = columns::column(columns::Holds::mass_excess);
+  std::size_t next = 0;  // the table line the pass looks at next
+  for (int s : m.order) {
+    const Nuclide& want = particles[static_cast<std::size_t>(s)];
+    FoundNuclide found{s, want, " g", 0};
+    // A photon (the residual of radiative capture) has no table line: it is
+    // massless and reads nothing, so the pass stays where it is.
+    if (!(want.z == 0 && want.a == 0)) {
+      while (next < table.nuclides.size() &&
+             !(table.nuclides[next].nuclide.a == want.a && table.nuclides[next].nuclide.z == want.z))
+        ++next;
+      if (next == table.nuclides.size()) {
+        fault(MassFault::not_in_table, s, want, table.lines,
+              "no line of the table has " + in_words(want) + " after the nuclides found before");
+        return m;
       }
-      if (!read_real_field(column_field(line, 29, 13, buf), 5, true, kev)) {
-        not_available(con, want);
-        return std::nullopt;
+      // The matched line stays the pass's place: the next slot searches it again.
+      const TableLine& line = table.nuclides[next];
+      // A mass excess the look-up cannot take: the line, its columns as they
+      // stand and why.
+      auto excess_fault = [&](MassFault f, const char* why) {
+        fault(f, s, want, line.line,
+              "its mass excess in columns " + std::to_string(excess_column.from) + "-" +
+                  std::to_string(excess_column.to()) + " (\"" + line.excess_field + "\") " + why);
+        const std::size_t b = line.excess_field.find_first_not_of(' ');
+        if (b != std::string::npos)
+          error.field = line.excess_field.substr(b, line.excess_field.find_last_not_of(' ') - b + 1);
+      };
+      if (line.excess_field.find(columns::estimate_mark) != std::string::npos) {
+        excess_fault(MassFault::estimate, "is an estimate, '#' in place of the point");
+        return m;
       }
-      column_field(line, 21, 2, symbol);
+      if (!read_real_field(line.excess_field, excess_column.decimals, true, found.excess_kev)) {
+        excess_fault(MassFault::unreadable_excess, "is not a number");
+        return m;
+      }
+      found.symbol = line.symbol;
     }
-    if (k == 0) {
-      con.say(" From International Atomic Mass Table:");
-      Record r;
-      r.text(" From ").text(std::string_view(label, 4)).text(" International Atomic Mass Table:");
-      con.log_line(r.view());
+    m.found.push_back(found);
+    const double d = found.excess_kev / m.mev_per_u;
+    double c = 0;
+    if (kind == MassKind::nuclear && want.z != 0) {
+      if (want.z < 0) {
+        fault(MassFault::negative_charge, s, want, 0,
+              "a nuclear mass needs a charge number of at least 0 (" + in_words(want) + ")");
+        return m;
+      }
+      c = electron_correction(want.z, m.mev_per_u);
     }
-    FreeRecord r;
-    r.integer(want.z).integer(want.a).text(std::string_view(symbol, 2)).real(kev);
-    con.screen_line(r.view());
-    Record a;
-    a.integer(3, want.a);
-    put_in_title(reaction.title, title_column[s], a.view());
-    put_in_title(reaction.title, title_column[s] + 3, std::string_view(symbol, 2));
-    excess[static_cast<std::size_t>(s)] = convert_mass(con, reaction, s, kev);
-    if (!photon) reuse = true;
+    m.mass_u[static_cast<std::size_t>(s)] = (d - c) * 0.001 + want.a;
+    m.excess[static_cast<std::size_t>(s)] = d - c;
   }
-  return excess;
+  return m;
 }
 
 }  // namespace tamsor

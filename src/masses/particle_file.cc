@@ -5,111 +5,174 @@
 #include "masses/particle_file.h"
 
 #include <cmath>
-#include <istream>
-#include <memory>
-#include <string>
-#include <vector>
 
-#include "io/console.h"
+#include "engine/reaction.h"
+#include "text/text_lines.h"
 #include "text/text_record.h"
 
 namespace tamsor {
 
-void say_with_name(Console& con, std::string_view name, std::string_view text) {
-  FreeRecord r;
-  r.text(text).text(name);
-  con.screen_line(r.view());
+namespace layout = particle_file_layout;
+
+namespace {
+
+bool read_number(std::string_view line, const layout::NumberField& f, double& value) {
+  char buf[32];
+  return read_real_field(column_field(line, f.read_from, f.read_width, buf), f.implied_decimals,
+                         f.blanks_as_zeros, value);
 }
 
-std::string particle_file_on_disk(std::string_view name) {
-  const std::size_t end = name.find_last_not_of(' ');
-  return std::string(name.substr(0, end == std::string_view::npos ? 0 : end + 1));
+bool read_count(std::string_view line, const layout::NumberField& f, int& value) {
+  char buf[8];
+  return read_integer_field(column_field(line, f.read_from, f.read_width, buf),
+                            f.blanks_as_zeros, value);
 }
 
-bool masses_from_particle_file(Console& con, Reaction& reaction, const std::string& name) {
-  say_with_name(con, name, " Tries to open ");
-  std::unique_ptr<std::istream> file = con.disk().open_for_reading(particle_file_on_disk(name));
-  if (!file) {
-    con.error(" ERROR when opening " + name);
-    return false;
-  }
-  std::istream& in = *file;
-  con.report_line(FreeRecord().text(" Opened ").text(name).view());
+std::string columns_of(const layout::NumberField& f) {
+  return "columns " + std::to_string(f.read_from) + "-" +
+         std::to_string(f.read_from + f.read_width - 1);
+}
 
-  // A file that ends early, a field that does not read and a read error all
-  // end the reading here.
-  auto damaged = [&] {
-    file.reset();
-    con.error(" ERROR when reading " + name);
-    return false;
-  };
-  int level_count = 0;
-  auto bound_levels = [&] {
-    if (level_count > max_levels) {
-      level_count = max_levels;
-      FreeRecord r;
-      r.text(" Max. allowed number of levels=").integer(30).text("!!!! check *.par file");
-      con.screen_line(r.view());
+std::string quoted_field(std::string_view line, const layout::NumberField& f) {
+  char buf[32];
+  return "\"" + std::string(column_field(line, f.read_from, f.read_width, buf)) + "\"";
+}
+
+// A line of fields written one after the other from column 1.
+Record& put(Record& r, const layout::NumberField& f, double v) {
+  if (r.len < f.write_from - 1) r.blanks(f.write_from - 1 - r.len);
+  return r.fixed(f.write_width, f.write_decimals, v);
+}
+
+}  // namespace
+
+ParticleFile parse_particle_file(std::string_view bytes, ParticleFileError& error) {
+  error = {};
+  ParticleFile file;
+  const std::vector<std::string_view> lines = split_lines(bytes);
+  std::size_t next = 0;
+  int line_number = 0;
+  std::string_view line;
+  auto next_line = [&]() {
+    ++line_number;
+    if (next >= lines.size()) {
+      error = {line_number, "the file ends before line " + std::to_string(line_number)};
+      return false;
     }
+    line = lines[next++];
+    return true;
+  };
+  auto fails = [&](const char* what, const layout::NumberField& f) {
+    error = {line_number, std::string(what) + " in " + columns_of(f) + " (" + quoted_field(line, f) +
+                              ") is not a number"};
+    return file;
   };
 
-  std::string line;
-  char buf[16];
-  double base[4] = {0, 0, 0, 0};
-  double excess[4] = {0, 0, 0, 0};
-  if (read_line(in, line) != LineRead::line) return damaged();
-  if (!line.empty() && line[0] == 'C') {
-    // Layout with title: title and mass unit, then the bases and the level count.
-    if (read_line(in, line) != LineRead::line) return damaged();
-    char title[title_length];
-    reaction.title.assign(column_field(line, 1, title_length, title));
+  if (!next_line()) return file;
+  file.with_title = !line.empty() && line[0] == layout::title_mark;
+  if (file.with_title) {
+    if (!next_line()) return file;
+    char title[layout::title_width];
+    file.title = std::string(column_field(line, 1, layout::title_width, title));
     double unit;
-    if (!read_real_field(column_field(line, 58, 11, buf), 7, false, unit)) return damaged();
-    reaction.mev_per_u = unit;
-    if (std::fabs(reaction.mev_per_u - standard_mev_per_u) > 0.2)
-      reaction.mev_per_u = standard_mev_per_u;
-    if (read_line(in, line) != LineRead::line) return damaged();
+    if (!read_number(line, layout::mass_unit, unit)) return fails("the mass unit", layout::mass_unit);
+    file.mev_per_u = unit;
+    if (!next_line()) return file;
     for (int s = 0; s < 4; ++s)
-      if (!read_real_field(column_field(line, 12 * s + 1, 12, buf), 5, false, base[s]))
-        return damaged();
-    if (!read_integer_field(column_field(line, 49, 2, buf), true, level_count)) return damaged();
-    bound_levels();
+      if (!read_number(line, layout::base(s), file.base[static_cast<std::size_t>(s)]))
+        return fails("a mass number", layout::base(s));
   } else {
-    // Layout without title: the first line is the base line, echoed as read.
-    if (!read_real_field(column_field(line, 2, 11, buf), 5, false, base[0])) return damaged();
+    if (!read_number(line, layout::base_without_title, file.base[0]))
+      return fails("a mass number", layout::base_without_title);
     for (int s = 1; s < 4; ++s)
-      if (!read_real_field(column_field(line, 12 * s + 1, 12, buf), 5, false, base[s]))
-        return damaged();
-    if (!read_integer_field(column_field(line, 49, 2, buf), true, level_count)) return damaged();
-    Record echo;
-    echo.text(" ").fixed(11, 5, base[0]);
-    for (int s = 1; s < 4; ++s) echo.fixed(12, 5, base[s]);
-    echo.integer(2, level_count);
-    con.screen_line(echo.view());
-    bound_levels();
+      if (!read_number(line, layout::base(s), file.base[static_cast<std::size_t>(s)]))
+        return fails("a mass number", layout::base(s));
   }
+  if (!read_count(line, layout::level_count, file.level_count)) {
+    error = {line_number, "the level count in " + columns_of(layout::level_count) + " (" +
+                              quoted_field(line, layout::level_count) + ") is not an integer"};
+    return file;
+  }
+  const int count = file.level_count > max_levels ? max_levels : file.level_count;
 
-  if (read_line(in, line) != LineRead::line) return damaged();
+  if (!next_line()) return file;
   for (int s = 0; s < 4; ++s)
-    if (!read_real_field(column_field(line, 12 * s + 1, 12, buf), 5, false, excess[s]))
-      return damaged();
-  std::vector<double> levels(static_cast<std::size_t>(level_count > 0 ? level_count : 0));
-  for (int i = 0; i < level_count; i += 10) {
-    if (read_line(in, line) != LineRead::line) return damaged();
-    for (int k = 0; k < 10 && i + k < level_count; ++k)
-      if (!read_real_field(column_field(line, 8 * k + 1, 8, buf), 0, false,
-                           levels[static_cast<std::size_t>(i + k)]))
-        return damaged();
+    if (!read_number(line, layout::excess(s), file.excess[static_cast<std::size_t>(s)]))
+      return fails("a mass excess", layout::excess(s));
+  std::vector<double> levels(static_cast<std::size_t>(count > 0 ? count : 0));
+  for (int i = 0; i < count; i += layout::levels_per_line) {
+    if (!next_line()) return file;
+    for (int k = 0; k < layout::levels_per_line && i + k < count; ++k)
+      if (!read_number(line, layout::level(k), levels[static_cast<std::size_t>(i + k)]))
+        return fails("a level energy", layout::level(k));
   }
-  file.reset();
+  file.levels = std::move(levels);
+  return file;
+}
 
-  for (std::size_t s = 0; s < 4; ++s) reaction.mass_u[s] = base[s] + 0.001 * excess[s];
-  reaction.levels = levels;
+std::vector<std::string> particle_file_lines(const ParticleFile& file) {
+  std::vector<std::string> lines;
+  Record comment;
+  comment.text(std::string_view(&layout::title_mark, 1)).blanks(layout::comment_blanks);
+  lines.emplace_back(comment.view());
+  std::string title = file.title.value_or("");
+  title.resize(layout::title_width, ' ');
+  Record heading;
+  heading.text(title);
+  put(heading, layout::mass_unit, file.mev_per_u.value_or(standard_mev_per_u));
+  lines.emplace_back(heading.view());
+  Record bases;
+  for (int s = 0; s < 4; ++s) put(bases, layout::base(s), file.base[static_cast<std::size_t>(s)]);
+  if (file.level_count != 0) {
+    bases.blanks(layout::level_count.write_from - 1 - bases.len);
+    bases.integer(layout::level_count.write_width, file.level_count);
+  }
+  lines.emplace_back(bases.view());
+  Record excesses;
+  for (int s = 0; s < 4; ++s)
+    put(excesses, layout::excess(s), file.excess[static_cast<std::size_t>(s)]);
+  lines.emplace_back(excesses.view());
+  if (file.level_count < 0) lines.emplace_back();
+  for (std::size_t i = 0; i < file.levels.size(); i += layout::levels_per_line) {
+    Record r;
+    for (std::size_t k = 0; k < layout::levels_per_line && i + k < file.levels.size(); ++k)
+      put(r, layout::level(static_cast<int>(k)), file.levels[i + k]);
+    lines.emplace_back(r.view());
+  }
+  lines.emplace_back(layout::end_line);
+  lines.emplace_back(layout::end_line);
+  return lines;
+}
+
+std::string format_particle_file(const ParticleFile& file) {
+  std::string bytes;
+  for (const std::string& line : particle_file_lines(file)) bytes += line + "\n";
+  return bytes;
+}
+
+std::string base_line_without_title(const ParticleFile& file) {
   Record r;
-  r.text(reaction.title).text("  ").fixed(11, 7, reaction.mev_per_u);
-  con.screen_line(r.view());
-  con.log_line(std::string_view(reaction.title).substr(2, 27));
-  return true;
+  r.blanks(layout::base_without_title.write_from - 1);
+  put(r, layout::base_without_title, file.base[0]);
+  for (int s = 1; s < 4; ++s) put(r, layout::base(s), file.base[static_cast<std::size_t>(s)]);
+  r.integer(layout::level_count.write_width, file.level_count);
+  return std::string(r.view());
+}
+
+std::string title_for_file(std::string_view reaction_title) {
+  std::string title = " " + std::string(reaction_title.substr(0, layout::title_written));
+  title.resize(1 + layout::title_written, ' ');
+  return title + " uses";
+}
+
+double mass_unit_of(double read) {
+  return std::fabs(read - standard_mev_per_u) > layout::unit_tolerance ? standard_mev_per_u : read;
+}
+
+std::array<double, 4> rest_masses_of(const ParticleFile& file) {
+  std::array<double, 4> m{};
+  for (std::size_t s = 0; s < 4; ++s) m[s] = file.base[s] + 0.001 * file.excess[s];
+  return m;
 }
 
 }  // namespace tamsor

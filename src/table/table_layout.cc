@@ -5,23 +5,24 @@
 #include <algorithm>
 #include <string>
 
+#include "text/mass_table_columns.h"
+#include "text/text_lines.h"
 #include "text/text_record.h"
 
 namespace tamsor::table {
 
 namespace {
 
-constexpr int header_2012 = 39;  // data from line 40
+namespace columns = mass_table_columns;
+using columns::Holds;
+
+constexpr int header_2012 = columns::header_lines;  // data from line 40
 constexpr int header_2020 = 36;  // data from line 37
 constexpr int columns_2020 = 135;
 
 // The column head and units of the 2012 file (its lines 38 and 39).
-constexpr std::string_view column_head_2012 =
-    "1N-Z    N    Z   A  EL    O     MASS EXCESS       BINDING ENERGY/A        BETA-DECAY "
-    "ENERGY         ATOMIC MASS          V/S";
-constexpr std::string_view units_2012 =
-    "                                   (keV)                (keV)                    (keV)"
-    "                (micro-u)";
+constexpr std::string_view column_head_2012 = columns::column_head;
+constexpr std::string_view units_2012 = columns::units_line;
 
 // Header lines 35 to 37 of a converted table: where its columns come from.
 constexpr std::string_view conversion_note[] = {
@@ -43,9 +44,15 @@ std::string field_of(std::string_view line, int from, int width) {
   return f;
 }
 
-std::string columns(int from, int width) {
+std::string columns_text(int from, int width) {
   return "columns " + std::to_string(from) + "-" + std::to_string(from + width - 1);
 }
+
+// The characters of `line` in the 2012 column `c`.
+std::string field_of(std::string_view line, const columns::Column& c) {
+  return field_of(line, c.from, c.width);
+}
+std::string columns_text(const columns::Column& c) { return columns_text(c.from, c.width); }
 
 std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
@@ -68,7 +75,7 @@ bool right_justified_integer(std::string_view f, int& value) {
   return true;
 }
 
-// The mass-excess field of the 2012 layout (columns 29-41) as tamsor reads it: a
+// The mass-excess field of the 2012 layout as tamsor reads it: a
 // number (sign, digits, an optional point and decimals), or an estimate with '#'
 // in place of the point. Blanks may lead and trail, not stand inside.
 enum class Excess { none, number, estimate };
@@ -84,17 +91,18 @@ Excess mass_excess_kind(std::string_view f) {
   for (; i < v.size(); ++i) {
     if (is_digit(v[i])) {
       ++digits;
-    } else if ((v[i] == '.' || v[i] == '#') && separator == 0) {
+    } else if ((v[i] == '.' || v[i] == columns::estimate_mark) && separator == 0) {
       separator = v[i];
     } else {
       return Excess::none;
     }
   }
   if (digits == 0) return Excess::none;
-  if (separator == '#') return Excess::estimate;
+  if (separator == columns::estimate_mark) return Excess::estimate;
   double kev;
   char buf[16];
-  return read_real_field(column_field(f, 1, static_cast<int>(f.size()), buf), 5, true, kev)
+  return read_real_field(column_field(f, 1, static_cast<int>(f.size()), buf),
+                         columns::column(Holds::mass_excess).decimals, true, kev)
              ? Excess::number
              : Excess::none;
 }
@@ -103,9 +111,10 @@ Excess mass_excess_kind(std::string_view f) {
 // mass-excess columns.
 bool looks_like_nuclide(std::string_view line) {
   int z, a;
-  return right_justified_integer(field_of(line, 10, 5), z) &&
-         right_justified_integer(field_of(line, 15, 5), a) &&
-         field_of(line, 29, 13).find_first_not_of(' ') != std::string::npos;
+  return right_justified_integer(field_of(line, columns::column(Holds::charge_number)), z) &&
+         right_justified_integer(field_of(line, columns::column(Holds::mass_number)), a) &&
+         field_of(line, columns::column(Holds::mass_excess)).find_first_not_of(' ') !=
+             std::string::npos;
 }
 
 // Z and A of the data line `n`, in ascending A and within one A ascending Z
@@ -113,13 +122,15 @@ bool looks_like_nuclide(std::string_view line) {
 bool nuclide_in_order(std::string_view line, int n, bool first, int& last_z, int& last_a,
                       TableError& error) {
   int z, a;
-  std::string zf = field_of(line, 10, 5), af = field_of(line, 15, 5);
+  const columns::Column& zc = columns::column(Holds::charge_number);
+  const columns::Column& ac = columns::column(Holds::mass_number);
+  std::string zf = field_of(line, zc), af = field_of(line, ac);
   if (!right_justified_integer(zf, z) || z < 0) {
-    error = {n, "Z in columns 10-14 (" + quoted(zf) + ") is not a right-justified integer"};
+    error = {n, "Z in " + columns_text(zc) + " (" + quoted(zf) + ") is not a right-justified integer"};
     return false;
   }
   if (!right_justified_integer(af, a) || a < 0) {
-    error = {n, "A in columns 15-19 (" + quoted(af) + ") is not a right-justified integer"};
+    error = {n, "A in " + columns_text(ac) + " (" + quoted(af) + ") is not a right-justified integer"};
     return false;
   }
   if (!first && (a < last_a || (a == last_a && z <= last_z))) {
@@ -134,10 +145,12 @@ bool nuclide_in_order(std::string_view line, int n, bool first, int& last_z, int
 }
 
 bool four_digit_year(std::string_view line, std::string& year, TableError& error) {
-  year = field_of(line, 16, 4);
+  year = field_of(line, columns::edition_from, columns::edition_width);
   for (char c : year) {
     if (!is_digit(c)) {
-      error = {8, "no four-digit year in columns 16-19 (" + quoted(year) +
+      error = {columns::edition_line, "no four-digit year in " +
+                                          columns_text(columns::edition_from, columns::edition_width) +
+                                          " (" + quoted(year) +
                       "); tamsor shows these columns as the edition of the table"};
       return false;
     }
@@ -153,25 +166,30 @@ int first_nuclide_line(const std::vector<std::string_view>& lines, int upto) {
   return 0;
 }
 
-// One numeric field of a data line, from its 2020 columns to its 2012 columns.
+// One numeric field of a data line, from its 2020 columns to its 2012 column.
 struct Refit {
   int from, width, decimals;  // 2020 layout
-  int from_out, width_out, decimals_out;  // 2012 layout
+  Holds holds;                // the 2012 column
   bool required;
-  const char* name;
 };
 constexpr Refit refits[] = {
-    {29, 14, 6, 29, 13, 5, true, "mass excess"},
-    {43, 12, 6, 42, 11, 5, false, "uncertainty of the mass excess"},
-    {55, 13, 5, 53, 11, 3, false, "binding energy per nucleon"},
-    {69, 10, 5, 64, 9, 3, false, "uncertainty of the binding energy"},
-    {82, 13, 5, 76, 11, 3, false, "beta-decay energy"},
-    {95, 11, 5, 87, 9, 3, false, "uncertainty of the beta-decay energy"},
-    {111, 13, 6, 101, 12, 5, false, "atomic mass"},
-    {124, 12, 6, 113, 11, 5, false, "uncertainty of the atomic mass"},
+    {29, 14, 6, Holds::mass_excess, true},
+    {43, 12, 6, Holds::mass_excess_uncertainty, false},
+    {55, 13, 5, Holds::binding_energy_per_nucleon, false},
+    {69, 10, 5, Holds::binding_energy_uncertainty, false},
+    {82, 13, 5, Holds::beta_decay_energy, false},
+    {95, 11, 5, Holds::beta_decay_energy_uncertainty, false},
+    {111, 13, 6, Holds::atomic_mass, false},
+    {124, 12, 6, Holds::atomic_mass_uncertainty, false},
 };
-// Text columns copied as they stand: from (2020), width, from (2012).
-constexpr int copies[][3] = {{1, 28, 1}, {80, 2, 74}, {107, 3, 97}};
+// Text columns copied as they stand: from (2020), and the 2012 column.
+struct Copy {
+  int from;
+  Holds holds;
+};
+constexpr Copy copies[] = {{1, Holds::identification},
+                           {80, Holds::beta_decay_kind},
+                           {107, Holds::atomic_mass_integer}};
 // Columns that separate the fields of the 2020 layout and hold blanks.
 constexpr int separators_2020[] = {68, 79, 106, 110};
 
@@ -188,21 +206,25 @@ bool convert_data_line(std::string_view line, int n, std::string& out, TableErro
       return false;
     }
   }
-  std::string result(123, ' ');
-  for (const auto& c : copies) result.replace(c[2] - 1, c[1], field_of(line, c[0], c[1]));
+  std::string result(columns::line_width, ' ');
+  for (const Copy& c : copies) {
+    const columns::Column& out = columns::column(c.holds);
+    result.replace(out.from - 1, out.width, field_of(line, c.from, out.width));
+  }
   for (const Refit& r : refits) {
+    const columns::Column& out = columns::column(r.holds);
     std::string f = field_of(line, r.from, r.width), fitted, why;
     if (r.required && (f.find_first_not_of(' ') == std::string::npos ||
                        f.find('*') != std::string::npos)) {
-      error = {n, std::string(r.name) + " in " + columns(r.from, r.width) + " (" + quoted(f) +
-                      ") is neither a number nor an estimate"};
+      error = {n, std::string(out.name) + " in " + columns_text(r.from, r.width) + " (" +
+                      quoted(f) + ") is neither a number nor an estimate"};
       return false;
     }
-    if (!refit_field(f, r.from, r.decimals, r.width_out, r.decimals_out, fitted, why)) {
-      error = {n, std::string(r.name) + " " + why};
+    if (!refit_field(f, r.from, r.decimals, out.width, out.decimals, fitted, why)) {
+      error = {n, std::string(out.name) + " " + why};
       return false;
     }
-    result.replace(r.from_out - 1, r.width_out, fitted);
+    result.replace(out.from - 1, out.width, fitted);
   }
   result.erase(result.find_last_not_of(' ') + 1);
   out += result;
@@ -242,21 +264,6 @@ bool convert_2020(const std::vector<std::string_view>& lines, std::string& out,
 
 }  // namespace
 
-std::vector<std::string_view> split_lines(std::string_view bytes) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    std::size_t end = bytes.find('\n', start);
-    std::size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
-    if (end == std::string_view::npos) end = bytes.size();
-    std::string_view line = bytes.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    start = next;
-  }
-  return lines;
-}
-
 bool check_table(std::string_view bytes, TableSummary& summary, TableError& error) {
   std::vector<std::string_view> lines = split_lines(bytes);
   int count = static_cast<int>(lines.size());
@@ -284,10 +291,11 @@ bool check_table(std::string_view bytes, TableSummary& summary, TableError& erro
   for (int n = header_2012 + 1; n <= count; ++n) {
     std::string_view line = lines[n - 1];
     if (!nuclide_in_order(line, n, n == header_2012 + 1, last_z, last_a, error)) return false;
-    std::string excess = field_of(line, 29, 13);
+    const columns::Column& ec = columns::column(Holds::mass_excess);
+    std::string excess = field_of(line, ec);
     Excess kind = mass_excess_kind(excess);
     if (kind == Excess::none) {
-      error = {n, "mass excess in columns 29-41 (" + quoted(excess) +
+      error = {n, "mass excess in " + columns_text(ec) + " (" + quoted(excess) +
                       ") is neither a number nor an estimate with '#' for the point"};
       return false;
     }
@@ -333,7 +341,7 @@ bool refit_field(std::string_view field, int from, int decimals, int width_out,
   std::size_t e = field.find_last_not_of(' ');
   std::string_view v = field.substr(b, e - b + 1);
   auto shape = [&](const std::string& why) {
-    reason = "in " + columns(from, width) + " (" + quoted(field) + ") " + why;
+    reason = "in " + columns_text(from, width) + " (" + quoted(field) + ") " + why;
     return false;
   };
   if (v == "*") {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/text_lines.h"
+
 namespace tamsor::table {
 
 /// A table that does not read as intended: the 1-based line and why.
@@ -28,7 +30,7 @@ enum class Layout { ame2012, ame2020 };
 
 /// Splits bytes into lines: a line ends at LF, one CR before it is dropped, and
 /// a last line without a line end is still a line.
-std::vector<std::string_view> split_lines(std::string_view bytes);
+using tamsor::split_lines;
 
 /// Checks that `bytes` reads as a mass table in the 2012 layout: 39 header lines
 /// without a nuclide among them, a four-digit year in columns 16-19 of line 8,

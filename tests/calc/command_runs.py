@@ -209,8 +209,8 @@ def num(s):
     return None if s == "" else float(s)
 
 
-def run(calc, args, stdin=""):
-    p = subprocess.run([calc] + args, input=stdin.encode(), capture_output=True, timeout=120)
+def run(calc, args, stdin="", cwd=None):
+    p = subprocess.run([calc] + args, input=stdin.encode(), capture_output=True, timeout=120, cwd=cwd)
     return p.returncode, p.stdout.decode(), p.stderr.decode()
 
 
@@ -456,6 +456,48 @@ def case_particle_file(calc, table, chk):
              [r["branch_C"] or r["note"][:15] for r in rows], ["forward", "backward", "forward", "backward", "beyond the cone"])
 
 
+def write_particle_file(path, masses_mev, particles, levels):
+    """A particle file as tamsor writes it, of the rest energies given (MeV):
+    bases the mass numbers, excesses in 1e-3 u to six decimals, the levels."""
+    lines = ["C" + " " * 41, " " + "hand-made for the test".ljust(49) + " uses " + "%12.7f" % MEV_PER_U]
+    bases = "".join("%12.5f" % a for _, a in particles)
+    lines.append(bases + ("%2d" % len(levels) if levels else ""))
+    lines.append("".join("%12.6f" % ((m / MEV_PER_U - a) * 1000) for m, (_, a) in zip(masses_mev, particles)))
+    for i in range(0, len(levels), 10):
+        lines.append("".join("%8.5f" % x for x in levels[i:i + 10]))
+    lines += [" ", " "]
+    with open(path, "w") as f:
+        f.write("\n".join(lines) + "\n")
+    # The masses as the file gives them back.
+    return [MEV_PER_U * (a + 0.001 * float("%.6f" % ((m / MEV_PER_U - a) * 1000)))
+            for m, (_, a) in zip(masses_mev, particles)]
+
+
+def case_particle_file_levels(calc, table, chk):
+    """12C(d,p)13C from a particle file with the levels 0 and 3.089 of 13C: each a
+    block, in the file's order, as the dialogue computes them; --level as well is
+    refused."""
+    particles = split_reaction("12C(d,p)13C")
+    exact = [rest_energy(table, n) for n in particles]
+    with tempfile.TemporaryDirectory() as d:
+        par = os.path.join(d, "c13.par")
+        m = write_particle_file(par, exact, particles, [0.0, 3.089])
+        st, out, err = run(calc, ["12C(d,p)13C", "--particle-file", par, "--energy", "10", "--lab", "20", "--csv", "-"])
+        chk.same("status", (st, err), (0, ""))
+        rows = check_rows(chk, out, m, charges=(1, 6))
+        chk.same("a block per level of the file, in its order",
+                 [(r["block"], r["level energy of D (MeV)"]) for r in rows], [("1", "0"), ("2", "3.089")])
+        st, out, err = run(calc, ["12C(d,p)13C", "--particle-file", par, "--energy", "10", "--level", "1"])
+        chk.same("--level and a file with levels: status 2, nothing on standard output", (st, out), (2, ""))
+        chk.same(f"--level and a file with levels: message in {err.strip()!r}",
+                 re.search(r"--level decides the levels of D, and the particle file .*c13\.par has 2 levels", err)
+                 is not None, True)
+        # Without levels in the file, --level decides.
+        write_particle_file(par, exact, particles, [])
+        st, out, err = run(calc, ["12C(d,p)13C", "--particle-file", par, "--energy", "10", "--level", "1", "--json"])
+        chk.same("a file without levels and --level", (st, [b["level_d"] for b in json.loads(out)["blocks"]]), (0, [1]))
+
+
 def case_levels_json(calc, table, chk):
     """12C(6Li,7Li)11C with 7Li in its 0.478 MeV level, two levels of 11C, as JSON."""
     st, out, err = run(calc, ["12C(6Li,7Li)11C", "--level-c", "0.478", "--level", "0,2", "--energy", "30",
@@ -562,15 +604,49 @@ ERRORS = [
     ("csv_not_writable", ["7Li(p,n)7Be", "--energy", "2", "--csv", "/no/such/folder/x.csv"], "", 1,
      "cannot write '/no/such/folder/x.csv'"),
     ("neutral_with_charge", ["7Li(p,n)7Be", "--energy", "2", "--charge-c", "1"], "", 2, "--charge-c: n is neutral"),
+    ("estimated_mass", ["3Li(n,p)3He", "--energy", "10"], "", 2,
+     "^tamsor-calc: the mass table .*mass12\\.dat has no 3Li \\(Z = 3, A = 3\\): its mass excess on line 45, "
+     "28667#, is an estimate \\('#' for the point\\), which tamsor does not use\n$"),
+    ("missing_particle_file", ["7Li(p,n)7Be", "--energy", "2", "--particle-file", "no_such.par"], "", 1,
+     "cannot read 'no_such.par': No such file or directory"),
+]
+
+# Cases in a folder of their own, with the files they name: name, files,
+# arguments, status, the whole standard error.
+FOLDER_ERRORS = [
+    ("a table the user named, that has 3Li only as an estimate", {"my_table.dat": None},
+     ["3Li(n,p)3He", "--energy", "10", "--lab", "10", "--table", "my_table.dat"], 2,
+     "tamsor-calc: the mass table my_table.dat has no 3Li (Z = 3, A = 3): its mass excess on line 45, "
+     "28667#, is an estimate ('#' for the point), which tamsor does not use\n"),
+    ("a table the user named, without the nuclide", {"my_table.dat": None},
+     ["300Pb(p,n)", "--energy", "10", "--table", "my_table.dat"], 2,
+     "tamsor-calc: the mass table my_table.dat has no 300Pb (Z = 82, A = 300); it has Pb from A = 178 to 220\n"),
+    ("a particle file with a letter in a mass excess",
+     {"bad.par": "C\n title" + " " * 49 + "931.4940610\n     1.00000     7.00000     1.00000     7.00000\n"
+                 "    7.276469   14.3x7909    8.664897   14.734827\n \n \n"},
+     ["7Li(p,n)7Be", "--energy", "2", "--particle-file", "bad.par"], 1,
+     "tamsor-calc: the particle file bad.par does not read as one: line 4: a mass excess in columns 13-24 "
+     "(\"   14.3x7909\") is not a number\n"),
+    ("a particle file that ends before its mass excesses",
+     {"short.par": "C\n title" + " " * 49 + "931.4940610\n     1.00000     7.00000     1.00000     7.00000\n"},
+     ["7Li(p,n)7Be", "--energy", "2", "--particle-file", "short.par"], 1,
+     "tamsor-calc: the particle file short.par does not read as one: line 4: the file ends before line 4\n"),
 ]
 
 
-def case_errors(calc, table, chk):
+def case_errors(calc, table, chk, table_path=None):
     for name, args, stdin, status, message in ERRORS:
         st, out, err = run(calc, args, stdin)
         chk.same(f"{name}: status", st, status)
         chk.same(f"{name}: nothing on standard output", out, "")
         chk.same(f"{name}: message {message!r} in {err.strip()!r}", re.search(message, err) is not None, True)
+    for name, files, args, status, message in FOLDER_ERRORS:
+        with tempfile.TemporaryDirectory() as d:
+            for file, text in files.items():
+                with open(os.path.join(d, file), "w", encoding="latin-1") as f:
+                    f.write(open(table_path, encoding="latin-1").read() if text is None else text)
+            st, out, err = run(calc, args, cwd=d)
+        chk.same(f"{name}: status, standard output and standard error", (st, out, err), (status, "", message))
     # A run that fails leaves no CSV behind; a good one writes it whole.
     with tempfile.TemporaryDirectory() as d:
         target = os.path.join(d, "out.csv")
@@ -603,7 +679,10 @@ def main():
         if args.case and name != args.case:
             continue
         chk = Checker(name)
-        f(os.path.abspath(args.calc), table, chk)
+        if name == "errors":
+            f(os.path.abspath(args.calc), table, chk, os.path.abspath(args.table))
+        else:
+            f(os.path.abspath(args.calc), table, chk)
         print(f"{name}: {chk.checked} values checked, {len(chk.faults)} wrong")
         for fault in chk.faults[:30]:
             print("  " + fault)

@@ -35,7 +35,7 @@ TEST(TypedLevels, CountsAndTheEmptyAnswer) {
     ScriptedConsole io(c.answers);
     Reaction r;
     r.levels = {77, 78};  // a table left by an earlier reaction
-    EXPECT_EQ(enter_levels(io.con, r), c.count);
+    EXPECT_EQ(enter_levels(io.con, r, LevelEntry::mass_input), c.count);
     EXPECT_EQ(r.levels, c.table);
     EXPECT_TRUE(io.all_read());
   }
@@ -46,7 +46,7 @@ TEST(TypedLevels, FortyFiveAsksForThirty) {
   for (int i = 1; i <= 31; ++i) answers += std::to_string(i) + "\n";
   ScriptedConsole io(answers);
   Reaction r;
-  EXPECT_EQ(enter_levels(io.con, r), 30);
+  EXPECT_EQ(enter_levels(io.con, r, LevelEntry::mass_input), 30);
   ASSERT_EQ(r.levels.size(), 30u);
   EXPECT_EQ(r.levels.back(), 30);
   std::string rest;

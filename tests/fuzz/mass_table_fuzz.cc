@@ -12,7 +12,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "masses/mass_table.h"
+#include "dialogue/mass_input.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "fuzz_support.h"
+#include "dialogue/particle_file_input.h"
 #include "masses/particle_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

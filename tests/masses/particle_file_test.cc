@@ -13,6 +13,7 @@
 
 #include "dialogue/session.h"
 #include "dialogue/mass_input.h"
+#include "dialogue/particle_file_input.h"
 #include "support/scripted_console.h"
 
 namespace tamsor {
