@@ -30,9 +30,9 @@ LoadResult load_reaction(std::string_view notation, const std::string& table_pat
   LoadedReaction loaded;
   loaded.notation = *read.reaction;
   if (!calc::masses_from_table(table, loaded.notation, atomic, loaded.reaction, error)) {
-    // Status 2: a particle the table cannot serve; otherwise the table's lines
-    // for the particles did not read.
-    result.failure = error.status == 2 ? LoadFailure::not_in_table : LoadFailure::table;
+    // The table as a whole has read: what fails is a particle it cannot serve
+    // (none of its lines, a meson, a mass the look-up does not take).
+    result.failure = LoadFailure::not_in_table;
     result.message = error.message;
     return result;
   }

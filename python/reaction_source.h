@@ -25,7 +25,7 @@ enum class LoadFailure {
   notation,     ///< the notation does not read, or the reaction cannot exist: ValueError
   file,         ///< the table file cannot be read: OSError
   table,        ///< the file does not read as a mass table: ValueError
-  not_in_table  ///< a particle the table does not have: LookupError
+  not_in_table  ///< a particle the table has no mass of: LookupError
 };
 
 struct LoadResult {
