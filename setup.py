@@ -12,6 +12,9 @@ from setuptools.command.build_ext import build_ext
 from setuptools.command.build_py import build_py
 
 ROOT = os.path.dirname(os.path.abspath(__file__))
+# setuptools' own build folders (and its egg-info), apart from CMake's build/:
+# TAMSOR_PYTHON_BUILD_DIR, else build-python/ of the repository.
+BUILD_BASE = os.environ.get("TAMSOR_PYTHON_BUILD_DIR") or os.path.join(ROOT, "build-python")
 SHIPPED_TABLES = ["mass12.dat", "mass_1.mas20.txt", "README.md"]
 
 
@@ -69,10 +72,15 @@ class BuildWithTables(build_py):
             shutil.copyfile(os.path.join(ROOT, "data", name), os.path.join(data, name))
 
 
+def _egg_base():
+    os.makedirs(BUILD_BASE, exist_ok=True)
+    return os.path.relpath(BUILD_BASE, ROOT)
+
+
 setup(
     version=project_version(),
     ext_modules=[CMakeExtension("tamsor._core")],
     cmdclass={"build_ext": CMakeBuild, "build_py": BuildWithTables},
-    options={"build": {"build_base": "build-python"}},
+    options={"build": {"build_base": BUILD_BASE}, "egg_info": {"egg_base": _egg_base()}},
     zip_safe=False,
 )
