@@ -47,7 +47,6 @@ class CMakeBuild(build_ext):
             "-DCMAKE_BUILD_TYPE=Release",
             f"-DCMAKE_LIBRARY_OUTPUT_DIRECTORY={out_dir}",
             f"-DPYTHON_EXECUTABLE={sys.executable}",
-            f"-DPython_EXECUTABLE={sys.executable}",
         ]
         try:
             import pybind11
@@ -79,6 +78,9 @@ def _egg_base():
 
 setup(
     version=project_version(),
+    package_dir={"": "python"},
+    packages=["tamsor"],
+    package_data={"tamsor": ["py.typed", "*.pyi"]},
     ext_modules=[CMakeExtension("tamsor._core")],
     cmdclass={"build_ext": CMakeBuild, "build_py": BuildWithTables},
     options={"build": {"build_base": BUILD_BASE}, "egg_info": {"egg_base": _egg_base()}},

@@ -24,8 +24,10 @@ namespace {
   throw py::error_already_set();
 }
 
-/// Why an excitation energy of D cannot be one, or empty: it must be a finite
-/// number, not negative.
+/// An excitation energy of D: a finite number, not negative.
+bool is_level(double level) { return std::isfinite(level) && level >= 0; }
+
+/// Why `level` is no excitation energy of D, or empty.
 std::string level_fault(double level) {
   if (!std::isfinite(level))
     return "an excitation energy must be a finite number (" + calc::shortest(level) + ")";
@@ -60,7 +62,7 @@ py::array_t<double> over_levels(const Reaction& r, const Levels& levels) {
   {
     py::gil_scoped_release unlocked;
     for (py::ssize_t i = 0; i < n; ++i) {
-      if (!level_fault(in[i]).empty()) {
+      if (!is_level(in[i])) {
         bad = i;
         break;
       }
@@ -72,7 +74,6 @@ py::array_t<double> over_levels(const Reaction& r, const Levels& levels) {
           "level at flat index " + std::to_string(bad) + ": " + level_fault(in[bad]));
   return out;
 }
-
 
 /// f at one level given as a number, or over an array of levels (anything
 /// numpy makes an array of: a list, a tuple, an array of any shape).
