@@ -64,6 +64,15 @@ def main():
             configure.append(f"-DCMAKE_CXX_COMPILER={args.cxx}")
         if args.flags:
             configure += [f"-DCMAKE_CXX_FLAGS={args.flags}", f"-DCMAKE_EXE_LINKER_FLAGS={args.flags}"]
+        # Every installed header stands alone on the installed include paths:
+        # none leans on a header of the source tree that is not installed.
+        include = os.path.join(prefix, "include")
+        for folder, _, files in os.walk(os.path.join(include, "tamsor")):
+            for name in sorted(files):
+                header = os.path.relpath(os.path.join(folder, name), include)
+                run([args.cxx or "c++", "-std=c++20", "-fsyntax-only", "-I", include,
+                     "-I", os.path.join(include, "tamsor"), "-x", "c++", "-"],
+                    input=f"#include <{header}>\n", text=True)
         run(configure, stdout=subprocess.DEVNULL)
         run(["cmake", "--build", os.path.join(tmp, "build")], stdout=subprocess.DEVNULL)
         exe = os.path.join(tmp, "build", "q_and_threshold")
