@@ -10,7 +10,10 @@
 # another 2012 table for the sessions on the full table; a relative path is taken
 # from the folder this command starts in). TAMSOR_SANITIZE=ON builds with
 # AddressSanitizer and UndefinedBehaviorSanitizer (and bounds-checked records)
-# instead. A test that does not run counts as a failure.
+# instead. A test that does not run counts as a failure. Then (not in the
+# sanitizer configuration: the interpreter carries no sanitizer runtime) the
+# Python module is built as a wheel, installed into a virtual environment of
+# Debian's /usr/bin/python3 in BUILD_DIR/python-package and its pytest tests run.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -31,4 +34,27 @@ if grep -q '(Skipped)\|(Not Run)\|Not Run$' "$log"; then
   echo "FAILED: tests were skipped or did not run (listed above); every test must run" >&2
   exit 1
 fi
-exit "$status"
+((status == 0)) || exit "$status"
+
+if [[ $sanitize == ON ]]; then
+  echo "== Python module: not in the sanitizer configuration"
+  exit 0
+fi
+echo "== Python module: wheel, virtual environment, pytest"
+python=/usr/bin/python3  # Debian's, with numpy, pybind11 and pytest (not the PATH's python3)
+pydir=$build/python-package
+rm -rf "$pydir/dist" "$pydir/venv"
+mkdir -p "$pydir"
+TAMSOR_PYTHON_BUILD_DIR=$pydir/build TAMSOR_JOBS=$tamsor_jobs \
+  "$python" -m build --no-isolation --wheel --outdir "$pydir/dist" "$tamsor_repo" </dev/null >"$pydir/build.log" 2>&1 ||
+  { cat "$pydir/build.log" >&2; echo "FAILED: the wheel of the Python module does not build" >&2; exit 1; }
+"$python" -m venv --system-site-packages "$pydir/venv"
+"$pydir/venv/bin/python" -m pip install --no-index -q "$pydir"/dist/tamsor-*.whl </dev/null
+py_status=0
+(cd "$pydir" && TAMSOR_CALC=$build/src/calc/tamsor-calc \
+  venv/bin/python -m pytest -q -p no:cacheprovider "$tamsor_repo/tests/python" </dev/null) || py_status=$?
+if ((py_status == 5)); then
+  echo "FAILED: pytest found no tests of the Python module" >&2
+  exit 1
+fi
+exit "$py_status"
