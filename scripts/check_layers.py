@@ -23,7 +23,7 @@ ALLOWED = {
     "report": {"text", "io", "engine"},  # result blocks and kinematics reports
     "dialogue": {"text", "io", "engine", "masses", "report"},  # the questions and the run
     "main": {"text", "io", "engine", "masses", "report", "dialogue"},
-    "export": {"text", "engine", "report"},  # tamsor-export
+    "export": {"text", "io", "engine", "report"},  # tamsor-export
     "table": {"text"},                  # tamsor-table
     "calc": {"text", "io", "engine", "masses", "report", "table"},  # tamsor-calc
 }

@@ -1,6 +1,7 @@
 #include "export/plot_export.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -483,33 +484,32 @@ std::string plot_script(const std::vector<ReactionPlot>& plots, PictureKind kind
   return s.str();
 }
 
-bool run_gnuplot(const std::string& dir, const std::string& script_name, std::string& error) {
-  // The script is named with a leading "./" so that no file name can be taken
-  // for an option.
-  std::string script_arg = "./" + script_name;
+bool run_gnuplot(const std::string& dir, const std::string& script, const std::string& script_name,
+                 std::string& error) {
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) {
     error = std::string("cannot start gnuplot: ") + std::strerror(errno);
     return false;
   }
-  pid_t pid = fork();
-  if (pid < 0) {
+  int input[2];
+  if (pipe2(input, O_CLOEXEC) != 0) {
     error = std::string("cannot start gnuplot: ") + std::strerror(errno);
     close(report[0]);
     close(report[1]);
     return false;
   }
+  pid_t pid = fork();
+  if (pid < 0) {
+    error = std::string("cannot start gnuplot: ") + std::strerror(errno);
+    for (int fd : {report[0], report[1], input[0], input[1]}) close(fd);
+    return false;
+  }
   if (pid == 0) {
     int e = 0;
-    if (chdir(dir.c_str()) != 0) {
+    if (chdir(dir.c_str()) != 0 || dup2(input[0], 0) < 0) {
       e = errno;
     } else {
-      int null_in = open("/dev/null", O_RDONLY);
-      if (null_in >= 0) {
-        dup2(null_in, 0);
-        close(null_in);
-      }
-      char* argv[] = {const_cast<char*>("gnuplot"), script_arg.data(), nullptr};
+      char* argv[] = {const_cast<char*>("gnuplot"), nullptr};
       execvp("gnuplot", argv);
       e = errno;
     }
@@ -518,6 +518,23 @@ bool run_gnuplot(const std::string& dir, const std::string& script_name, std::st
     _exit(127);
   }
   close(report[1]);
+  close(input[0]);
+  // The script goes in while gnuplot reads it; a gnuplot that stops reading
+  // (it failed, or never started) ends the pipe, and its status tells why.
+  struct sigaction ignore_pipe {}, old_pipe {};
+  ignore_pipe.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore_pipe, &old_pipe);
+  const char* data = script.data();
+  std::size_t left = script.size();
+  while (left > 0) {
+    ssize_t k = write(input[1], data, left);
+    if (k < 0 && errno == EINTR) continue;
+    if (k <= 0) break;
+    data += k;
+    left -= static_cast<std::size_t>(k);
+  }
+  close(input[1]);
+  sigaction(SIGPIPE, &old_pipe, nullptr);
   int child_errno = 0;
   ssize_t got;
   do {
@@ -538,8 +555,10 @@ bool run_gnuplot(const std::string& dir, const std::string& script_name, std::st
       error = std::string("cannot start gnuplot: ") + std::strerror(child_errno);
     return false;
   }
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
-  if (WIFEXITED(status))
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && left == 0) return true;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+    error = "gnuplot did not read all of its script " + script_name;
+  else if (WIFEXITED(status))
     error = "gnuplot failed with exit status " + std::to_string(WEXITSTATUS(status)) +
             " on its script " + script_name;
   else
@@ -548,23 +567,75 @@ bool run_gnuplot(const std::string& dir, const std::string& script_name, std::st
   return false;
 }
 
-namespace {
+std::string picture_problem(PictureKind kind, const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) return "it cannot be read back";
+  std::string head(8, '\0');
+  f.read(head.data(), 8);
+  head.resize(static_cast<std::size_t>(f.gcount()));
+  f.clear();
+  f.seekg(0, std::ios::end);
+  const std::streamoff size = f.tellg();
+  const std::streamoff from = size > 64 ? size - 64 : 0;
+  f.seekg(from);
+  std::string tail(static_cast<std::size_t>(size - from), '\0');
+  f.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+  if (!f) return "it cannot be read back";
+  auto ends_with = [&](std::string_view end) {
+    return tail.size() >= end.size() && tail.compare(tail.size() - end.size(), end.size(), end) == 0;
+  };
+  // Line ends and blanks after the last mark of a text format.
+  auto trimmed_tail = [&] {
+    std::string t = tail;
+    while (!t.empty() && (t.back() == '\n' || t.back() == '\r' || t.back() == ' ')) t.pop_back();
+    return t;
+  };
+  switch (kind) {
+    case PictureKind::png:
+      if (head != std::string("\x89PNG\r\n\x1a\n", 8)) return "it does not begin as a PNG file";
+      // The IEND chunk: length 0, its type, and its CRC.
+      if (!ends_with(std::string("\0\0\0\0IEND\xae\x42\x60\x82", 12)))
+        return "it is cut short: it does not end with the IEND chunk of a PNG file";
+      return "";
+    case PictureKind::svg: {
+      const std::string t = trimmed_tail();
+      if (t.size() < 6 || t.compare(t.size() - 6, 6, "</svg>") != 0)
+        return "it is cut short: it does not end with </svg>";
+      return "";
+    }
+    case PictureKind::pdf: {
+      if (head.compare(0, 5, "%PDF-") != 0) return "it does not begin as a PDF file";
+      const std::string t = trimmed_tail();
+      if (t.size() < 5 || t.compare(t.size() - 5, 5, "%%EOF") != 0)
+        return "it is cut short: it does not end with %%EOF";
+      return "";
+    }
+  }
+  return "";
+}
 
-bool write_file(const std::string& path, const std::string& text, std::string& error) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  if (f) f << text;
-  if (f) f.close();
-  if (!f) {
-    error = "cannot write '" + path + "': " + std::strerror(errno);
-    return false;
+std::vector<OutputTarget*> PlotTargets::all() {
+  std::vector<OutputTarget*> v{&data, &script};
+  for (OutputTarget& p : pictures) v.push_back(&p);
+  return v;
+}
+
+bool open_plot_targets(const PlotFiles& files, const std::vector<RunInput>& inputs,
+                       PlotTargets& targets, OutputError& error) {
+  targets = PlotTargets{};
+  targets.data = open_output(files.data, inputs, error, TargetKinds::replaced_whole);
+  if (error) return false;
+  targets.script = open_output(files.script, inputs, error, TargetKinds::replaced_whole);
+  if (error) return false;
+  for (const std::string& p : files.pictures) {
+    targets.pictures.push_back(open_output(p, inputs, error, TargetKinds::replaced_whole));
+    if (error) return false;
   }
   return true;
 }
 
-}  // namespace
-
-bool make_plot(std::vector<ReactionPlot> plots, const PlotFiles& files, const std::string& source,
-               std::string& error) {
+bool draw_plot(std::vector<ReactionPlot> plots, const PlotFiles& files, PlotTargets& targets,
+               const std::string& source, std::string& error) {
   std::optional<PictureKind> kind = picture_kind(files.pictures.front());
   if (!kind) {
     error = "a plot file ends in .png, .svg or .pdf: '" + files.pictures.front() + "'";
@@ -574,24 +645,53 @@ bool make_plot(std::vector<ReactionPlot> plots, const PlotFiles& files, const st
     error = "'" + source + "' has no result rows to plot";
     return false;
   }
+  auto base = [](const std::string& p) { return fs::path(p).filename().string(); };
+  auto absolute = [](const std::string& p) { return fs::absolute(p).string(); };
   std::string data = plot_data(plots, source);
-  std::vector<std::string> picture_names;
-  for (const std::string& p : files.pictures)
-    picture_names.push_back(fs::path(p).filename().string());
-  std::string script_name = fs::path(files.script).filename().string();
-  std::string data_name = fs::path(files.data).filename().string();
-  std::string script = plot_script(plots, *kind, picture_names, data_name, source);
-  if (!write_file(files.data, data, error) || !write_file(files.script, script, error))
+  // The kept script names the files as they are called after the commit;
+  // gnuplot draws now by the same script into the temporary names.
+  std::vector<std::string> picture_names, drawn_names;
+  for (const std::string& p : files.pictures) picture_names.push_back(base(p));
+  for (OutputTarget& t : targets.pictures) drawn_names.push_back(absolute(t.writing_path()));
+  std::string script_name = base(files.script);
+  std::string script = plot_script(plots, *kind, picture_names, base(files.data), source);
+  std::string drawn = plot_script(plots, *kind, drawn_names, absolute(targets.data.writing_path()), source);
+  OutputError e;
+  targets.data.stream() << data;
+  if (!targets.data.flush(e)) {
+    error = e.message;
     return false;
-  std::string dir = fs::path(files.script).parent_path().string();
+  }
+  targets.script.stream() << script;
+  if (!targets.script.flush(e)) {
+    error = e.message;
+    return false;
+  }
+  std::string dir = fs::path(targets.data.writing_path()).parent_path().string();
   if (dir.empty()) dir = ".";
-  if (!run_gnuplot(dir, script_name, error)) return false;
-  for (const std::string& p : files.pictures) {
-    struct stat st;
-    if (stat(p.c_str(), &st) != 0 || st.st_size == 0) {
-      error = "gnuplot left no picture in '" + p + "'";
+  if (!run_gnuplot(dir, drawn, script_name, error)) return false;
+  for (std::size_t i = 0; i < files.pictures.size(); ++i) {
+    std::string problem = picture_problem(*kind, targets.pictures[i].writing_path());
+    if (!problem.empty()) {
+      error = "cannot write the picture '" + files.pictures[i] + "': " + problem;
       return false;
     }
+  }
+  return true;
+}
+
+bool make_plot(std::vector<ReactionPlot> plots, const PlotFiles& files, const std::string& source,
+               std::string& error) {
+  PlotTargets targets;
+  OutputError e;
+  if (!open_plot_targets(files, {}, targets, e)) {
+    error = e.message;
+    return false;
+  }
+  if (!draw_plot(std::move(plots), files, targets, source, error)) return false;
+  if (!commit_outputs(targets.all(), e)) {
+    error = e.message;
+    return false;
   }
   return true;
 }
