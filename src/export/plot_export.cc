@@ -569,7 +569,7 @@ bool run_gnuplot(const std::string& dir, const std::string& script, const std::s
 
 std::string picture_problem(PictureKind kind, const std::string& path) {
   std::ifstream f(path, std::ios::binary);
-  if (!f) return "it cannot be read back";
+  if (!f) return std::string("the picture cannot be read back: ") + std::strerror(errno);
   std::string head(8, '\0');
   f.read(head.data(), 8);
   head.resize(static_cast<std::size_t>(f.gcount()));
@@ -580,7 +580,7 @@ std::string picture_problem(PictureKind kind, const std::string& path) {
   f.seekg(from);
   std::string tail(static_cast<std::size_t>(size - from), '\0');
   f.read(tail.data(), static_cast<std::streamsize>(tail.size()));
-  if (!f) return "it cannot be read back";
+  if (!f) return std::string("the picture cannot be read back: ") + std::strerror(errno);
   auto ends_with = [&](std::string_view end) {
     return tail.size() >= end.size() && tail.compare(tail.size() - end.size(), end.size(), end) == 0;
   };
@@ -592,22 +592,22 @@ std::string picture_problem(PictureKind kind, const std::string& path) {
   };
   switch (kind) {
     case PictureKind::png:
-      if (head != std::string("\x89PNG\r\n\x1a\n", 8)) return "it does not begin as a PNG file";
+      if (head != std::string("\x89PNG\r\n\x1a\n", 8)) return "the picture does not begin as a PNG file";
       // The IEND chunk: length 0, its type, and its CRC.
       if (!ends_with(std::string("\0\0\0\0IEND\xae\x42\x60\x82", 12)))
-        return "it is cut short: it does not end with the IEND chunk of a PNG file";
+        return "the picture is cut short: it does not end with the IEND chunk of a PNG file";
       return "";
     case PictureKind::svg: {
       const std::string t = trimmed_tail();
       if (t.size() < 6 || t.compare(t.size() - 6, 6, "</svg>") != 0)
-        return "it is cut short: it does not end with </svg>";
+        return "the picture is cut short: it does not end with </svg>";
       return "";
     }
     case PictureKind::pdf: {
-      if (head.compare(0, 5, "%PDF-") != 0) return "it does not begin as a PDF file";
+      if (head.compare(0, 5, "%PDF-") != 0) return "the picture does not begin as a PDF file";
       const std::string t = trimmed_tail();
       if (t.size() < 5 || t.compare(t.size() - 5, 5, "%%EOF") != 0)
-        return "it is cut short: it does not end with %%EOF";
+        return "the picture is cut short: it does not end with %%EOF";
       return "";
     }
   }
@@ -673,7 +673,7 @@ bool draw_plot(std::vector<ReactionPlot> plots, const PlotFiles& files, PlotTarg
   for (std::size_t i = 0; i < files.pictures.size(); ++i) {
     std::string problem = picture_problem(*kind, targets.pictures[i].writing_path());
     if (!problem.empty()) {
-      error = "cannot write the picture '" + files.pictures[i] + "': " + problem;
+      error = "cannot write '" + files.pictures[i] + "': " + problem;
       return false;
     }
   }
