@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <iterator>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -567,49 +570,106 @@ bool run_gnuplot(const std::string& dir, const std::string& script, const std::s
   return false;
 }
 
-std::string picture_problem(PictureKind kind, const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return std::string("the picture cannot be read back: ") + std::strerror(errno);
-  std::string head(8, '\0');
-  f.read(head.data(), 8);
-  head.resize(static_cast<std::size_t>(f.gcount()));
-  f.clear();
-  f.seekg(0, std::ios::end);
-  const std::streamoff size = f.tellg();
-  const std::streamoff from = size > 64 ? size - 64 : 0;
-  f.seekg(from);
-  std::string tail(static_cast<std::size_t>(size - from), '\0');
-  f.read(tail.data(), static_cast<std::streamsize>(tail.size()));
-  if (!f) return std::string("the picture cannot be read back: ") + std::strerror(errno);
-  auto ends_with = [&](std::string_view end) {
-    return tail.size() >= end.size() && tail.compare(tail.size() - end.size(), end.size(), end) == 0;
-  };
-  // Line ends and blanks after the last mark of a text format.
-  auto trimmed_tail = [&] {
-    std::string t = tail;
-    while (!t.empty() && (t.back() == '\n' || t.back() == '\r' || t.back() == ' ')) t.pop_back();
+namespace {
+
+// The CRC of PNG chunks (ISO 3309, the polynomial 0xedb88320, reflected).
+std::uint32_t png_crc(std::string_view bytes) {
+  static const auto table = [] {
+    std::array<std::uint32_t, 256> t{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+      std::uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+      t[n] = c;
+    }
     return t;
-  };
+  }();
+  std::uint32_t c = 0xffffffffu;
+  for (unsigned char b : bytes) c = table[(c ^ b) & 0xff] ^ (c >> 8);
+  return c ^ 0xffffffffu;
+}
+
+std::uint32_t big_endian(std::string_view b, std::size_t at) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) << 24 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 16 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 2])) << 8 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3]));
+}
+
+// A PNG file is whole when its chunks, each with a right CRC, run from the
+// signature to an IEND chunk that ends the file: a piece lost anywhere breaks
+// the walk.
+std::string png_problem(std::string_view f) {
+  if (f.substr(0, 8) != std::string_view("\x89PNG\r\n\x1a\n", 8))
+    return "the picture does not begin as a PNG file";
+  std::size_t at = 8;
+  while (at + 12 <= f.size()) {
+    const std::uint32_t length = big_endian(f, at);
+    if (length > f.size() - at - 12) break;
+    const std::string_view type_and_data = f.substr(at + 4, 4 + length);
+    if (png_crc(type_and_data) != big_endian(f, at + 8 + length))
+      return "the picture is damaged: the CRC of its chunk at byte " + std::to_string(at) +
+             " does not match";
+    at += 12 + length;
+    if (type_and_data.substr(0, 4) == "IEND")
+      return at == f.size() ? "" : "the picture has bytes after its IEND chunk";
+  }
+  return "the picture is cut short: it does not end with the IEND chunk of a PNG file";
+}
+
+// Line ends and blanks after the last mark of a text format.
+std::string_view without_trailing_space(std::string_view t) {
+  while (!t.empty() && (t.back() == '\n' || t.back() == '\r' || t.back() == ' ')) t.remove_suffix(1);
+  return t;
+}
+
+bool ends_with(std::string_view t, std::string_view end) {
+  return t.size() >= end.size() && t.substr(t.size() - end.size()) == end;
+}
+
+// A PDF file is whole when it ends with %%EOF and the offset after its last
+// startxref points at its cross-reference table (or stream): a piece lost
+// before it moves the table away from that offset.
+std::string pdf_problem(std::string_view f) {
+  if (f.substr(0, 5) != "%PDF-") return "the picture does not begin as a PDF file";
+  const std::string_view t = without_trailing_space(f);
+  if (!ends_with(t, "%%EOF")) return "the picture is cut short: it does not end with %%EOF";
+  const std::size_t key = t.rfind("startxref");
+  std::size_t offset = 0;
+  bool digits = false;
+  if (key != std::string_view::npos) {
+    std::size_t i = key + 9;
+    while (i < t.size() && (t[i] == '\r' || t[i] == '\n' || t[i] == ' ')) ++i;
+    for (; i < t.size() && is_digit(t[i]) && offset < f.size(); ++i) {
+      offset = offset * 10 + static_cast<std::size_t>(t[i] - '0');
+      digits = true;
+    }
+  }
+  if (!digits || offset >= f.size() ||
+      !(f.substr(offset, 4) == "xref" || is_digit(f[offset])))
+    return "the picture is damaged: its cross-reference table is not where it says";
+  return "";
+}
+
+}  // namespace
+
+std::string picture_problem(PictureKind kind, const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string f;
+  if (in) f.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!in && !in.eof())
+    return std::string("the picture cannot be read back: ") + std::strerror(errno);
   switch (kind) {
     case PictureKind::png:
-      if (head != std::string("\x89PNG\r\n\x1a\n", 8)) return "the picture does not begin as a PNG file";
-      // The IEND chunk: length 0, its type, and its CRC.
-      if (!ends_with(std::string("\0\0\0\0IEND\xae\x42\x60\x82", 12)))
-        return "the picture is cut short: it does not end with the IEND chunk of a PNG file";
-      return "";
+      return png_problem(f);
     case PictureKind::svg: {
-      const std::string t = trimmed_tail();
-      if (t.size() < 6 || t.compare(t.size() - 6, 6, "</svg>") != 0)
+      if (f.compare(0, 5, "<?xml") != 0 && f.compare(0, 4, "<svg") != 0)
+        return "the picture does not begin as an SVG file";
+      if (!ends_with(without_trailing_space(f), "</svg>"))
         return "the picture is cut short: it does not end with </svg>";
       return "";
     }
-    case PictureKind::pdf: {
-      if (head.compare(0, 5, "%PDF-") != 0) return "the picture does not begin as a PDF file";
-      const std::string t = trimmed_tail();
-      if (t.size() < 5 || t.compare(t.size() - 5, 5, "%%EOF") != 0)
-        return "the picture is cut short: it does not end with %%EOF";
-      return "";
-    }
+    case PictureKind::pdf:
+      return pdf_problem(f);
   }
   return "";
 }
