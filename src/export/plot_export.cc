@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -658,6 +659,7 @@ std::string picture_problem(PictureKind kind, const std::string& path) {
   if (in) f.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (!in && !in.eof())
     return std::string("the picture cannot be read back: ") + std::strerror(errno);
+  if (f.empty()) return "the picture is empty: nothing was drawn into it";
   switch (kind) {
     case PictureKind::png:
       return png_problem(f);
@@ -733,6 +735,11 @@ bool draw_plot(std::vector<ReactionPlot> plots, const PlotFiles& files, PlotTarg
   for (std::size_t i = 0; i < files.pictures.size(); ++i) {
     std::string problem = picture_problem(*kind, targets.pictures[i].writing_path());
     if (!problem.empty()) {
+      // gnuplot may end without a word when its picture could not be
+      // written; a full disk is the usual reason.
+      struct statvfs disk;
+      if (statvfs(dir.c_str(), &disk) == 0 && disk.f_bavail == 0)
+        problem += "; the disk is full (" + std::string(std::strerror(ENOSPC)) + ")";
       error = "cannot write '" + files.pictures[i] + "': " + problem;
       return false;
     }
