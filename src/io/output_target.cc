@@ -314,10 +314,12 @@ bool commit_outputs(const std::vector<OutputTarget*>& targets, OutputError& erro
       if (r == 0) how[i] = How::exchanged;
     }
     if (r != 0 && (!s.existed || errno == EINVAL || errno == ENOSYS || errno == ENOENT)) {
-      // A new name, or a file system without exchanges: a plain rename, which
-      // no later failure can undo for a file that was there.
+      // A new name (or a file removed meanwhile), or a file system without
+      // exchanges: a plain rename, which no later failure can undo for a file
+      // that was there.
+      const bool replaces = s.existed && errno != ENOENT;
       r = ::rename(s.temporary.c_str(), s.target.c_str());
-      if (r == 0) how[i] = s.existed ? How::renamed_for_good : How::renamed;
+      if (r == 0) how[i] = replaces ? How::renamed_for_good : How::renamed;
     }
     if (r != 0) {
       const int e = errno;
