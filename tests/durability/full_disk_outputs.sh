@@ -52,7 +52,7 @@ case_on_full_disks() {
     fail "$name: the run on an ordinary disk fails: $(cat "$clean/err")"
     return
   }
-  local total
+  local total runs0=$runs reported0=$reported
   total=$(du -sk "$clean" | cut -f1)
   local k
   for ((k = 4; k <= total + 48; k += 4)); do
@@ -88,6 +88,7 @@ case_on_full_disks() {
     fi
     umount "$mnt"
   done
+  echo "$name: $((runs - runs0)) sizes, $((reported - reported0)) reported"
 }
 
 case_on_full_disks calc o.csv \

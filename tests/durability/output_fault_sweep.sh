@@ -56,6 +56,7 @@ runs=0 reported=0 complete=0
 sweep() {
   local name=$1 outputs=$2 command=$3 program=$4 calls=$5 file=$6
   local clean=$tmp/clean_$name
+  local runs0=$runs reported0=$reported
   run "$clean" "$outputs" "$command"
   [[ $(cat "$clean/status") == 0 ]] || {
     fail "$name: the clean run ends with status $(cat "$clean/status"): $(cat "$clean/stderr.out")"
@@ -97,6 +98,7 @@ sweep() {
       done
     done
   done
+  echo "$name ($calls in $program): $((runs - runs0)) runs, $((reported - reported0)) reported"
 }
 
 calls='open write close rename fsync'
