@@ -106,6 +106,12 @@ std::string usage_text() {
          "  Enter MIN. and MAX. angle of RANGE, ...                0,180\n"
          "for the c.m. angles 0, 1, ..., 180 degrees of C (at most 200 angles).\n"
          "\n"
+         "Output files. Each file is written under a temporary name in its folder and\n"
+         "renamed over its name only when it is whole (a picture is checked first); the\n"
+         "CSV and the plot's files replace older ones together or not at all, and a run\n"
+         "that fails leaves the older files. A device, a pipe or /dev/stdout is written\n"
+         "in place. The results file is never an output.\n"
+         "\n"
          "Exit status: 0 done, 1 unreadable or malformed input or an output that\n"
          "could not be written, 2 bad usage.\n";
 }
