@@ -26,7 +26,7 @@ ALLOWED = {
     "report": {"text", "io", "engine", PRINTED},  # result blocks and kinematics reports
     "dialogue": {"text", "io", "engine", PRINTED, "masses", "report"},  # the questions and the run
     "main": {"text", "io", "engine", PRINTED, "masses", "report", "dialogue"},
-    "export": {"text", "engine", PRINTED, "report"},  # tamsor-export
+    "export": {"text", "io", "engine", PRINTED, "report"},  # tamsor-export
     "table": {"text"},                  # tamsor-table
     "calc": {"text", "io", "engine", PRINTED, "masses", "report", "table"},  # tamsor-calc
 }

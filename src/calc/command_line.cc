@@ -16,6 +16,7 @@
 #include "calc/masses.h"
 #include "calc/output.h"
 #include "calc/output_format.h"
+#include "io/output_target.h"
 
 namespace tamsor::calc {
 
@@ -56,36 +57,6 @@ bool split_items(const std::vector<std::string>& items, std::vector<std::string>
   }
   return true;
 }
-
-// Writes the CSV into a file beside the one named and renames it over it when
-// every row is written: a failed run leaves no partial results under the name.
-class FileTarget {
- public:
-  explicit FileTarget(std::string path) : path_(std::move(path)), part_(path_ + ".part") {}
-  bool open(std::string& error) {
-    file_.open(part_, std::ios::binary | std::ios::trunc);
-    if (!file_) error = "cannot write '" + path_ + "'";
-    return static_cast<bool>(file_);
-  }
-  std::ostream& stream() { return file_; }
-  bool commit(std::string& error) {
-    file_.close();
-    if (!file_ || std::rename(part_.c_str(), path_.c_str()) != 0) {
-      std::remove(part_.c_str());
-      error = "cannot write '" + path_ + "'";
-      return false;
-    }
-    return true;
-  }
-  void abandon() {
-    file_.close();
-    std::remove(part_.c_str());
-  }
-
- private:
-  std::string path_, part_;
-  std::ofstream file_;
-};
 
 }  // namespace
 
@@ -408,11 +379,20 @@ int run_calc(int argc, const char* const* argv, std::istream& in, std::ostream& 
   }
 
   // ---- the results
-  FileTarget file(csv);
+  // The CSV file is written whole under another name and renamed over FILE
+  // at the end; never over a file this run read its masses from.
   const bool csv_to_file = !csv.empty() && csv != "-";
-  if (csv_to_file && !file.open(bad)) {
-    err << "tamsor-calc: " << bad << "\n";
-    return exit_file;
+  OutputError file_failure;
+  OutputTarget file;
+  if (csv_to_file) {
+    std::vector<RunInput> inputs;
+    if (!table.path.empty()) inputs.push_back({"the mass table", table.path});
+    if (!particle_file.empty()) inputs.push_back({"the particle file", particle_file});
+    file = open_output(csv, inputs, file_failure);
+    if (file_failure) {
+      err << "tamsor-calc: " << file_failure.message << "\n";
+      return file_failure.kind == OutputError::Kind::is_an_input ? exit_usage : exit_file;
+    }
   }
   std::vector<std::unique_ptr<Output>> outputs;
   if (csv_to_file) outputs.push_back(make_output(OutputKind::csv, file.stream(), missing));
@@ -455,9 +435,12 @@ int run_calc(int argc, const char* const* argv, std::istream& in, std::ostream& 
   bool written = true;
   for (auto& o : outputs) written = o->end() && written;
   if (csv_to_file) {
-    if (!written) file.abandon();
-    else if (!file.commit(bad)) {
-      err << "tamsor-calc: " << bad << "\n";
+    if (!written) {
+      OutputError why;
+      if (!file.flush(why)) err << "tamsor-calc: " << why.message << "\n";
+      file.abandon();
+    } else if (!file.commit(file_failure)) {
+      err << "tamsor-calc: " << file_failure.message << "\n";
       return exit_file;
     }
   }

@@ -12,6 +12,7 @@
 #include "export/csv_export.h"
 #include "export/plot_export.h"
 #include "export/results_reader.h"
+#include "io/output_target.h"
 
 namespace tamsor::xport {
 
@@ -36,6 +37,7 @@ std::string usage_text() {
          "  --reaction N   only reaction N (1, 2, ... in the order the reactions first\n"
          "                 appear in the file) in the CSV and the plot\n"
          "  --help         show this text\n"
+         "  --version      show the version\n"
          "\n"
          "Without --csv and --plot the CSV goes to the standard output.\n"
          "\n"
@@ -104,9 +106,25 @@ std::string usage_text() {
          "  Enter MIN. and MAX. angle of RANGE, ...                0,180\n"
          "for the c.m. angles 0, 1, ..., 180 degrees of C (at most 200 angles).\n"
          "\n"
+         "Output files. Each file is written under a temporary name in its folder and\n"
+         "renamed over its name only when it is whole (a picture is checked first); the\n"
+         "CSV and the plot's files replace older ones together or not at all, and a run\n"
+         "that fails leaves the older files. A device, a pipe or /dev/stdout is written\n"
+         "in place. The results file is never an output.\n"
+         "\n"
          "Exit status: 0 done, 1 unreadable or malformed input or an output that\n"
          "could not be written, 2 bad usage.\n";
 }
+
+namespace {
+
+// An argument that is an option and not the value of the one before it: "-"
+// alone is the standard output.
+bool looks_like_an_option(const std::string& a) { return a.size() > 1 && a[0] == '-'; }
+
+}  // namespace
+
+std::string version_text() { return "tamsor-export (tamsor) 1.0\n"; }
 
 bool parse_options(const std::vector<std::string>& args, Options& o, std::string& error) {
   o = Options{};
@@ -122,6 +140,10 @@ bool parse_options(const std::vector<std::string>& args, Options& o, std::string
       o.help = true;
       continue;
     }
+    if (!options_end && a == "--version") {
+      o.version = true;
+      continue;
+    }
     if (!options_end && (a.rfind("--csv", 0) == 0 || a.rfind("--plot", 0) == 0)) {
       bool csv = a.rfind("--csv", 0) == 0;
       std::string name = csv ? "--csv" : "--plot";
@@ -129,6 +151,11 @@ bool parse_options(const std::vector<std::string>& args, Options& o, std::string
       if (a == name) {
         if (i + 1 >= args.size()) {
           error = "option " + name + " needs a file name";
+          return false;
+        }
+        if (looks_like_an_option(args[i + 1])) {
+          error = "option " + name + " needs a file name, not the option '" + args[i + 1] +
+                  "' (a file whose name begins with '-': " + name + " ./" + args[i + 1] + ")";
           return false;
         }
         value = args[++i];
@@ -154,8 +181,9 @@ bool parse_options(const std::vector<std::string>& args, Options& o, std::string
     if (!options_end && a.rfind("--reaction", 0) == 0) {
       std::string value;
       if (a == "--reaction") {
-        if (i + 1 >= args.size()) {
+        if (i + 1 >= args.size() || looks_like_an_option(args[i + 1])) {
           error = "option --reaction needs a reaction number";
+          if (i + 1 < args.size()) error += ", not the option '" + args[i + 1] + "'";
           return false;
         }
         value = args[++i];
@@ -228,14 +256,31 @@ int usage_error(std::ostream& err, const std::string& message) {
   return exit_usage;
 }
 
+// A write to the standard output that failed; `e` is its errno (0 when the
+// stream did not keep it).
+int stream_failure(std::ostream& err, const std::string& what, int e) {
+  err << prog << "cannot write " << what << " to the standard output: "
+      << std::strerror(e != 0 ? e : EIO) << "\n";
+  return exit_failure;
+}
+
+int output_failure(std::ostream& err, const OutputError& e) {
+  if (e.kind == OutputError::Kind::is_an_input) return usage_error(err, e.message);
+  err << prog << e.message << "\n";
+  return exit_failure;
+}
+
 }  // namespace
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   Options o;
   std::string error;
   if (!parse_options(args, o, error)) return usage_error(err, error);
-  if (o.help) {
-    out << usage_text();
+  if (o.help || o.version) {
+    errno = 0;
+    out << (o.help ? usage_text() : version_text());
+    out.flush();
+    if (!out) return stream_failure(err, o.help ? "the help text" : "the version", errno);
     return exit_ok;
   }
 
@@ -307,28 +352,36 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   for (const Warning& w : results.warnings)
     err << prog << o.input << ':' << w.line << ": warning: " << w.message << "\n";
 
+  // Every output open before anything is written: a folder that is not
+  // there or cannot be written stops the run with nothing changed.
+  const std::vector<RunInput> inputs{{"the results file", o.input}};
+  OutputError failure;
+  OutputTarget csv_file;
+  if (o.csv_given && o.csv != "-") {
+    csv_file = open_output(o.csv, inputs, failure);
+    if (failure) return output_failure(err, failure);
+  }
+  PlotTargets plot_targets;
+  if (o.plot_given && !open_plot_targets(plot_names, inputs, plot_targets, failure))
+    return output_failure(err, failure);
+
   if (csv_to_stdout) {
+    errno = 0;
     write_csv(out, results);
     out.flush();
-    if (!out) {
-      err << prog << "cannot write the CSV to the standard output\n";
-      return exit_failure;
-    }
+    if (!out) return stream_failure(err, "the CSV", errno);
   } else if (o.csv_given) {
-    std::ofstream f(o.csv, std::ios::binary | std::ios::trunc);
-    if (f) write_csv(f, results);
-    if (f) f.close();
-    if (!f) {
-      err << prog << "cannot write '" << o.csv << "': " << std::strerror(errno) << "\n";
-      return exit_failure;
-    }
+    write_csv(csv_file.stream(), results);
+    if (!csv_file.flush(failure)) return output_failure(err, failure);
   }
-  if (o.plot_given) {
-    if (!make_plot(plots, plot_names, o.input, error)) {
-      err << prog << error << "\n";
-      return exit_failure;
-    }
+  if (o.plot_given && !draw_plot(plots, plot_names, plot_targets, o.input, error)) {
+    err << prog << error << "\n";
+    return exit_failure;
   }
+  // The CSV and the plot's files replace older ones together, or none does.
+  std::vector<OutputTarget*> targets = plot_targets.all();
+  targets.push_back(&csv_file);
+  if (!commit_outputs(targets, failure)) return output_failure(err, failure);
   return exit_ok;
 }
 

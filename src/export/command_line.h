@@ -15,6 +15,7 @@ inline constexpr int exit_usage = 2;    // bad usage
 
 struct Options {
   bool help = false;
+  bool version = false;
   bool csv_given = false;
   std::string csv;  // "-" for standard output
   bool plot_given = false;
@@ -36,5 +37,6 @@ bool same_file(const std::string& a, const std::string& b);
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 std::string usage_text();
+std::string version_text();
 
 }  // namespace tamsor::xport

@@ -1,11 +1,16 @@
 #include "export/plot_export.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <iterator>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -483,33 +488,32 @@ std::string plot_script(const std::vector<ReactionPlot>& plots, PictureKind kind
   return s.str();
 }
 
-bool run_gnuplot(const std::string& dir, const std::string& script_name, std::string& error) {
-  // The script is named with a leading "./" so that no file name can be taken
-  // for an option.
-  std::string script_arg = "./" + script_name;
+bool run_gnuplot(const std::string& dir, const std::string& script, const std::string& script_name,
+                 std::string& error) {
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) {
     error = std::string("cannot start gnuplot: ") + std::strerror(errno);
     return false;
   }
-  pid_t pid = fork();
-  if (pid < 0) {
+  int input[2];
+  if (pipe2(input, O_CLOEXEC) != 0) {
     error = std::string("cannot start gnuplot: ") + std::strerror(errno);
     close(report[0]);
     close(report[1]);
     return false;
   }
+  pid_t pid = fork();
+  if (pid < 0) {
+    error = std::string("cannot start gnuplot: ") + std::strerror(errno);
+    for (int fd : {report[0], report[1], input[0], input[1]}) close(fd);
+    return false;
+  }
   if (pid == 0) {
     int e = 0;
-    if (chdir(dir.c_str()) != 0) {
+    if (chdir(dir.c_str()) != 0 || dup2(input[0], 0) < 0) {
       e = errno;
     } else {
-      int null_in = open("/dev/null", O_RDONLY);
-      if (null_in >= 0) {
-        dup2(null_in, 0);
-        close(null_in);
-      }
-      char* argv[] = {const_cast<char*>("gnuplot"), script_arg.data(), nullptr};
+      char* argv[] = {const_cast<char*>("gnuplot"), nullptr};
       execvp("gnuplot", argv);
       e = errno;
     }
@@ -518,6 +522,23 @@ bool run_gnuplot(const std::string& dir, const std::string& script_name, std::st
     _exit(127);
   }
   close(report[1]);
+  close(input[0]);
+  // The script goes in while gnuplot reads it; a gnuplot that stops reading
+  // (it failed, or never started) ends the pipe, and its status tells why.
+  struct sigaction ignore_pipe {}, old_pipe {};
+  ignore_pipe.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore_pipe, &old_pipe);
+  const char* data = script.data();
+  std::size_t left = script.size();
+  while (left > 0) {
+    ssize_t k = write(input[1], data, left);
+    if (k < 0 && errno == EINTR) continue;
+    if (k <= 0) break;
+    data += k;
+    left -= static_cast<std::size_t>(k);
+  }
+  close(input[1]);
+  sigaction(SIGPIPE, &old_pipe, nullptr);
   int child_errno = 0;
   ssize_t got;
   do {
@@ -538,8 +559,10 @@ bool run_gnuplot(const std::string& dir, const std::string& script_name, std::st
       error = std::string("cannot start gnuplot: ") + std::strerror(child_errno);
     return false;
   }
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
-  if (WIFEXITED(status))
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && left == 0) return true;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+    error = "gnuplot did not read all of its script " + script_name;
+  else if (WIFEXITED(status))
     error = "gnuplot failed with exit status " + std::to_string(WEXITSTATUS(status)) +
             " on its script " + script_name;
   else
@@ -550,21 +573,131 @@ bool run_gnuplot(const std::string& dir, const std::string& script_name, std::st
 
 namespace {
 
-bool write_file(const std::string& path, const std::string& text, std::string& error) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  if (f) f << text;
-  if (f) f.close();
-  if (!f) {
-    error = "cannot write '" + path + "': " + std::strerror(errno);
-    return false;
+// The CRC of PNG chunks (ISO 3309, the polynomial 0xedb88320, reflected).
+std::uint32_t png_crc(std::string_view bytes) {
+  static const auto table = [] {
+    std::array<std::uint32_t, 256> t{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+      std::uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+      t[n] = c;
+    }
+    return t;
+  }();
+  std::uint32_t c = 0xffffffffu;
+  for (unsigned char b : bytes) c = table[(c ^ b) & 0xff] ^ (c >> 8);
+  return c ^ 0xffffffffu;
+}
+
+std::uint32_t big_endian(std::string_view b, std::size_t at) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) << 24 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 16 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 2])) << 8 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3]));
+}
+
+// A PNG file is whole when its chunks, each with a right CRC, run from the
+// signature to an IEND chunk that ends the file: a piece lost anywhere breaks
+// the walk.
+std::string png_problem(std::string_view f) {
+  if (f.substr(0, 8) != std::string_view("\x89PNG\r\n\x1a\n", 8))
+    return "the picture does not begin as a PNG file";
+  std::size_t at = 8;
+  while (at + 12 <= f.size()) {
+    const std::uint32_t length = big_endian(f, at);
+    if (length > f.size() - at - 12) break;
+    const std::string_view type_and_data = f.substr(at + 4, 4 + length);
+    if (png_crc(type_and_data) != big_endian(f, at + 8 + length))
+      return "the picture is damaged: the CRC of its chunk at byte " + std::to_string(at) +
+             " does not match";
+    at += 12 + length;
+    if (type_and_data.substr(0, 4) == "IEND")
+      return at == f.size() ? "" : "the picture has bytes after its IEND chunk";
   }
-  return true;
+  return "the picture is cut short: it does not end with the IEND chunk of a PNG file";
+}
+
+// Line ends and blanks after the last mark of a text format.
+std::string_view without_trailing_space(std::string_view t) {
+  while (!t.empty() && (t.back() == '\n' || t.back() == '\r' || t.back() == ' ')) t.remove_suffix(1);
+  return t;
+}
+
+bool ends_with(std::string_view t, std::string_view end) {
+  return t.size() >= end.size() && t.substr(t.size() - end.size()) == end;
+}
+
+// A PDF file is whole when it ends with %%EOF and the offset after its last
+// startxref points at its cross-reference table (or stream): a piece lost
+// before it moves the table away from that offset.
+std::string pdf_problem(std::string_view f) {
+  if (f.substr(0, 5) != "%PDF-") return "the picture does not begin as a PDF file";
+  const std::string_view t = without_trailing_space(f);
+  if (!ends_with(t, "%%EOF")) return "the picture is cut short: it does not end with %%EOF";
+  const std::size_t key = t.rfind("startxref");
+  std::size_t offset = 0;
+  bool digits = false;
+  if (key != std::string_view::npos) {
+    std::size_t i = key + 9;
+    while (i < t.size() && (t[i] == '\r' || t[i] == '\n' || t[i] == ' ')) ++i;
+    for (; i < t.size() && is_digit(t[i]) && offset < f.size(); ++i) {
+      offset = offset * 10 + static_cast<std::size_t>(t[i] - '0');
+      digits = true;
+    }
+  }
+  if (!digits || offset >= f.size() ||
+      !(f.substr(offset, 4) == "xref" || is_digit(f[offset])))
+    return "the picture is damaged: its cross-reference table is not where it says";
+  return "";
 }
 
 }  // namespace
 
-bool make_plot(std::vector<ReactionPlot> plots, const PlotFiles& files, const std::string& source,
-               std::string& error) {
+std::string picture_problem(PictureKind kind, const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string f;
+  if (in) f.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!in && !in.eof())
+    return std::string("the picture cannot be read back: ") + std::strerror(errno);
+  if (f.empty()) return "the picture is empty: nothing was drawn into it";
+  switch (kind) {
+    case PictureKind::png:
+      return png_problem(f);
+    case PictureKind::svg: {
+      if (f.compare(0, 5, "<?xml") != 0 && f.compare(0, 4, "<svg") != 0)
+        return "the picture does not begin as an SVG file";
+      if (!ends_with(without_trailing_space(f), "</svg>"))
+        return "the picture is cut short: it does not end with </svg>";
+      return "";
+    }
+    case PictureKind::pdf:
+      return pdf_problem(f);
+  }
+  return "";
+}
+
+std::vector<OutputTarget*> PlotTargets::all() {
+  std::vector<OutputTarget*> v{&data, &script};
+  for (OutputTarget& p : pictures) v.push_back(&p);
+  return v;
+}
+
+bool open_plot_targets(const PlotFiles& files, const std::vector<RunInput>& inputs,
+                       PlotTargets& targets, OutputError& error) {
+  targets = PlotTargets{};
+  targets.data = open_output(files.data, inputs, error, TargetKinds::replaced_whole);
+  if (error) return false;
+  targets.script = open_output(files.script, inputs, error, TargetKinds::replaced_whole);
+  if (error) return false;
+  for (const std::string& p : files.pictures) {
+    targets.pictures.push_back(open_output(p, inputs, error, TargetKinds::replaced_whole));
+    if (error) return false;
+  }
+  return true;
+}
+
+bool draw_plot(std::vector<ReactionPlot> plots, const PlotFiles& files, PlotTargets& targets,
+               const std::string& source, std::string& error) {
   std::optional<PictureKind> kind = picture_kind(files.pictures.front());
   if (!kind) {
     error = "a plot file ends in .png, .svg or .pdf: '" + files.pictures.front() + "'";
@@ -574,24 +707,58 @@ bool make_plot(std::vector<ReactionPlot> plots, const PlotFiles& files, const st
     error = "'" + source + "' has no result rows to plot";
     return false;
   }
+  auto base = [](const std::string& p) { return fs::path(p).filename().string(); };
+  auto absolute = [](const std::string& p) { return fs::absolute(p).string(); };
   std::string data = plot_data(plots, source);
-  std::vector<std::string> picture_names;
-  for (const std::string& p : files.pictures)
-    picture_names.push_back(fs::path(p).filename().string());
-  std::string script_name = fs::path(files.script).filename().string();
-  std::string data_name = fs::path(files.data).filename().string();
-  std::string script = plot_script(plots, *kind, picture_names, data_name, source);
-  if (!write_file(files.data, data, error) || !write_file(files.script, script, error))
+  // The kept script names the files as they are called after the commit;
+  // gnuplot draws now by the same script into the temporary names.
+  std::vector<std::string> picture_names, drawn_names;
+  for (const std::string& p : files.pictures) picture_names.push_back(base(p));
+  for (OutputTarget& t : targets.pictures) drawn_names.push_back(absolute(t.writing_path()));
+  std::string script_name = base(files.script);
+  std::string script = plot_script(plots, *kind, picture_names, base(files.data), source);
+  std::string drawn = plot_script(plots, *kind, drawn_names, absolute(targets.data.writing_path()), source);
+  OutputError e;
+  targets.data.stream() << data;
+  if (!targets.data.flush(e)) {
+    error = e.message;
     return false;
-  std::string dir = fs::path(files.script).parent_path().string();
+  }
+  targets.script.stream() << script;
+  if (!targets.script.flush(e)) {
+    error = e.message;
+    return false;
+  }
+  std::string dir = fs::path(targets.data.writing_path()).parent_path().string();
   if (dir.empty()) dir = ".";
-  if (!run_gnuplot(dir, script_name, error)) return false;
-  for (const std::string& p : files.pictures) {
-    struct stat st;
-    if (stat(p.c_str(), &st) != 0 || st.st_size == 0) {
-      error = "gnuplot left no picture in '" + p + "'";
+  if (!run_gnuplot(dir, drawn, script_name, error)) return false;
+  for (std::size_t i = 0; i < files.pictures.size(); ++i) {
+    std::string problem = picture_problem(*kind, targets.pictures[i].writing_path());
+    if (!problem.empty()) {
+      // gnuplot may end without a word when its picture could not be
+      // written; a full disk is the usual reason.
+      struct statvfs disk;
+      if (statvfs(dir.c_str(), &disk) == 0 && disk.f_bavail == 0)
+        problem += "; the disk is full (" + std::string(std::strerror(ENOSPC)) + ")";
+      error = "cannot write '" + files.pictures[i] + "': " + problem;
       return false;
     }
+  }
+  return true;
+}
+
+bool make_plot(std::vector<ReactionPlot> plots, const PlotFiles& files, const std::string& source,
+               std::string& error) {
+  PlotTargets targets;
+  OutputError e;
+  if (!open_plot_targets(files, {}, targets, e)) {
+    error = e.message;
+    return false;
+  }
+  if (!draw_plot(std::move(plots), files, targets, source, error)) return false;
+  if (!commit_outputs(targets.all(), e)) {
+    error = e.message;
+    return false;
   }
   return true;
 }

@@ -12,6 +12,7 @@
 
 #include "export/cone.h"
 #include "export/results_reader.h"
+#include "io/output_target.h"
 
 namespace tamsor::xport {
 
@@ -109,12 +110,41 @@ std::string plot_script(const std::vector<ReactionPlot>& plots, PictureKind kind
                         const std::vector<std::string>& picture_names,
                         const std::string& data_name, const std::string& source);
 
-/// Runs "gnuplot ./SCRIPT" in the directory `dir`, without a shell. Returns
-/// false with a message when gnuplot cannot be started or fails.
-bool run_gnuplot(const std::string& dir, const std::string& script_name, std::string& error);
+/// Runs gnuplot in the directory `dir` on the script `script`, given on its
+/// standard input, without a shell; `script_name` names it in messages.
+/// Returns false with a message when gnuplot cannot be started or fails.
+bool run_gnuplot(const std::string& dir, const std::string& script, const std::string& script_name,
+                 std::string& error);
 
-/// Writes script and data next to the pictures of `files` and runs gnuplot.
-/// `source` names the results file in the script's comments.
+/// What keeps a picture of `kind` in the file `path` from being whole: ""
+/// when it begins with the signature of its kind and ends as a whole file of
+/// that kind ends (PNG: the IEND chunk; SVG: "</svg>"; PDF: "%%EOF"), else
+/// what is missing. A program that draws into a full disk can end without
+/// saying so and leave the picture cut.
+std::string picture_problem(PictureKind kind, const std::string& path);
+
+/// The output files of one plot, open under temporary names until the commit.
+struct PlotTargets {
+  OutputTarget data, script;
+  std::vector<OutputTarget> pictures;
+  /// Every target, for commit_outputs.
+  std::vector<OutputTarget*> all();
+};
+
+/// Opens every file of `files` (the picture's folder, kind and writability
+/// checked before anything is written); each must be a regular file or a new
+/// name, and none of `inputs`.
+bool open_plot_targets(const PlotFiles& files, const std::vector<RunInput>& inputs,
+                       PlotTargets& targets, OutputError& error);
+
+/// Writes script and data into `targets`, runs gnuplot on pictures under their
+/// temporary names and checks that each is whole. Commits nothing: the caller
+/// commits the targets with its other outputs. `source` names the results
+/// file in the script's comments.
+bool draw_plot(std::vector<ReactionPlot> plots, const PlotFiles& files, PlotTargets& targets,
+               const std::string& source, std::string& error);
+
+/// open_plot_targets, draw_plot and the commit of the targets.
 bool make_plot(std::vector<ReactionPlot> plots, const PlotFiles& files,
                const std::string& source, std::string& error);
 

@@ -79,7 +79,10 @@ bool OutputFile::close() {
   if (buffer_.closed) return !buffer_.failed;
   buffer_.write_out();
   buffer_.closed = true;
-  if (buffer_.owned && ::close(buffer_.fd) != 0) buffer_.failed = true;
+  if (buffer_.owned && ::close(buffer_.fd) != 0) {
+    if (!buffer_.failed) buffer_.error = errno;
+    buffer_.failed = true;
+  }
   if (buffer_.failed) setstate(std::ios::badbit);
   return !buffer_.failed;
 }
@@ -108,6 +111,7 @@ bool OutputFile::Buffer::write_out() {
                         : write_all(fd, pending.data(), pending.size());
   // Written or not, the bytes are not offered again.
   pending.clear();
+  if (error != 0 && !failed) this->error = error;
   failed = error != 0;
   return !failed;
 }

@@ -79,6 +79,10 @@ class OutputFile : public std::ostream {
   /// descriptor when it is owned. Returns false when a write or the close failed.
   bool close();
 
+  /// The system's reason (an errno value) for the first write or close that
+  /// failed; 0 while none has.
+  int error() const { return buffer_.error; }
+
  private:
   struct Buffer : std::streambuf {
     int fd;
@@ -88,6 +92,7 @@ class OutputFile : public std::ostream {
     std::string pending;
     bool failed = false;
     bool closed = false;
+    int error = 0;  // errno of the first failure
 
     std::streamsize xsputn(const char* s, std::streamsize n) override;
     int_type overflow(int_type c) override;

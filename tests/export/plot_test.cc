@@ -258,6 +258,28 @@ TEST(PlotExport, GnuplotDrawsEveryPictureKind) {
       EXPECT_EQ(slurp(p).substr(0, k.signature.size()), k.signature) << p;
     EXPECT_TRUE(fs::exists(f.script));
     EXPECT_TRUE(fs::exists(f.data));
+    // The picture gnuplot drew is whole; the same cut short, or with a piece
+    // lost inside (a write that failed and a later one that went through), is not.
+    const PictureKind kind = *picture_kind(f.pictures[0]);
+    const std::string whole = slurp(f.pictures[0]);
+    EXPECT_EQ(picture_problem(kind, f.pictures[0]), "");
+    struct Damage {
+      const char* what;
+      std::string bytes;
+    } damages[] = {
+        {"cut short", whole.substr(0, whole.size() - 9)},
+        {"a piece lost inside", whole.substr(0, whole.size() / 2) + whole.substr(whole.size() / 2 + 100)},
+        {"empty", ""},
+    };
+    for (const Damage& d : damages) {
+      // An SVG file has no lengths or offsets: only its end tells it whole.
+      if (kind == PictureKind::svg && std::string(d.what) == "a piece lost inside") continue;
+      SCOPED_TRACE(d.what);
+      const fs::path damaged = dir / ("damaged" + fs::path(f.pictures[0]).extension().string());
+      std::ofstream(damaged, std::ios::binary) << d.bytes;
+      EXPECT_NE(picture_problem(kind, damaged.string()), "");
+      fs::remove(damaged);
+    }
     if (k.pictures == 1) {
       EXPECT_EQ(count(slurp(f.pictures[0]), "/Type /Page "), 2u);
     }
