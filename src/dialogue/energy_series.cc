@@ -1,6 +1,5 @@
 #include "dialogue/energy_series.h"
 
-#include <cmath>
 #include <optional>
 
 #include "engine/as_printed/cone.h"

@@ -3,8 +3,9 @@
 // itself was not: an angle met at a cone's edge stays moved inside it for the
 // later energies of the series, a row that computes no Jacobian of D prints
 // what its place printed last, and the cone-range search of a level on the
-// boundary between endothermic and elastic starts where the level before it
-// started. This class keeps those values, for the session that owns it.
+// boundary between endothermic and elastic (Q exactly -1e-7 MeV) starts at the
+// lower end of the level before it. This class keeps those values, for the
+// session that owns it.
 #pragma once
 
 #include <vector>
