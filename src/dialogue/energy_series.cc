@@ -2,9 +2,9 @@
 
 #include <optional>
 
+#include "engine/as_printed/cm_frame.h"
 #include "engine/as_printed/cone.h"
 #include "engine/as_printed/cone_range.h"
-#include "engine/as_printed/cm_frame.h"
 #include "engine/as_printed/threshold.h"
 #include "io/console.h"
 #include "report/kinematics_reports.h"
