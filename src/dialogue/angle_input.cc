@@ -57,7 +57,7 @@ void enter_angle_set(Console& con, const Reaction& reaction, Session& session,
   }
   session.angles = choose_angles(con, n, session.cm_angles);
   run_energy_series(con, reaction, session.levels, session.cm_angles, session.angles, series,
-                    session.row_list, session.rows);
+                    session.replay);
 }
 
 std::vector<double> choose_angles(Console& con, int n, bool cm_angles) {

@@ -1,11 +1,10 @@
 #include "dialogue/energy_series.h"
 
-#include <cmath>
 #include <optional>
 
+#include "engine/as_printed/cm_frame.h"
 #include "engine/as_printed/cone.h"
 #include "engine/as_printed/cone_range.h"
-#include "engine/as_printed/cm_frame.h"
 #include "engine/as_printed/threshold.h"
 #include "io/console.h"
 #include "report/kinematics_reports.h"
@@ -13,19 +12,10 @@
 
 namespace tamsor {
 
-namespace {
-// The angles as the rows of a series without a cone check, into the list the
-// series keeps for all its energies.
-void rows_as_given(const std::vector<double>& angles, printed::RowList& list) {
-  list.all_outside = false;
-  list.angles.clear();
-  for (double a : angles) list.angles.push_back(std::fabs(a));
-}
-}  // namespace
-
 void run_energy_series(Console& con, const Reaction& r, const std::vector<double>& levels,
-                       bool cm_mode, std::vector<double>& angles, const EnergySeries& series,
-                       printed::RowList& list, std::vector<printed::Row>& rows) {
+                       bool cm_mode, const std::vector<double>& angles,
+                       const EnergySeries& series, PrintedReplay& replay) {
+  replay.begin_angle_set(angles);
   for (double level : levels) {
     const Channel ch = channel_at(r, level);
     double threshold = 0;
@@ -49,20 +39,20 @@ void run_energy_series(Console& con, const Reaction& r, const std::vector<double
           if (cone.hemisphere_report) report_hemisphere(con);
           if (cone.reported()) report_cone(con, t, cone.half_angle);
           if (cone.limits_angles()) {
-            printed::check_angles_against_cone(cone, angles, list);
-            if (list.all_outside) {
+            if (replay.rows_against_cone(cone).all_outside) {
               report_angles_outside(con, t, static_cast<int>(angles.size()));
               tabulate = false;
             }
           } else {
-            rows_as_given(angles, list);
+            replay.rows_as_given();
           }
         } else {
-          rows_as_given(angles, list);
+          replay.rows_as_given();
         }
         if (tabulate) {
-          printed::evaluate_rows(ch, *f, cm_mode, printed::search_edge(ch, cone), list, rows);
-          const int n = static_cast<int>(list.angles.size());
+          const std::vector<printed::Row>& rows =
+              replay.evaluate_rows(ch, *f, cm_mode, printed::search_edge(ch, cone));
+          const int n = static_cast<int>(replay.row_list().angles.size());
           for (int i = 0; i < n; ++i)
             note_negative_momentum(con, rows[static_cast<std::size_t>(i)], ch.m.d);
           write_result_block(con, r, ch, t, *f, rows, n);
@@ -75,15 +65,15 @@ void run_energy_series(Console& con, const Reaction& r, const std::vector<double
   }
 }
 
-void report_cone_ranges(Console& con, const Reaction& r, const std::vector<double>& levels) {
+void report_cone_ranges(Console& con, const Reaction& r, const std::vector<double>& levels,
+                        PrintedReplay& replay) {
   bool possible = false;
   for (double level : levels)
     possible = possible || printed::cone_range_possible(channel_at(r, level));
   if (!possible) return;
-  double carried = 0;
+  replay.begin_cone_ranges();
   for (double level : levels) {
-    const printed::ConeRange range = printed::find_cone_range(channel_at(r, level), carried);
-    carried = range.carried_low;
+    const printed::ConeRange range = replay.cone_range(channel_at(r, level));
     if (range.threshold) {
       if (!range.threshold->converged) report_threshold_offset(con, *range.threshold);
       report_threshold(con, level, range.threshold->energy);

@@ -5,8 +5,8 @@
 
 #include <vector>
 
+#include "dialogue/printed_replay.h"
 #include "engine/reaction.h"
-#include "engine/as_printed/rows.h"
 
 namespace tamsor {
 
@@ -25,17 +25,19 @@ struct EnergySeries {
 /// `levels`: the threshold of a level with Q < 0 is found and reported; an
 /// energy below it is reported, one that does not reach the rest energies of C
 /// and D is passed over; for laboratory angles the cone is found, reported and
-/// the angles checked against it (an angle at its edge moved inside, in
-/// `angles`, for the energies after); the row list of each energy is built in
-/// `list` and its rows evaluated into `rows` (room for max_rows; both kept by the
-/// caller, so that a series allocates nothing) and written as a result block.
+/// the angles checked against it (an angle at its edge moved inside for the
+/// energies and levels after); the rows of each energy are evaluated and written
+/// as a result block. `replay` keeps what the series carries from one energy to
+/// the next (and, the Jacobians of D, from one table to the next for the run).
 void run_energy_series(Console& con, const Reaction& r, const std::vector<double>& levels,
-                       bool cm_mode, std::vector<double>& angles, const EnergySeries& series,
-                       printed::RowList& list, std::vector<printed::Row>& rows);
+                       bool cm_mode, const std::vector<double>& angles,
+                       const EnergySeries& series, PrintedReplay& replay);
 
 /// The cone-range reports of a level choice: when any of `levels` can have a
 /// forward cone (cone_range_possible), for each level its threshold (Q < -1e-7
-/// MeV) and the end of its cone range.
-void report_cone_ranges(Console& con, const Reaction& r, const std::vector<double>& levels);
+/// MeV) and the end of its cone range, the lower end of each search carried to
+/// the next level in `replay`.
+void report_cone_ranges(Console& con, const Reaction& r, const std::vector<double>& levels,
+                        PrintedReplay& replay);
 
 }  // namespace tamsor

@@ -67,7 +67,7 @@ void run_reactions(Console& con, Reaction& reaction, Session& session) {
         session.levels = reaction.levels;
       }
       // When any selected level can have a forward cone, the cone-range report.
-      report_cone_ranges(con, reaction, session.levels);
+      report_cone_ranges(con, reaction, session.levels, session.replay);
       con.flush_outputs();
       for (;;) {  // energy dialogues
         enter_energies(con, reaction, session);

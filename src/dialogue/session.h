@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/as_printed/rows.h"
+#include "dialogue/printed_replay.h"
 #include "masses/particle_file.h"
 
 namespace tamsor {
@@ -27,20 +27,11 @@ struct Session {
   /// The angles of C in the angle set (degrees), and whether they are c.m. angles.
   std::vector<double> angles;
   bool cm_angles = false;
-  /// The rows of the result tables, room for max_rows, kept from one table to
-  /// the next for the whole run: a field a row does not compute (the Jacobian
-  /// of D when its momentum is not a number) is printed as the row at the same
-  /// place last held it.
-  std::vector<printed::Row> rows = std::vector<printed::Row>(printed::max_rows);
-  /// The row list of the energy being evaluated, with room for max_rows.
-  printed::RowList row_list = reserved_row_list();
-
- private:
-  static printed::RowList reserved_row_list() {
-    printed::RowList list;
-    list.angles.reserve(printed::max_rows);
-    return list;
-  }
+  /// What the printed values carry from one calculation to the next: the angles
+  /// of the set as the cone edges moved them, the Jacobians of D the rows of the
+  /// tables held last (printed where a row computes none, for the whole run),
+  /// and the lower end of the cone-range searches; with the room of the rows.
+  PrintedReplay replay;
 };
 
 /// Names the particle file `name`, cut to 23 characters and blank-filled.

@@ -186,8 +186,10 @@ TEST_F(AngleInput, TwoHundredAnglesAreAccepted) {
   ASSERT_EQ(session.angles.size(), 200u);
   EXPECT_NEAR(session.angles[198], 179.999999 * 198 / 199, 1e-9);
   // Without a cone the search leaves the marker 179.99999 as half angle, and the
-  // cone check moves the last angle, 179.999999, which lies within 1e-5 of it.
-  EXPECT_EQ(session.angles[199], 179.99999 - 1e-7);
+  // cone check moves the last angle, 179.999999, which lies within 1e-5 of it,
+  // for the series; the set as chosen stays.
+  EXPECT_NEAR(session.angles[199], 179.999999, 1e-9);
+  EXPECT_EQ(session.replay.angles()[199], 179.99999 - 1e-7);
   EXPECT_EQ(table_rows(results.str()).size(), 200u);
   EXPECT_EQ(count_lines(screen.str(), kCount), 1);
 }

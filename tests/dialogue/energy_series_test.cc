@@ -55,7 +55,7 @@ class EnergySeriesRun : public ::testing::Test, protected ScriptedConsole {
  protected:
   Reaction reaction;
   std::vector<double> angles;
-  std::vector<printed::Row> rows = std::vector<printed::Row>(printed::max_rows);
+  PrintedReplay replay;
 
   void masses(double ma, double mb, double mc, double md) {
     reaction = reaction_with_masses(ma, mb, mc, md);
@@ -66,8 +66,7 @@ class EnergySeriesRun : public ::testing::Test, protected ScriptedConsole {
     angles = set;
     const double m_a = channel_at(reaction, 0).m.a;
     const EnergySeries series{t0, step, count, printed::series_momentum(t0, m_a)};
-    printed::RowList list;
-    run_energy_series(con, reaction, levels, cm, angles, series, list, rows);
+    run_energy_series(con, reaction, levels, cm, angles, series, replay);
   }
 };
 
@@ -213,9 +212,9 @@ TEST_F(EnergySeriesRun, CmAnglesGetNoConeSearchAndEveryAngleARow) {
 TEST_F(EnergySeriesRun, NegativeAngleEntryIsEvaluatedByItsAbsoluteValue) {
   masses(2000, 10000, 1000, 10990);
   run(false, 10, 0, 1, {-40});
-  EXPECT_NEAR(rows[0].lab_angle_c, 40, 1e-6);
+  EXPECT_NEAR(replay.rows()[0].lab_angle_c, 40, 1e-6);
   run(true, 10, 0, 1, {-40});
-  EXPECT_NEAR(rows[0].cm_angle_c, 40, 1e-9);
+  EXPECT_NEAR(replay.rows()[0].cm_angle_c, 40, 1e-9);
 }
 
 TEST_F(EnergySeriesRun, LevelJustBelowAnElasticChannelGetsTheWholeCmRange) {
@@ -234,8 +233,8 @@ TEST_F(EnergySeriesRun, LevelJustBelowAnElasticChannelGetsTheWholeCmRange) {
     double lab = std::atan2(std::sin(th), f.gamma * (std::cos(th) + f.beta / bc));
     (lab < 30 * kDeg ? lo : hi) = th;
   }
-  EXPECT_NEAR(rows[0].cm_angle_c, lo / kDeg, 1e-6);
-  EXPECT_NEAR(rows[0].lab_angle_c, 30, 1e-6);
+  EXPECT_NEAR(replay.rows()[0].cm_angle_c, lo / kDeg, 1e-6);
+  EXPECT_NEAR(replay.rows()[0].lab_angle_c, 30, 1e-6);
 }
 
 // ---- The cone-range reports of a level choice.
@@ -259,7 +258,8 @@ class ConeRanges : public ::testing::Test, protected ScriptedConsole {
   std::vector<std::string> report(double ma, double mb, double mc, double md,
                                   std::vector<double> levels = {0}) {
     type("");
-    report_cone_ranges(con, reaction_with_masses(ma, mb, mc, md), levels);
+    PrintedReplay replay;
+    report_cone_ranges(con, reaction_with_masses(ma, mb, mc, md), levels, replay);
     EXPECT_EQ(log.str(), screen.str());
     return lines_of(screen.str());
   }

@@ -318,10 +318,9 @@ TEST(PrintedResultBlock, RowsConserveEnergyAndMomentumAndShowTheClosedFormJacobi
     ScriptedConsole io;
     const Reaction r = reaction_with_masses(c.ma, c.mb, c.mc, c.md);
     std::vector<double> angles = c.angles;
-    std::vector<printed::Row> rows(printed::max_rows);
     const EnergySeries series{c.t, 0, 1, printed::series_momentum(c.t, c.ma)};
-    printed::RowList list;
-    run_energy_series(io.con, r, {c.level}, c.cm, angles, series, list, rows);
+    PrintedReplay replay;
+    run_energy_series(io.con, r, {c.level}, c.cm, angles, series, replay);
 
     auto blocks = parse_blocks(io.results.str());
     ASSERT_EQ(blocks.size(), 1u);

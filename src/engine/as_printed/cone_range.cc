@@ -13,9 +13,9 @@ bool cone_range_possible(const Channel& ch) {
   return q < -e || (q >= -e && q <= 0 && ma >= mb) || (q > 0 && mc >= mb && ma >= mb);
 }
 
-ConeRange find_cone_range(const Channel& ch, double carried_low) {
+ConeRange find_cone_range(const Channel& ch, double boundary_low) {
   ConeRange range;
-  range.carried_low = carried_low;
+  range.bracket_low = boundary_low;
   const double m_a = ch.m.a, m_b = ch.m.b, m_c = ch.m.c, m_d = ch.m.d;
   const double m_c_sq = m_c * m_c;
   const double q = ch.q;
@@ -24,7 +24,7 @@ ConeRange find_cone_range(const Channel& ch, double carried_low) {
 
   if (q < -tolerance::elastic_q_mev) {
     range.threshold = find_threshold(ch);
-    range.carried_low = range.threshold->energy;
+    range.bracket_low = range.threshold->energy;
   }
   // Passed over: an elastic channel in which C has the target's mass, and every
   // exothermic level, whose c.m. system is slower than C at the lowest
@@ -33,9 +33,9 @@ ConeRange find_cone_range(const Channel& ch, double carried_low) {
       q > tolerance::elastic_q_mev)
     return range;
   range.searched = true;
-  if (q > -tolerance::elastic_q_mev) range.carried_low = 0;
+  if (q > -tolerance::elastic_q_mev) range.bracket_low = 0;
 
-  const double low = range.carried_low;
+  const double low = range.bracket_low;
   Bisection t_range{low, low + tolerance::cone_range_bracket_mev};
   double t = 0;
   for (int step = 1; step <= 100; ++step) {
@@ -64,7 +64,8 @@ ConeRange find_cone_range(const Channel& ch, double carried_low) {
   }
   if (!range.cone_seen) return range;
   const double e_hi = t - tolerance::cone_range_backoff_mev;
-  // The report prints the end as the inverse of its inverse, as it was kept.
+  // The end is kept as the inverse of its inverse: the rounding the printed
+  // ends of the cone ranges were made with (it moves the last bit of some ends).
   if (e_hi < tolerance::fixed_form_limit_mev) range.upper_end = 1 / (1 / e_hi);
   return range;
 }

@@ -22,11 +22,11 @@ struct ConeRange {
   /// MeV so that it lies inside the range, as the report prints it; nothing for
   /// "no high energy limit" (an end at or above 9999.9999 MeV).
   std::optional<double> upper_end;
-  /// The lower end of the bracket for the next level when its Q is exactly
-  /// -1e-7 MeV (neither endothermic nor elastic by the tests of the search): the
-  /// threshold of this level for Q < -1e-7 MeV, 0 for a searched level above
-  /// -1e-7 MeV, otherwise what this level was handed.
-  double carried_low = 0;
+  /// The lower end of this level's energy bracket: its threshold for Q < -1e-7
+  /// MeV, 0 for a searched level above -1e-7 MeV, otherwise boundary_low. The
+  /// dialogue hands it to the search of its next level as that level's
+  /// boundary_low.
+  double bracket_low = 0;
 };
 
 /// Bisection on the projectile energy T over [T_thr, T_thr + 10000] MeV (T_thr
@@ -34,9 +34,10 @@ struct ConeRange {
 /// of C emitted backward in the c.m. system (179.99999 degrees, the cosine taken
 /// as -1): a negative factor (a cone at T) keeps the upper half, a factor of 0
 /// or more the lower half. Stops on a negative factor once the bracket is
-/// narrower than 1e-10 MeV, after at most 100 steps. `carried_low` is the
-/// carried_low of the level searched before (0 for the first).
-ConeRange find_cone_range(const Channel& ch, double carried_low);
+/// narrower than 1e-10 MeV, after at most 100 steps. `boundary_low` is the lower
+/// end of the bracket for a level whose Q is exactly -1e-7 MeV, on the boundary
+/// between the tests of the search (neither endothermic nor elastic by them).
+ConeRange find_cone_range(const Channel& ch, double boundary_low);
 
 /// Whether the cone-range report can tell anything for a channel: endothermic,
 /// elastic with a projectile at least as heavy as the target, or exothermic with

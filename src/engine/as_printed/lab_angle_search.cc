@@ -18,9 +18,9 @@
 //
 // The bound (u = 2^-53; every library function taken as correct to 2 ulp, twice
 // what glibc's sin, cos, tan, atan, asin and acos keep to):
-//  - One evaluation of L (rauwin, then the arctangent in degrees), compared in
-//    radians (L times rad_per_deg against target times rad_per_deg): sine and
-//    cosine 4u relative each, c + g and the product by gamma u each, so
+//  - One evaluation of L (components_at, then the arctangent in degrees),
+//    compared in radians (L times rad_per_deg against target times rad_per_deg):
+//    sine and cosine 4u relative each, c + g and the product by gamma u each, so
 //    |dc_par| <= 4u gamma |cos| + 2u |c_par| and |dperp| <= 4u perp; the angle
 //    moves by at most (|dc_par| + |dperp|) / rho <= 6u + 4u gamma / rho. The
 //    quotient adds u/2, the arctangent 4u, the division by rad_per_deg 1.1u, the

@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/as_printed/lab_angle_search.h"
 
 namespace tamsor::printed {
 
-void check_angles_against_cone(const Cone& cone, std::vector<double>& angles, RowList& list) {
+void check_angles_against_cone(const Cone& cone, const std::vector<double>& angles,
+                               RowList& list) {
   const int n = static_cast<int>(angles.size());
   list.all_outside = false;
+  list.edge_moves.clear();
   list.angles.clear();
   // Room for the longest list at once: both solutions of every angle.
   list.angles.reserve(static_cast<std::size_t>(std::max(n, std::min(2 * n, max_rows))));
@@ -17,9 +20,13 @@ void check_angles_against_cone(const Cone& cone, std::vector<double>& angles, Ro
   if (n <= 0) return;
   const double phi = cone.half_angle;
   bool beyond = false;
-  for (double& a : angles) {
+  for (std::size_t i = 0; i < angles.size(); ++i) {
     // An angle at the edge itself is moved just inside, for good.
-    if (std::fabs(phi - a) < tolerance::angle_at_edge_deg) a = phi - tolerance::inside_edge_deg;
+    double a = angles[i];
+    if (std::fabs(phi - a) < tolerance::angle_at_edge_deg) {
+      a = phi - tolerance::inside_edge_deg;
+      list.edge_moves.push_back({i, a});
+    }
     if (a > phi) {
       beyond = true;
       break;
@@ -34,8 +41,13 @@ void check_angles_against_cone(const Cone& cone, std::vector<double>& angles, Ro
   // The forward solutions of the angles inside the cone, then (but for the
   // hemisphere) the backward solution of each, in the same order, up to 400 rows.
   list.angles.clear();
-  for (double a : angles)
+  std::size_t next_move = 0;
+  for (std::size_t i = 0; i < angles.size(); ++i) {
+    double a = angles[i];
+    if (next_move < list.edge_moves.size() && list.edge_moves[next_move].index == i)
+      a = list.edge_moves[next_move++].angle;
     if (!(a > phi)) list.angles.push_back(a);
+  }
   const int m = static_cast<int>(list.angles.size());
   if (m == 0) {
     list.all_outside = true;
@@ -47,7 +59,7 @@ void check_angles_against_cone(const Cone& cone, std::vector<double>& angles, Ro
     list.angles.push_back(list.angles[static_cast<std::size_t>(i)] - 180);
 }
 
-RowList check_angles_against_cone(const Cone& cone, std::vector<double>& angles) {
+RowList check_angles_against_cone(const Cone& cone, const std::vector<double>& angles) {
   RowList list;
   check_angles_against_cone(cone, angles, list);
   return list;
@@ -101,8 +113,10 @@ void evaluate_d(const Channel& ch, const CmFrame& f, double e_c, double d_par, d
     if (d_par < 0) angle = angle + 180;
     row.lab_angle_d = angle;
   }
-  if (std::fabs(row.momentum_d) >= tolerance::rest_momentum_mev)
-    row.jacobian_d = solid_angle_factor(beta, gamma, pstar, row.momentum_d, e_d, d_par);
+  row.has_jacobian_d = std::fabs(row.momentum_d) >= tolerance::rest_momentum_mev;
+  row.jacobian_d = row.has_jacobian_d
+                       ? solid_angle_factor(beta, gamma, pstar, row.momentum_d, e_d, d_par)
+                       : std::numeric_limits<double>::quiet_NaN();
 }
 
 void evaluate_rows(const Channel& ch, const CmFrame& f, bool cm_mode, double edge,

@@ -1,8 +1,8 @@
 // The energy range of a forward cone for one level: its end, where C emitted
 // backward in the c.m. system comes to rest in the laboratory,
 //   T_end = (m_D^2 - (m_A + m_B - m_C)^2) / (2 (m_B - m_C)),
-// the threshold found first, the levels passed over and the lower end carried
-// to the next level.
+// the threshold found first, the levels passed over and the lower end of each
+// bracket.
 #include "engine/as_printed/cone_range.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +38,7 @@ TEST(ConeRange, EndothermicRangeEndsWhereCBackwardComesToRest) {
     ASSERT_TRUE(range.threshold.has_value());
     EXPECT_TRUE(range.threshold->converged);
     EXPECT_NEAR(range.threshold->energy, thr, 2e-7);
-    EXPECT_EQ(range.carried_low, range.threshold->energy);
+    EXPECT_EQ(range.bracket_low, range.threshold->energy);
     EXPECT_TRUE(range.searched);
     EXPECT_TRUE(range.cone_seen);
     ASSERT_TRUE(range.upper_end.has_value());
@@ -74,10 +74,10 @@ TEST(ConeRange, ConeWithNoHighEnergyLimit) {
     if (c.threshold) {
       EXPECT_NEAR(range.threshold->energy, low, 1e-6);
       EXPECT_NEAR(low, 13.1, 0.2);
-      EXPECT_EQ(range.carried_low, range.threshold->energy);
+      EXPECT_EQ(range.bracket_low, range.threshold->energy);
     } else {
       // Searched from 0, whatever the level before handed on.
-      EXPECT_EQ(range.carried_low, 0);
+      EXPECT_EQ(range.bracket_low, 0);
     }
   }
 }
@@ -103,7 +103,7 @@ TEST(ConeRange, LevelsWithoutAPossibleRangeArePassedOverAndKeepTheLowerEnd) {
     EXPECT_FALSE(range.threshold.has_value());
     EXPECT_FALSE(range.searched);
     EXPECT_FALSE(range.cone_seen);
-    EXPECT_EQ(range.carried_low, 0.25);
+    EXPECT_EQ(range.bracket_low, 0.25);
   }
   // 20 MeV up the level is endothermic (Q = -2.65 MeV): in a cone from its
   // threshold on, and, the projectile being heavier than the target, for good.
@@ -117,14 +117,14 @@ TEST(ConeRange, LevelsWithoutAPossibleRangeArePassedOverAndKeepTheLowerEnd) {
 
 TEST(ConeRange, QOfExactlyMinus1em7IsSearchedFromTheLowerEndHandedOn) {
   // Neither endothermic (Q < -1e-7) nor elastic (Q > -1e-7) by the search's
-  // tests: no threshold, and the bracket starts where the level before left it.
+  // tests: no threshold, and the bracket starts at the lower end handed in.
   Channel ch = channel(12 * kMevPerU, kP, 12 * kMevPerU, kP);
   ch.q = -1e-7;
   const ConeRange range = find_cone_range(ch, 3.5);
   EXPECT_FALSE(range.threshold.has_value());
   EXPECT_TRUE(range.searched);
   EXPECT_TRUE(range.cone_seen);
-  EXPECT_EQ(range.carried_low, 3.5);
+  EXPECT_EQ(range.bracket_low, 3.5);
 }
 
 TEST(ConeRange, PossibleForEndothermicElasticOfAHeavyProjectileAndSomeExothermicLevels) {

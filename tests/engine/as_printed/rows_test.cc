@@ -70,17 +70,37 @@ TEST(RowList, InsideAConeEveryAngleGetsItsForwardThenItsBackwardSolution) {
   }
 }
 
-TEST(RowList, AngleAtTheEdgeIsMovedInsideForGoodUpToTheFirstAngleBeyond) {
+TEST(RowList, AngleAtTheEdgeIsMovedInsideUpToTheFirstAngleBeyond) {
   const double phi = 44.3;
-  std::vector<double> angles = {10, phi + 5e-6, phi - 5e-6, 50, phi + 6e-6, phi - 4e-6};
-  const RowList list = check_angles_against_cone(cone_of(ConeKind::forward, phi), angles);
-  // Within 1e-5 of the edge before the first angle beyond it: moved 1e-7 inside,
-  // in the angles themselves. After it nothing is moved.
-  const std::vector<double> moved = {10, phi - 1e-7, phi - 1e-7, 50, phi + 6e-6, phi - 4e-6};
-  EXPECT_EQ(angles, moved);
-  const std::vector<double> want = {10,        phi - 1e-7,       phi - 1e-7,       phi - 4e-6,
-                                    10 - 180,  phi - 1e-7 - 180, phi - 1e-7 - 180, phi - 4e-6 - 180};
-  EXPECT_EQ(list.angles, want);
+  const std::vector<double> angles = {10, phi + 5e-6, phi - 5e-6, 50, phi + 6e-6, phi - 4e-6};
+  RowList reused;  // the moves of an earlier check do not stay in the list
+  reused.edge_moves = {{0, 1.0}, {5, 2.0}};
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "new list" : "reused list");
+    RowList list;
+    if (pass == 0) list = check_angles_against_cone(cone_of(ConeKind::forward, phi), angles);
+    else check_angles_against_cone(cone_of(ConeKind::forward, phi), angles, reused);
+    const RowList& got = pass == 0 ? list : reused;
+    // Within 1e-5 of the edge before the first angle beyond it: moved 1e-7 inside.
+    // After it nothing is moved; the set handed in stays as it was.
+    ASSERT_EQ(got.edge_moves.size(), 2u);
+    EXPECT_EQ(got.edge_moves[0].index, 1u);
+    EXPECT_EQ(got.edge_moves[0].angle, phi - 1e-7);
+    EXPECT_EQ(got.edge_moves[1].index, 2u);
+    EXPECT_EQ(got.edge_moves[1].angle, phi - 1e-7);
+    const std::vector<double> want = {10,       phi - 1e-7,       phi - 1e-7,       phi - 4e-6,
+                                      10 - 180, phi - 1e-7 - 180, phi - 1e-7 - 180, phi - 4e-6 - 180};
+    EXPECT_EQ(got.angles, want);
+  }
+  EXPECT_EQ(angles[1], phi + 5e-6);
+
+  // Without a real cone the list is the set before its moves, though the moves
+  // are still made.
+  const RowList none = check_angles_against_cone(cone_of(ConeKind::none, 179.99999), {30, 179.999995});
+  EXPECT_EQ(none.angles, (std::vector<double>{30, 179.999995}));
+  ASSERT_EQ(none.edge_moves.size(), 1u);
+  EXPECT_EQ(none.edge_moves[0].index, 1u);
+  EXPECT_EQ(none.edge_moves[0].angle, 179.99999 - 1e-7);
 }
 
 TEST(RowList, BothSolutionsOfTwoHundredAnglesAreFourHundredRows) {
@@ -245,17 +265,12 @@ TEST(Rows, LevelJustBelowAnElasticChannelIsSearchedOverTheWholeCmRange) {
   }
 }
 
-TEST(Rows, AngleMovedToTheEdgeStaysForLaterEnergiesAndGivesTwoRowsAtTheEdge) {
+TEST(Rows, AngleMovedToTheEdgeGivesTwoRowsAtTheEdge) {
   const Channel ch = channel(kP, kA7, kN, kBe7);
   const CmFrame f = frame_of(ch, 1.9);
   const Cone cone = find_cone(ch, f);
   const double phi = cone.half_angle;
-  std::vector<double> angles = {20, phi + 3e-6, 60};
-  check_angles_against_cone(cone, angles);
-  EXPECT_EQ(angles[1], phi - 1e-7);
-  EXPECT_EQ(angles[2], 60);
-  // A later energy of the series (here the same one) sees the angle moved.
-  const RowList list = check_angles_against_cone(cone, angles);
+  const RowList list = check_angles_against_cone(cone, {20, phi + 3e-6, 60});
   ASSERT_EQ(list.angles.size(), 4u);
   std::vector<Row> rows(max_rows);
   evaluate_rows(ch, f, false, search_edge(ch, cone), list, rows);
@@ -283,12 +298,14 @@ TEST(ResidualAtRest, EnergyJustBelowItsRestEnergyIsRestWithoutAJacobian) {
   const CmFrame f = frame_of(ch, 1.9);
   Row row{};
   row.jacobian_d = 777;
+  row.has_jacobian_d = true;
   evaluate_d(ch, f, c_energy_leaving(f, kBe7 - 1e-9), 0.5, 0.2, row);
   EXPECT_TRUE(row.negative_momentum_sq);
   EXPECT_FALSE(row.serious);
   EXPECT_EQ(row.momentum_d, 0);
   EXPECT_NEAR(row.kin_energy_d, -1e-9, 1e-11);
-  EXPECT_EQ(row.jacobian_d, 777) << "left as the row held it";
+  EXPECT_FALSE(row.has_jacobian_d);
+  EXPECT_TRUE(std::isnan(row.jacobian_d)) << "nothing of the row before";
 }
 
 // E_D one unit in the last place above m_D: E_D^2 - m_D^2 is positive and its root
@@ -302,19 +319,19 @@ TEST(ResidualAtRest, AtRestByItsCmComponentsGetsNoJacobianFromRounding) {
   const double e_c = c_energy_leaving(f, e_d);
   ASSERT_EQ(f.lab_total_energy - e_c, e_d);
   Row row{};
-  row.jacobian_d = 777;
   evaluate_d(ch, f, e_c, 0, 0, row);
   EXPECT_FALSE(row.negative_momentum_sq);
   EXPECT_EQ(row.momentum_d, 0);
   EXPECT_EQ(row.kin_energy_d, e_d - m_c12) << "the energy keeps its residue";
-  EXPECT_EQ(row.jacobian_d, 777) << "no Jacobian of D at rest";
+  EXPECT_FALSE(row.has_jacobian_d) << "no Jacobian of D at rest";
 
   // A slowly moving heavy recoil, 0.095 MeV/c, keeps its momentum and Jacobian.
   const double p_d = 0.095;
   evaluate_d(ch, f, c_energy_leaving(f, std::sqrt(m_c12 * m_c12 + p_d * p_d)),
              p_d / f.out.cd_cm_momentum, 0, row);
   EXPECT_NEAR(row.momentum_d, p_d, 1e-6);
-  EXPECT_NE(row.jacobian_d, 777);
+  EXPECT_TRUE(row.has_jacobian_d);
+  EXPECT_TRUE(std::isfinite(row.jacobian_d));
 }
 
 TEST(ResidualAtRest, ElasticRowAtCmAngleZeroLeavesTheTargetAtRest) {
@@ -323,16 +340,14 @@ TEST(ResidualAtRest, ElasticRowAtCmAngleZeroLeavesTheTargetAtRest) {
   const CmFrame f = frame_of(ch, 100);
   RowList list;
   list.angles = {0, 90};
-  Row held{};
-  held.jacobian_d = 777;
-  std::vector<Row> rows(max_rows, held);
+  std::vector<Row> rows(max_rows);
   evaluate_rows(ch, f, true, 180, list, rows);
   EXPECT_EQ(rows[0].momentum_d, 0);
-  EXPECT_EQ(rows[0].jacobian_d, 777);
+  EXPECT_FALSE(rows[0].has_jacobian_d);
   EXPECT_NEAR(rows[0].kin_energy_d, 0, 1e-9);
   EXPECT_NEAR(rows[0].kin_energy_c, 100, 1e-9);
   EXPECT_GT(rows[1].momentum_d, 1);
-  EXPECT_NE(rows[1].jacobian_d, 777);
+  EXPECT_TRUE(rows[1].has_jacobian_d);
 }
 
 TEST(ResidualAtRest, SeriouslyNegativeSquaredMomentumIsFlipped) {
