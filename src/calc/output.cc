@@ -20,8 +20,8 @@ void put(std::string& s, const std::optional<double>& x) {
   if (x) put(s, *x);
 }
 
-std::string cone_text(const ConeOf& cone) {
-  return cone.kind == ConeOf::Kind::none ? std::string() : shortest(cone.half_angle_deg);
+std::string cone_text(const Cone& cone) {
+  return cone.kind == ConeKind::every_angle ? std::string() : shortest(cone.half_angle_deg);
 }
 
 // One column of the rows: its CSV name, its table head and unit, and its cell.
@@ -37,7 +37,7 @@ std::vector<Column> columns_for(const Request& req, const std::string& reaction)
   using R = const ResultRow&;
   const AngleKind kind = req.angle_kind;
   std::vector<Column> c;
-  auto value = [](double RowValues::*field) {
+  auto value = [](auto RowValues::*field) {
     return [field](std::string& s, B, R r) {
       if (r.reached) put(s, r.v.*field);
     };
@@ -230,14 +230,14 @@ void aligned(std::string& out, const std::vector<std::vector<std::string>>& rows
   }
 }
 
-std::string cone_line(const char* who, const ConeOf& cone) {
+std::string cone_line(const char* who, const Cone& cone) {
   std::string s = std::string("  cone of ") + who + ": ";
   switch (cone.kind) {
-    case ConeOf::Kind::none:
+    case ConeKind::every_angle:
       return s + "none (every angle, one solution each)";
-    case ConeOf::Kind::hemisphere:
+    case ConeKind::hemisphere:
       return s + "hemisphere (up to 90 deg, one solution each)";
-    case ConeOf::Kind::forward:
+    case ConeKind::forward:
       break;
   }
   return s + "half angle " + shortest(cone.half_angle_deg) + " deg, reached at c.m. angle " +
@@ -535,6 +535,7 @@ class JsonOutput final : public Output {
       field("cm_angle_c", p.result.cm_angle_c);
       field("dex_dt_c", p.result.d_ex_d_t);
       field("dex_dtheta_c", p.result.d_ex_d_theta);
+      if (!p.result.reason.empty()) text_ += ", \"note\": " + json_string(p.result.reason);
     } else {
       text_ += ", \"reason\": " + json_string(p.result.reason);
     }
@@ -553,13 +554,13 @@ class JsonOutput final : public Output {
     text_ += "\": ";
     json_number(text_, x);
   }
-  void cone(const char* name, const ConeOf& c) {
+  void cone(const char* name, const Cone& c) {
     text_ += ", \"";
     text_ += name;
     text_ += "\": {\"kind\": \"";
-    text_ += c.kind == ConeOf::Kind::none ? "none" : c.kind == ConeOf::Kind::hemisphere ? "hemisphere" : "forward";
+    text_ += c.kind == ConeKind::every_angle ? "none" : c.kind == ConeKind::hemisphere ? "hemisphere" : "forward";
     text_ += "\"";
-    if (c.kind != ConeOf::Kind::none) {
+    if (c.kind != ConeKind::every_angle) {
       field("half_angle", c.half_angle_deg);
       field("edge_cm_angle", c.edge_cm_deg);
     }

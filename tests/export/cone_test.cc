@@ -162,7 +162,7 @@ TEST(Cone, RowsAtTheEdgeFollowTheSignOfTheirJacobian) {
                             B::backward, B::unknown}));
 }
 
-TEST(Cone, NoConeWhereTheHeadCannotTellOrTheMassesAreEqual) {
+TEST(Cone, NoConeWhereTheHeadCannotTellAndTheHemisphereOfEqualMasses) {
   Block b = read_fixture("several_blocks.txt").blocks[0];
   const Field stars = *read_field("*******");
   // A rest energy the engine needs; every field that tells the energy.
@@ -181,17 +181,22 @@ TEST(Cone, NoConeWhereTheHeadCannotTellOrTheMassesAreEqual) {
   only_s.invariant_s = b.invariant_s;
   EXPECT_TRUE(cone_of(only_s, Particle::c).exists);
 
-  // Protons on protons: C moves in the c.m. system exactly as fast as the c.m.
-  // system, so every c.m. angle below 180 has its own lab angle below 90: no
-  // cone, no second branch.
+  // Protons on protons: C and D move in the c.m. system exactly as fast as
+  // the c.m. system, so every c.m. angle below 180 has its own lab angle below
+  // 90: the hemisphere, 90 degrees to every digit the head has, one branch.
   Block pp = b;
   pp.rest_energy[1] = pp.rest_energy[2] = pp.rest_energy[3] = *read_field("938.2720484");
   pp.b_cm_energy = pp.c_cm_energy = pp.d_cm_energy = *read_field("939.1500");
   pp.ab_cm_momentum = pp.cd_cm_momentum = *read_field("40.5600");
-  EXPECT_TRUE(cone_of(pp, Particle::c).known);
-  EXPECT_FALSE(cone_of(pp, Particle::c).exists);
-  EXPECT_FALSE(cone_of(pp, Particle::d).exists);
-  EXPECT_EQ(classify_branches(pp, Particle::c), std::vector<Branch>(4, Branch::single));
+  for (Particle p : {Particle::c, Particle::d}) {
+    const Cone cone = cone_of(pp, p);
+    EXPECT_TRUE(cone.known && cone.exists && cone.hemisphere);
+    EXPECT_EQ(cone.half_angle, 90);
+    EXPECT_EQ(cone.edge_cm_angle, 180);
+    EXPECT_EQ(cone.half_angle_error, 0);
+    EXPECT_EQ(cone_text(cone), "90.000");
+    EXPECT_EQ(classify_branches(pp, p), std::vector<Branch>(4, Branch::single));
+  }
 }
 
 TEST(Cone, TextKeepsTheDecimalsTheHeadSupports) {
