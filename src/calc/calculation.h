@@ -69,6 +69,7 @@ struct Block {
   Cone cone_c, cone_d;
   std::optional<CoulombBarrier> barrier;
   double sommerfeld = 0;
+  /// The rows, where the caller keeps them with the head (compute_rows).
   std::vector<ResultRow> rows;
 };
 

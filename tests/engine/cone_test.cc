@@ -30,7 +30,7 @@ std::pair<double, double> largest_lab_angle(const At& x, Outgoing who) {
   return {largest, own};
 }
 
-TEST(ConeOfParticle, HalfAngleIsTheLargestLabAngleAtTheEdgeAndTheSearchsToo) {
+TEST(ConeOfParticle, HalfAngleIsTheLargestLabAngleAtTheEdgeAsTheSearchFindsIt) {
   struct Case {
     const char* what;
     Channel ch;
