@@ -26,9 +26,9 @@ ALLOWED = {
     "report": {"text", "io", "engine", PRINTED},  # result blocks and kinematics reports
     "dialogue": {"text", "io", "engine", PRINTED, "masses", "report"},  # the questions and the run
     "main": {"text", "io", "engine", PRINTED, "masses", "report", "dialogue"},
-    "export": {"text", "io", "engine", PRINTED, "report"},  # tamsor-export
+    "export": {"text", "io", "engine", "report"},  # tamsor-export
     "table": {"text"},                  # tamsor-table
-    "calc": {"text", "io", "engine", PRINTED, "masses", "report", "table"},  # tamsor-calc
+    "calc": {"text", "io", "engine", "masses", "report", "table"},  # tamsor-calc
 }
 # Folders inside a layer that are layers of their own: the engine's exact
 # kinematics must not lean on the reproduction of the dialogue's printed values.

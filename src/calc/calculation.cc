@@ -1,34 +1,33 @@
 #include "calc/calculation.h"
 
 #include <cmath>
-#include <cstdio>
+#include <limits>
 
 #include "calc/constants.h"
 #include "calc/output_format.h"
-#include "engine/closed_form_frame.h"
-#include "engine/cone_closed_form.h"
-#include "engine/as_printed/cm_frame.h"
+#include "engine/exit_channel.h"
+#include "engine/frame.h"
 #include "engine/threshold.h"
 
 namespace tamsor::calc {
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
-
 std::optional<double> rigidity(const std::optional<int>& q, double p) {
   if (!q || *q == 0) return std::nullopt;
   return p / (mev_per_c_per_tesla_metre * std::abs(*q));
 }
 
+// The time of flight over the path; none for a particle at rest.
 std::optional<double> flight_time(const std::optional<double>& path, double beta) {
-  if (!path) return std::nullopt;
+  if (!path || !(beta > 0)) return std::nullopt;
   return *path / (beta * light_metres_per_ns);
 }
 
 // The Rutherford cross sections of a row: in the c.m. system at its c.m.
 // angle, and in the laboratory at the laboratory angles of C and of D, summed
-// over every c.m. angle that sends the particle there (sigma_cm / |J|).
+// over every c.m. angle that sends the particle there (sigma_cm / |J|); none
+// in the laboratory for a particle at rest.
 void add_rutherford(const ReactionData& data, const Block& b, ResultRow& row) {
   const CmFrame& f = *b.frame;
   const int z_a = data.reaction.particles[slot_a].z, z_b = data.reaction.particles[slot_b].z;
@@ -36,27 +35,34 @@ void add_rutherford(const ReactionData& data, const Block& b, ResultRow& row) {
   const double pstar = f.ab_cm_momentum;
   auto sigma = [&](double theta) { return rutherford_cm(z_a, z_b, pstar, beta_rel, theta); };
   row.sigma_cm = sigma(row.v.cm_angle_c * rad_per_deg);
-  double lab_c = 0;
-  const CmSolutions sc = cm_angles_of_lab(b.cone_c, f.cm_gamma, row.v.lab_angle_c);
-  for (int i = 0; i < sc.count; ++i)
-    lab_c += sigma(sc.theta[i]) / std::fabs(row_at(b.ch, f, sc.theta[i]).j_c);
-  row.sigma_lab_c = lab_c;
-  double lab_d = 0;
-  const CmSolutions sd = cm_angles_of_lab(b.cone_d, f.cm_gamma, row.v.lab_angle_d);
-  for (int i = 0; i < sd.count; ++i) {
-    const double theta_c = pi - sd.theta[i];
-    const RowValues v = row_at(b.ch, f, theta_c);
-    if (!v.j_d) {
-      lab_d = std::numeric_limits<double>::quiet_NaN();
-      break;
+  // The cross section at the laboratory angle of X (C, or D when of_d), from
+  // each c.m. angle of X there.
+  auto in_lab = [&](const Cone& cone, const std::optional<double>& lab, bool of_d) -> std::optional<double> {
+    if (!lab) return std::nullopt;
+    const CmSolutions s = cm_angles_of_lab(cone, f.cm_gamma, *lab);
+    double sum = 0;
+    for (int i = 0; i < s.count; ++i) {
+      const CmAngle theta_c = of_d ? opposite(s.theta[i]) : s.theta[i];
+      const RowValues v = row_at(b.ch, f, b.cone_c, b.cone_d, theta_c);
+      const std::optional<double>& j = of_d ? v.j_d : v.j_c;
+      if (!j) return std::nullopt;
+      sum += sigma(theta_c.rad) / std::fabs(*j);
     }
-    lab_d += sigma(theta_c) / std::fabs(*v.j_d);
-  }
-  row.sigma_lab_d = lab_d;
+    return sum;
+  };
+  row.sigma_lab_c = in_lab(b.cone_c, row.v.lab_angle_c, false);
+  row.sigma_lab_d = in_lab(b.cone_d, row.v.lab_angle_d, true);
 }
 
 void finish_row(const ReactionData& data, const Request& req, const Block& b, ResultRow& row) {
   row.reached = true;
+  const bool c_at_rest = !row.v.lab_angle_c, d_at_rest = !row.v.lab_angle_d;
+  if (c_at_rest || d_at_rest) {
+    row.note = c_at_rest && d_at_rest ? "C and D at rest in the laboratory"
+               : c_at_rest            ? "C at rest in the laboratory"
+                                      : "D at rest in the laboratory";
+    row.note += ": no direction, no Jacobian";
+  }
   row.brho_c = rigidity(req.charge_c, row.v.p_c);
   row.brho_d = rigidity(req.charge_d, row.v.p_d);
   row.tof_c = flight_time(req.flight_path, row.v.beta_c);
@@ -64,95 +70,113 @@ void finish_row(const ReactionData& data, const Request& req, const Block& b, Re
   if (req.rutherford) add_rutherford(data, b, row);
 }
 
-std::string beyond(const char* who, const ConeOf& cone) {
+std::string beyond(const char* who, const Cone& cone) {
   return std::string("beyond the cone of ") + who + " (half angle " +
          shortest(cone.half_angle_deg) + " deg)";
 }
 
-}  // namespace
-
-Channel channel_with(const Reaction& r, double level_c, double level_d) {
-  Channel ch = channel_at(r, level_d);
-  if (level_c != 0) {
-    ch.m.c = ch.m.c + level_c;
-    ch.q = q_value(ch.m);
+// The rows of one requested angle.
+void rows_of_angle(const ReactionData& data, const Request& req, const Block& b, double a,
+                   std::vector<ResultRow>& rows) {
+  ResultRow row;
+  row.requested = a;
+  if (!b.frame) {
+    row.note = "below the threshold";
+    rows.push_back(std::move(row));
+    return;
   }
-  return ch;
+  const CmFrame& f = *b.frame;
+  if (req.angle_kind == AngleKind::cm_c) {
+    row.v = row_at(b.ch, f, b.cone_c, b.cone_d, cm_angle_deg(a));
+    row.branch_c = branch_at(b.cone_c, a);
+    row.branch_d = branch_at(b.cone_d, 180 - a);
+    finish_row(data, req, b, row);
+    rows.push_back(std::move(row));
+    return;
+  }
+  const bool of_c = req.angle_kind == AngleKind::lab_c;
+  const Cone& cone = of_c ? b.cone_c : b.cone_d;
+  const CmSolutions s = cm_angles_of_lab(cone, f.cm_gamma, a);
+  if (s.count == 0) {
+    row.note = beyond(of_c ? "C" : "D", cone);
+    rows.push_back(std::move(row));
+    return;
+  }
+  for (int i = 0; i < s.count; ++i) {
+    ResultRow r = row;
+    r.v = row_at(b.ch, f, b.cone_c, b.cone_d, of_c ? s.theta[i] : opposite(s.theta[i]));
+    // The angle asked for is the one the solution was computed from.
+    if (of_c) {
+      if (r.v.lab_angle_c) r.v.lab_angle_c = a;
+      r.branch_c = s.branch[i];
+      r.branch_d = branch_at(b.cone_d, r.v.cm_angle_d);
+    } else {
+      if (r.v.lab_angle_d) r.v.lab_angle_d = a;
+      r.branch_d = s.branch[i];
+      r.branch_c = branch_at(b.cone_c, r.v.cm_angle_c);
+    }
+    finish_row(data, req, b, r);
+    rows.push_back(std::move(r));
+  }
 }
+
+}  // namespace
 
 Block compute_block(const ReactionData& data, const Request& req, double level_c,
                     double level_d, double energy) {
   Block b;
   b.level_c = level_c;
   b.level_d = level_d;
-  b.ch = channel_with(data.reaction, level_c, level_d);
+  b.ch = exit_channel(data.reaction, level_c, level_d);
   b.threshold = closed_form_threshold(b.ch);
-  b.cone_ranges_c = cone_ranges_of_c(b.ch);
+  b.cone_ranges_c = cone_energy_ranges(b.ch, Outgoing::c);
   b.energy = energy;
-  b.momentum = printed::series_momentum(energy, b.ch.m.a);
-  if (req.rutherford) {
-    b.barrier = coulomb_barrier(data.reaction, b.ch.m);
-  }
-  if (energy < b.threshold) b.below_threshold = true;
-  else b.frame = closed_form_frame(b.ch.m, b.momentum);
-  if (!b.frame) {
+  b.momentum = lab_momentum(energy, b.ch.m.a);
+  if (req.rutherford) b.barrier = coulomb_barrier(data.reaction, b.ch.m);
+  if (energy < b.threshold) {
     b.below_threshold = true;
-    for (double a : req.angles) {
-      ResultRow row;
-      row.requested = a;
-      row.note = "below the threshold";
-      b.rows.push_back(row);
-    }
     return b;
   }
+  b.frame = frame_of(b.ch, b.momentum);
   const CmFrame& f = *b.frame;
-  b.cone_c = cone_of(f.cm_beta, f.cm_gamma, f.out.c_cm_beta, moves_as_the_target(b.ch, b.ch.m.c));
-  b.cone_d = cone_of(f.cm_beta, f.cm_gamma, f.out.d_cm_beta, moves_as_the_target(b.ch, b.ch.m.d));
+  b.cone_c = cone_of(b.ch, f, Outgoing::c);
+  b.cone_d = cone_of(b.ch, f, Outgoing::d);
   if (req.rutherford) {
     const double beta_rel = f.lab_momentum / (f.lab_total_energy - b.ch.m.b);
-    b.sommerfeld = data.reaction.particles[slot_a].z * data.reaction.particles[slot_b].z *
-                   e_squared_mev_fm / (hbar_c_mev_fm * beta_rel);
-  }
-  b.rows.reserve(req.angles.size() * 2);
-  for (double a : req.angles) {
-    ResultRow row;
-    row.requested = a;
-    if (req.angle_kind == AngleKind::cm_c) {
-      row.v = row_at(b.ch, f, a * rad_per_deg);
-      row.v.cm_angle_c = a;
-      row.branch_c = branch_at(b.cone_c, a);
-      row.branch_d = branch_at(b.cone_d, 180 - a);
-      finish_row(data, req, b, row);
-      b.rows.push_back(row);
-      continue;
-    }
-    const bool of_c = req.angle_kind == AngleKind::lab_c;
-    const ConeOf& cone = of_c ? b.cone_c : b.cone_d;
-    const CmSolutions s = cm_angles_of_lab(cone, f.cm_gamma, a);
-    if (s.count == 0) {
-      row.note = beyond(of_c ? "C" : "D", cone);
-      b.rows.push_back(row);
-      continue;
-    }
-    for (int i = 0; i < s.count; ++i) {
-      ResultRow r = row;
-      const double theta_c = of_c ? s.theta[i] : pi - s.theta[i];
-      r.v = row_at(b.ch, f, theta_c);
-      // The angle asked for is the one the solution was computed from.
-      if (of_c) {
-        r.v.lab_angle_c = a;
-        r.branch_c = s.branch[i];
-        r.branch_d = branch_at(b.cone_d, r.v.cm_angle_d);
-      } else {
-        r.v.lab_angle_d = a;
-        r.branch_d = s.branch[i];
-        r.branch_c = branch_at(b.cone_c, r.v.cm_angle_c);
-      }
-      finish_row(data, req, b, r);
-      b.rows.push_back(std::move(r));
-    }
+    b.sommerfeld = sommerfeld_parameter(data.reaction.particles[slot_a].z,
+                                        data.reaction.particles[slot_b].z, beta_rel);
   }
   return b;
+}
+
+void compute_rows(const ReactionData& data, const Request& req, const Block& block,
+                  std::span<const double> angles, std::vector<ResultRow>& rows) {
+  for (double a : angles) rows_of_angle(data, req, block, a, rows);
+}
+
+PointResult missing_mass_point(const Masses& m, double t, double theta_deg, double t_c) {
+  PointResult out;
+  static_cast<MissingMass&>(out) = missing_mass(m, t, theta_deg, t_c);
+  if (out.unreachable) {
+    switch (*out.unreachable) {
+      case Unreachable::no_kinetic_energy:
+        out.reason = "the kinetic energy of C must be above 0";
+        break;
+      case Unreachable::angle_out_of_range:
+        out.reason = "the angle must lie between 0 and 180 degrees";
+        break;
+      case Unreachable::more_than_available:
+        out.reason = "C carries more energy than the reaction has (" + shortest(out.c_energy) +
+                     " of " + shortest(out.total_energy) + " MeV)";
+        break;
+      case Unreachable::beyond_kinematic_limit:
+        out.reason = "beyond the kinematic limit: D would need a momentum above its energy";
+        break;
+    }
+  } else if (out.below_ground_state()) {
+    out.reason = "below the ground state of D (M_D - m_D = " + shortest(*out.excitation) + " MeV)";
+  }
+  return out;
 }
 
 }  // namespace tamsor::calc

@@ -5,14 +5,19 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "calc/kinematics.h"
-#include "calc/missing_mass.h"
 #include "calc/notation.h"
 #include "engine/cm_frame.h"
+#include "engine/cone.h"
+#include "engine/cone_energies.h"
+#include "engine/coulomb.h"
+#include "engine/lab_angles.h"
+#include "engine/missing_mass.h"
 #include "engine/reaction.h"
+#include "engine/row.h"
 
 namespace tamsor::calc {
 
@@ -39,7 +44,8 @@ struct ReactionData {
 };
 
 /// One row: a requested angle and one of its solutions, or the angle alone
-/// with a note when no solution reaches it.
+/// with a note when no solution reaches it. A particle at rest in the
+/// laboratory has no lab angle and no Jacobian (absent in `v`), with a note.
 struct ResultRow {
   double requested = 0;
   bool reached = false;
@@ -60,24 +66,38 @@ struct Block {
   double energy = 0, momentum = 0;
   bool below_threshold = false;
   std::optional<CmFrame> frame;
-  ConeOf cone_c, cone_d;
+  Cone cone_c, cone_d;
   std::optional<CoulombBarrier> barrier;
   double sommerfeld = 0;
+  /// The rows, where the caller keeps them with the head (compute_rows).
   std::vector<ResultRow> rows;
 };
 
-/// The channel of levels level_c of C and level_d of D: the rest energies with
-/// both added, and Q with its zero rule.
-Channel channel_with(const Reaction& r, double level_c, double level_d);
-
-/// The block of one channel and energy, its rows included (number 0).
+/// The block head of one channel and energy (number 0): the frame, the cones,
+/// the threshold, the cone ranges of C and the barrier; no rows.
 Block compute_block(const ReactionData& data, const Request& req, double level_c,
                     double level_d, double energy);
+
+/// The rows of the angles `angles` (a part of the request's angles, in their
+/// order) for the block head `block`, appended to `rows`: one per solution of
+/// each angle, or the angle with a note where none reaches it.
+void compute_rows(const ReactionData& data, const Request& req, const Block& block,
+                  std::span<const double> angles, std::vector<ResultRow>& rows);
+
+/// What a measured point gives, with the reason a point none reaches has, or
+/// the note of one below the ground state of D.
+struct PointResult : MissingMass {
+  std::string reason;
+};
+
+/// The missing mass of the point (theta_deg, t_c) of C at projectile energy t
+/// for the rest energies m (m.d the ground state of D), with its reason.
+PointResult missing_mass_point(const Masses& m, double t, double theta_deg, double t_c);
 
 /// One measured point of C with what it gives.
 struct MeasuredPoint {
   double energy = 0, level_c = 0, angle = 0, kinetic = 0;
-  MissingMass result;
+  PointResult result;
 };
 
 }  // namespace tamsor::calc

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "calc/calculation.h"
+#include "engine/exit_channel.h"
 #include "calc/masses.h"
 #include "calc/output.h"
 #include "calc/output_format.h"
@@ -411,9 +412,9 @@ int run_calc(int argc, const char* const* argv, std::istream& in, std::ostream& 
     };
     for (double level_c : req.levels_c)
       for (double e : req.energies) {
-        Masses m = channel_with(data.reaction, level_c, 0).m;
+        Masses m = exit_channel(data.reaction, level_c, 0).m;
         for (const auto& [angle, kinetic] : points) {
-          computed.push_back({e, level_c, angle, kinetic, missing_mass(m, e, angle, kinetic)});
+          computed.push_back({e, level_c, angle, kinetic, missing_mass_point(m, e, angle, kinetic)});
           if (computed.size() == piece) hand_on();
         }
       }
@@ -424,6 +425,7 @@ int run_calc(int argc, const char* const* argv, std::istream& in, std::ostream& 
       for (double level_d : req.levels_d)
         for (double e : req.energies) {
           Block b = compute_block(data, req, level_c, level_d, e);
+          compute_rows(data, req, b, req.angles, b.rows);
           b.number = ++number;
           for (auto& o : outputs) {
             o->block_begin(b);

@@ -45,12 +45,12 @@ Cell row_cell(Id id, const RowContext& ctx, const Block& b, const ResultRow* r) 
     return r && ctx.angle_kind == kind ? num(r->requested) : Cell{};
   };
   auto solution = [&](auto value) { return reached ? num(value) : Cell{}; };
-  // The half angle of a forward cone, inside which each angle has two
-  // solutions; the hemisphere (a particle as fast in the c.m. system as the
-  // system itself, one solution per angle up to 90 deg) is none, as for
-  // tamsor-export.
-  auto cone = [&](const ConeOf& c) {
-    return b.frame && c.kind == ConeOf::Kind::forward ? num(c.half_angle_deg) : Cell{};
+  // The largest laboratory angle of the particle: the half angle of a forward
+  // cone (two solutions per angle inside it), 90 for the hemisphere (a particle
+  // as fast in the c.m. system as the system itself); none when every angle is
+  // reached.
+  auto cone = [&](const Cone& c) {
+    return b.frame && c.kind != ConeKind::every_angle ? num(c.half_angle_deg) : Cell{};
   };
   switch (id) {
     case Id::block: return num(b.number);
@@ -75,8 +75,7 @@ Cell row_cell(Id id, const RowContext& ctx, const Block& b, const ResultRow* r) 
     case Id::lab_angle_c: return angle(v.lab_angle_c, AngleKind::lab_c);
     case Id::lab_angle_d: {
       // D at rest has no direction: no value, and nothing to explain.
-      const Cell c = angle(v.lab_angle_d, AngleKind::lab_d);
-      return c.kind == Cell::Kind::number && std::isnan(c.number) && !v.j_d ? Cell{} : c;
+      return angle(v.lab_angle_d, AngleKind::lab_d);
     }
     case Id::kinetic_c: return solution(v.t_c);
     case Id::jacobian_c: return solution(v.j_c);
@@ -269,19 +268,19 @@ class CellGroup {
   std::size_t rows_ = 0;
 };
 
-std::string cone_line(const char* who, const ConeOf& cone);
+std::string cone_line(const char* who, const Cone& cone);
 
 // A number of a block's head; what is no finite number is said in words.
 std::string head_number(double x) { return std::isfinite(x) ? shortest(x) : std::string("(not finite)"); }
 
-std::string cone_line(const char* who, const ConeOf& cone) {
+std::string cone_line(const char* who, const Cone& cone) {
   std::string s = std::string("  cone of ") + who + ": ";
   switch (cone.kind) {
-    case ConeOf::Kind::none:
+    case ConeKind::every_angle:
       return s + "none (every angle, one solution each)";
-    case ConeOf::Kind::hemisphere:
+    case ConeKind::hemisphere:
       return s + "hemisphere (up to 90 deg, one solution each)";
-    case ConeOf::Kind::forward:
+    case ConeKind::forward:
       break;
   }
   return s + "half angle " + head_number(cone.half_angle_deg) + " deg, reached at c.m. angle " +
@@ -628,12 +627,12 @@ class JsonOutput final : public Output {
     put_number(text_, c, id, reasons_);
     if (text_.size() == at) text_ += "null";
   }
-  void cone(std::string_view name, const ConeOf& c) {
+  void cone(std::string_view name, const Cone& c) {
     key(name);
     text_ += "{\"kind\": \"";
-    text_ += c.kind == ConeOf::Kind::none ? "none" : c.kind == ConeOf::Kind::hemisphere ? "hemisphere" : "forward";
+    text_ += c.kind == ConeKind::every_angle ? "none" : c.kind == ConeKind::hemisphere ? "hemisphere" : "forward";
     text_ += "\"";
-    if (c.kind != ConeOf::Kind::none) {
+    if (c.kind != ConeKind::every_angle) {
       field("half_angle", c.half_angle_deg);
       field("edge_cm_angle", c.edge_cm_deg);
     }

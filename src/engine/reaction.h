@@ -55,6 +55,12 @@ struct Channel {
   double level = 0;
   Masses m;
   double q = 0;
+  /// The level of C (MeV), added to m.c; 0 for its ground state.
+  double level_c = 0;
+  /// The exit pair is the entrance pair, each perhaps excited (C is A and D
+  /// is B, or C is B and D is A): Q = -(level_c + level), and with both levels
+  /// 0 the c.m. momentum of C and D is that of A and B.
+  bool scattering = false;
 };
 
 /// The rest energy of D in its ground state, mev_per_u * mass_u(D).

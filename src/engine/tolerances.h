@@ -78,6 +78,15 @@ inline constexpr double zero_momentum_mev = 1e-12;
 /// Below this laboratory momentum D is at rest and has no Jacobian (MeV/c).
 inline constexpr double rest_momentum_mev = 1e-7;
 
+// ---- the exact kinematics (relative)
+/// A particle whose c.m. velocity is the c.m. system's within this (relative)
+/// moves as fast as the c.m. system: its hemisphere, g = 1.
+inline constexpr double equal_velocity = 1e-12;
+/// A laboratory momentum below this fraction of the c.m. momentum p* is rest:
+/// the particle has no direction and no Jacobian (the rounding of its momentum
+/// components, in units of p*, is some 1e-16).
+inline constexpr double rest_momentum_of_pstar = 1e-12;
+
 // ---- the result tables
 /// The squared level energy above which the excited-state records are written (MeV^2).
 inline constexpr double excited_test_mev2 = 1e-7;

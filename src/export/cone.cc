@@ -7,10 +7,11 @@
 #include <cstdlib>
 #include <optional>
 
-#include "engine/as_printed/bisection.h"
-#include "engine/as_printed/cm_frame.h"
-#include "engine/cone_closed_form.h"
+#include "engine/cm_frame.h"
+#include "engine/cone.h"
+#include "engine/frame.h"
 #include "engine/reaction.h"
+#include "engine/row.h"
 
 namespace tamsor::xport {
 
@@ -35,6 +36,22 @@ const Field& printed(const Block& b, Gauge g) {
   return b.lab_energy;
 }
 
+// The channel of the printed rest energies, as the engine takes it.
+Channel channel_of(const Masses& m) {
+  Channel ch;
+  ch.m = m;
+  ch.q = q_value(m);
+  return ch;
+}
+
+// The engine's frame of the rest energies m at the incident momentum p;
+// nothing below the threshold (W < m_C + m_D).
+std::optional<CmFrame> frame_at_momentum(const Masses& m, double p) {
+  const CmFrame f = frame_of(channel_of(m), p);
+  if (!(f.cm_energy >= m.c + m.d)) return std::nullopt;
+  return f;
+}
+
 // The value of W, S or p* in the engine's frame.
 double in_frame(const CmFrame& f, Gauge g) {
   return g == Gauge::cm_energy ? f.cm_energy
@@ -52,10 +69,10 @@ double in_frame(const CmFrame& f, Gauge g) {
 // end. Nothing when v is no positive number or the doubling runs out.
 std::optional<double> momentum_for(const Masses& m, Gauge g, double v, double start) {
   if (!(v > 0) || !std::isfinite(v)) return std::nullopt;
-  if (g == Gauge::lab_energy) return printed::projectile_momentum(v, m.a);
+  if (g == Gauge::lab_energy) return lab_momentum(v, m.a);
   if (g == Gauge::lab_momentum) return v;
   auto reaches = [&](double p) {
-    const std::optional<CmFrame> f = printed::frame_at(m, p);
+    const std::optional<CmFrame> f = frame_at_momentum(m, p);
     return f && in_frame(*f, g) >= v;
   };
   double hi = start;
@@ -63,14 +80,14 @@ std::optional<double> momentum_for(const Masses& m, Gauge g, double v, double st
     if (doublings == 200 || !std::isfinite(hi)) return std::nullopt;
     hi *= 2;
   }
-  printed::Bisection momentum{0, hi};
+  double lo = 0;
   for (int step = 0; step < 2000; ++step) {
-    const double p = momentum.midpoint();
-    if (!(p > momentum.lo && p < momentum.hi)) break;
-    if (reaches(p)) momentum.keep_lower(p);
-    else momentum.keep_upper(p);
+    const double p = (lo + hi) / 2;
+    if (!(p > lo && p < hi)) break;
+    if (reaches(p)) hi = p;
+    else lo = p;
   }
-  return momentum.hi;
+  return hi;
 }
 
 // What the cones are computed on: the rest energies and the gauge that bounds
@@ -111,14 +128,13 @@ std::optional<HeadInputs> inputs_of(const Block& b) {
     const double h = half_unit(f);
     double bound = HUGE_VAL;
     if (g == Gauge::lab_energy) {
-      bound = (printed::projectile_momentum(f.value + h, m.a) -
-               printed::projectile_momentum(f.value - h, m.a)) / 2;
+      bound = (lab_momentum(f.value + h, m.a) - lab_momentum(f.value - h, m.a)) / 2;
     } else if (g == Gauge::lab_momentum) {
       bound = h;
     } else {
       const double step = 1e-7 * *p;
-      const std::optional<CmFrame> at = printed::frame_at(m, *p),
-                                   above = printed::frame_at(m, *p + step);
+      const std::optional<CmFrame> at = frame_at_momentum(m, *p),
+                                   above = frame_at_momentum(m, *p + step);
       const double slope = at && above ? (in_frame(*above, g) - in_frame(*at, g)) / step : 0;
       if (slope > 0 && std::isfinite(slope)) bound = h / slope;
     }
@@ -134,24 +150,35 @@ std::optional<HeadInputs> inputs_of(const Block& b) {
   return in;
 }
 
-// The engine's cone of x for the rest energies m and the incident momentum p;
-// nothing where the energy does not reach the rest energies of C and D.
-std::optional<ClosedCone> engine_cone(const Masses& m, std::optional<double> p, Outgoing x) {
+// The engine's cone of x for the rest energies m and the incident momentum p,
+// with the laboratory kinetic energy of x at its edge; nothing where the
+// energy does not reach the rest energies of C and D.
+struct EngineCone {
+  tamsor::Cone cone;
+  double edge_kinetic_energy = 0;
+};
+std::optional<EngineCone> engine_cone(const Masses& m, std::optional<double> p, Outgoing x) {
   if (!p) return std::nullopt;
-  const std::optional<CmFrame> f = printed::frame_at(m, *p);
+  const std::optional<CmFrame> f = frame_at_momentum(m, *p);
   if (!f) return std::nullopt;
-  Channel ch;
-  ch.m = m;
-  ch.q = q_value(m);
-  return closed_form_cone(ch, *f, x);
+  const Channel ch = channel_of(m);
+  EngineCone out;
+  out.cone = tamsor::cone_of(ch, *f, x);
+  if (out.cone.kind != ConeKind::every_angle) {
+    const tamsor::Cone c = tamsor::cone_of(ch, *f, Outgoing::c), d = tamsor::cone_of(ch, *f, Outgoing::d);
+    const double edge = out.cone.edge_cm_deg;
+    const RowValues v = row_at(ch, *f, c, d, cm_angle_deg(x == Outgoing::c ? edge : 180 - edge));
+    out.edge_kinetic_energy = x == Outgoing::c ? v.t_c : v.t_d;
+  }
+  return out;
 }
 
 // The limits a cone tends to where it is lost: at the threshold (p* = 0) the
 // half angle shrinks to 0 with the edge at 90 degrees; where the particle gets
 // as fast in the c.m. system as the c.m. system, the half angle opens to 90
 // with the edge at 180.
-constexpr ClosedCone at_threshold{true, 0.0, 90.0, 0.0};
-constexpr ClosedCone at_equal_speeds{true, 90.0, 180.0, 0.0};
+constexpr double threshold_half_angle = 0, threshold_edge = 90;
+constexpr double equal_speeds_half_angle = 90, equal_speeds_edge = 180;
 
 }  // namespace
 
@@ -171,13 +198,14 @@ Cone cone_of(const Block& b, Particle p) {
   const std::optional<HeadInputs> in = inputs_of(b);
   if (!in) return cone;
   const Outgoing x = p == Particle::c ? Outgoing::c : Outgoing::d;
-  const std::optional<ClosedCone> nominal = engine_cone(in->rest_energies(), in->p, x);
+  const std::optional<EngineCone> nominal = engine_cone(in->rest_energies(), in->p, x);
   if (!nominal) return cone;
   cone.known = true;
-  if (!nominal->confined) return cone;
+  if (nominal->cone.kind == ConeKind::every_angle) return cone;
   cone.exists = true;
-  cone.half_angle = nominal->half_angle;
-  cone.edge_cm_angle = nominal->cm_edge;
+  cone.hemisphere = nominal->cone.kind == ConeKind::hemisphere;
+  cone.half_angle = nominal->cone.half_angle_deg;
+  cone.edge_cm_angle = nominal->cone.edge_cm_deg;
   cone.edge_kinetic_energy = nominal->edge_kinetic_energy;
 
   // Each of the five printed numbers moved by its rounding either way, the
@@ -192,11 +220,18 @@ Cone cone_of(const Block& b, Particle p) {
       else
         moved.value += sign * in->rounding;
       const Masses m = moved.rest_energies();
-      const std::optional<ClosedCone> c =
+      const std::optional<EngineCone> c =
           engine_cone(m, momentum_for(m, moved.gauge, moved.value, moved.start), x);
-      const ClosedCone limit = !c ? at_threshold : c->confined ? *c : at_equal_speeds;
-      half = std::max(half, std::fabs(limit.half_angle - cone.half_angle));
-      edge = std::max(edge, std::fabs(limit.cm_edge - cone.edge_cm_angle));
+      double moved_half = threshold_half_angle, moved_edge = threshold_edge;
+      if (c && c->cone.kind == ConeKind::every_angle) {
+        moved_half = equal_speeds_half_angle;
+        moved_edge = equal_speeds_edge;
+      } else if (c) {
+        moved_half = c->cone.half_angle_deg;
+        moved_edge = c->cone.edge_cm_deg;
+      }
+      half = std::max(half, std::fabs(moved_half - cone.half_angle));
+      edge = std::max(edge, std::fabs(moved_edge - cone.edge_cm_angle));
     }
     cone.half_angle_error += half;
     cone.edge_cm_error += edge;
@@ -232,7 +267,7 @@ std::vector<Branch> classify_branches(const Block& block, Particle p) {
       out.push_back(Branch::unknown);
       continue;
     }
-    if (!cone.exists) {
+    if (!cone.exists || cone.hemisphere) {
       out.push_back(Branch::single);
       continue;
     }

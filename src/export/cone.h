@@ -1,7 +1,7 @@
 // The forward cones of the outgoing particle C and the residual nucleus D of
 // one result block, and the side of the cone edge each result row lies on.
 //
-// The cones are the engine's (engine/cone_closed_form.h), computed on what the
+// The cones are the engine's (engine/cone.h), computed on what the
 // head prints of the reaction and the energy: the rest energies of A, B, C and
 // D, and the incident momentum at which the engine's frame gives the one field
 // of the head that tells the energy best (the incident lab energy or momentum,
@@ -24,7 +24,8 @@ enum class Particle { c, d };
 /// The cone of one particle of a block. Every angle in degrees.
 struct Cone {
   bool known = false;   // the head holds the numbers needed (no asterisks or NaN, an energy above the threshold)
-  bool exists = false;  // the particle is confined to a forward cone
+  bool exists = false;  // the particle is confined to a forward cone or its hemisphere
+  bool hemisphere = false;  // up to 90 degrees, one c.m. angle to each (elastic, equal masses)
   double half_angle = 0.0;        // laboratory half opening angle
   double half_angle_error = 0.0;  // bound from the rounding of the printed head
   double edge_cm_angle = 0.0;     // c.m. angle of the particle at the edge
@@ -52,7 +53,7 @@ enum class Branch { unknown, single, forward, backward };
 std::string branch_name(Branch b);
 
 /// The branch of particle `p` in every row of `block`: "single" where that
-/// particle has no cone, otherwise the side of the edge the row's c.m. angle
+/// particle has no cone or its hemisphere, otherwise the side of the edge the row's c.m. angle
 /// lies on. Where the c.m. angle is closer to the edge than the precision of
 /// the printed head and the row's Jacobian factor of that particle has a sign,
 /// the sign decides (negative on the backward branch). "unknown" where the head

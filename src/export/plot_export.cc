@@ -220,7 +220,7 @@ std::vector<ReactionPlot> build_plots(const ResultsFile& results, int only) {
                            [&](const Row* a, const Row* b) { return cm_angle(a) < cm_angle(b); });
           sets[branch].particle = particle;
           sets[branch].branch = branch == 1 ? Branch::backward
-                                : cone.exists ? Branch::forward
+                                : cone.exists && !cone.hemisphere ? Branch::forward
                                               : Branch::single;
           for (const Row* r : rows) {
             Point pt;

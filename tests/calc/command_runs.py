@@ -374,10 +374,9 @@ def case_missing_mass(calc, table, chk):
             chk.same(f"{w}: no excitation energy", r["excitation energy of D (MeV)"], "")
             chk.same(f"{w}: a reason", r["reason"] != "", True)
             continue
-        if big_m < md:
-            chk.same(f"{w}: below the ground state", r["reason"].startswith("below the ground state of D"), True)
-            chk.same(f"{w}: no excitation energy", r["excitation energy of D (MeV)"], "")
-            continue
+        # Below the ground state of D the excitation energy is negative, with a note.
+        chk.same(f"{w}: a note below the ground state", r["reason"].startswith("below the ground state of D"),
+                 big_m < md)
         chk.near(f"{w}: excitation energy", float(r["excitation energy of D (MeV)"]), big_m - md, 1e-8, 1e-9)
         h = 1e-4
         ht = 1e-5 * tc

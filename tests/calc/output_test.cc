@@ -1,6 +1,7 @@
 // The writers of tamsor-calc's results: text in bounded pieces whatever the
 // number of rows, absent and non-finite values, JSON strings in UTF-8.
 #include "calc/output.h"
+#include "engine/exit_channel.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,7 @@ TEST(OutputStreaming, ManyRowsGoOutInBoundedPieces) {
   const ReactionData data = li7pn();
   const Request req = lab_angles({10, 20});
   Block b = compute_block(data, req, 0, 0, 1.9);
+  compute_rows(data, req, b, req.angles, b.rows);
   b.number = 1;
   ASSERT_EQ(b.rows.size(), 4u);
   std::vector<ResultRow> piece;
@@ -126,9 +128,9 @@ TEST(OutputStreaming, ManyRowsGoOutInBoundedPieces) {
 TEST(OutputStreaming, ManyMeasuredPointsGoOutInBoundedPieces) {
   const ReactionData data = li7pn();
   const Request req = lab_angles({});
-  Masses m = channel_with(data.reaction, 0, 0).m;
+  Masses m = exit_channel(data.reaction, 0, 0).m;
   std::vector<MeasuredPoint> piece;
-  for (int i = 0; i < 1000; ++i) piece.push_back({1.9, 0, 10, 0.08, missing_mass(m, 1.9, 10, 0.08)});
+  for (int i = 0; i < 1000; ++i) piece.push_back({1.9, 0, 10, 0.08, missing_mass_point(m, 1.9, 10, 0.08)});
   for (OutputKind kind : {OutputKind::csv, OutputKind::json, OutputKind::table}) {
     PieceRecorder sink;
     std::ostream out(&sink);
@@ -149,6 +151,7 @@ TEST(OutputTable, ColumnsAlignedOverTheBlock) {
   const ReactionData data = li7pn();
   const Request req = lab_angles({0, 30, 60});
   Block b = compute_block(data, req, 0, 0, 1.9);
+  compute_rows(data, req, b, req.angles, b.rows);
   b.number = 1;
   const std::string text = write_block(OutputKind::table, data, req, b, b.rows);
   std::vector<std::string> lines;
@@ -171,6 +174,7 @@ TEST(OutputCells, AbsentAndNonFiniteValues) {
   Request req = lab_angles({10});
   req.flight_path = 2.0;
   Block b = compute_block(data, req, 0, 0, 1.9);
+  compute_rows(data, req, b, req.angles, b.rows);
   b.number = 1;
   ResultRow r = b.rows.front();
   r.v.j_c = std::numeric_limits<double>::infinity();
@@ -213,6 +217,7 @@ TEST(OutputCells, BlockWithoutAnglesHasItsValuesOnly) {
   const ReactionData data = li7pn();
   const Request req = lab_angles({});
   Block b = compute_block(data, req, 0, 0, 1.9);
+  compute_rows(data, req, b, req.angles, b.rows);
   b.number = 1;
   const std::string csv = write_block(OutputKind::csv, data, req, b, b.rows);
   const std::string line = csv.substr(csv.find("\r\n") + 2);

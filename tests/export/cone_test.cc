@@ -83,6 +83,27 @@ TEST(Cone, CaptureHasTheConeOfTheNucleusAndNoneOfThePhoton) {
   EXPECT_EQ(classify_branches(b, Particle::d), std::vector<B>(6, B::single));
 }
 
+// The capture head with C 2 MeV above A + B (Q = -2 MeV, threshold 2.16810 MeV)
+// at 2.1710 MeV, 1.0013 times the threshold, the lab energy the one field that
+// tells the energy: from the printed masses and energy mpmath at 50 digits gives
+// p* = 0.00267084090369 MeV/c, the half angle 0.0023961299784061 deg and the
+// edge at 90.002396163271 deg. The c.m. momentum comes from the invariants: as
+// the difference sqrt(E*^2 - m_C^2) of large energies it kept a few digits.
+TEST(Cone, CaptureJustAboveItsThresholdFromTheInvariants) {
+  ResultsFile r = read_fixture("capture_above_threshold.txt");
+  ASSERT_EQ(r.blocks.size(), 1u);
+  const Cone c = cone_of(r.blocks[0], Particle::c);
+  ASSERT_TRUE(c.exists);
+  EXPECT_FALSE(c.hemisphere);
+  EXPECT_NEAR(c.half_angle, 0.0023961299784061, 1e-9 * 0.0024);
+  EXPECT_NEAR(c.edge_cm_angle, 90.002396163271, 1e-9);
+  // The printed lab energy's half unit, 5e-5 MeV of the 0.003 MeV above the
+  // threshold, bounds the half angle to some percent.
+  EXPECT_GT(c.half_angle_error, 1e-5);
+  EXPECT_LT(c.half_angle_error, 1e-4);
+  EXPECT_EQ(cone_text(c), "0.002");
+}
+
 // 7Li(p,n)7Be at 1.9 MeV (first block of the several-blocks fixture): from the
 // masses the neutron cone is 44.40900 degrees (edge at c.m. 134.41 degrees,
 // 0.015318 MeV) and the 7Be cone 5.77501 degrees (edge at the c.m. angle 95.775
@@ -162,7 +183,7 @@ TEST(Cone, RowsAtTheEdgeFollowTheSignOfTheirJacobian) {
                             B::backward, B::unknown}));
 }
 
-TEST(Cone, NoConeWhereTheHeadCannotTellOrTheMassesAreEqual) {
+TEST(Cone, NoConeWhereTheHeadCannotTellAndTheHemisphereOfEqualMasses) {
   Block b = read_fixture("several_blocks.txt").blocks[0];
   const Field stars = *read_field("*******");
   // A rest energy the engine needs; every field that tells the energy.
@@ -181,17 +202,22 @@ TEST(Cone, NoConeWhereTheHeadCannotTellOrTheMassesAreEqual) {
   only_s.invariant_s = b.invariant_s;
   EXPECT_TRUE(cone_of(only_s, Particle::c).exists);
 
-  // Protons on protons: C moves in the c.m. system exactly as fast as the c.m.
-  // system, so every c.m. angle below 180 has its own lab angle below 90: no
-  // cone, no second branch.
+  // Protons on protons: C and D move in the c.m. system exactly as fast as
+  // the c.m. system, so every c.m. angle below 180 has its own lab angle below
+  // 90: the hemisphere, 90 degrees to every digit the head has, one branch.
   Block pp = b;
   pp.rest_energy[1] = pp.rest_energy[2] = pp.rest_energy[3] = *read_field("938.2720484");
   pp.b_cm_energy = pp.c_cm_energy = pp.d_cm_energy = *read_field("939.1500");
   pp.ab_cm_momentum = pp.cd_cm_momentum = *read_field("40.5600");
-  EXPECT_TRUE(cone_of(pp, Particle::c).known);
-  EXPECT_FALSE(cone_of(pp, Particle::c).exists);
-  EXPECT_FALSE(cone_of(pp, Particle::d).exists);
-  EXPECT_EQ(classify_branches(pp, Particle::c), std::vector<Branch>(4, Branch::single));
+  for (Particle p : {Particle::c, Particle::d}) {
+    const Cone cone = cone_of(pp, p);
+    EXPECT_TRUE(cone.known && cone.exists && cone.hemisphere);
+    EXPECT_EQ(cone.half_angle, 90);
+    EXPECT_EQ(cone.edge_cm_angle, 180);
+    EXPECT_EQ(cone.half_angle_error, 0);
+    EXPECT_EQ(cone_text(cone), "90.000");
+    EXPECT_EQ(classify_branches(pp, p), std::vector<Branch>(4, Branch::single));
+  }
 }
 
 TEST(Cone, TextKeepsTheDecimalsTheHeadSupports) {

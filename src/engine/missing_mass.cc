@@ -1,39 +1,39 @@
-#include "calc/missing_mass.h"
+#include "engine/missing_mass.h"
 
 #include <cmath>
 #include <limits>
 
-#include "calc/output_format.h"
-#include "engine/as_printed/cm_frame.h"
+#include "engine/degrees.h"
+#include "engine/frame.h"
 
-namespace tamsor::calc {
+namespace tamsor {
 
 MissingMass missing_mass(const Masses& m, double t, double theta_deg, double t_c) {
   MissingMass out;
+  out.total_energy = t + m.a + m.b;
+  out.c_energy = t_c + m.c;
   if (!(t_c > 0)) {
-    out.reason = "the kinetic energy of C must be above 0";
+    out.unreachable = Unreachable::no_kinetic_energy;
     return out;
   }
   if (!(theta_deg >= 0 && theta_deg <= 180)) {
-    out.reason = "the angle must lie between 0 and 180 degrees";
+    out.unreachable = Unreachable::angle_out_of_range;
     return out;
   }
-  const double theta = theta_deg * rad_per_deg;
-  const double cos_t = std::cos(theta), sin_t = std::sin(theta);
-  const double p_a = printed::series_momentum(t, m.a);
-  const double e_tot = t + m.a + m.b;
-  const double e_c = t_c + m.c;
+  const double cos_t = cos_deg(theta_deg), sin_t = sin_deg(theta_deg);
+  const double p_a = lab_momentum(t, m.a);
+  const double e_tot = out.total_energy;
+  const double e_c = out.c_energy;
   const double p_c = std::sqrt(t_c * (t_c + 2 * m.c));
   const double e_d = e_tot - e_c;
   if (!(e_d > 0)) {
-    out.reason = "C carries more energy than the reaction has (" + shortest(e_c) + " of " +
-                 shortest(e_tot) + " MeV)";
+    out.unreachable = Unreachable::more_than_available;
     return out;
   }
   const double p_d_sq = p_a * p_a + p_c * p_c - 2 * p_a * p_c * cos_t;
   const double m_sq = e_d * e_d - p_d_sq;
   if (!(m_sq > 0)) {
-    out.reason = "beyond the kinematic limit: D would need a momentum above its energy";
+    out.unreachable = Unreachable::beyond_kinematic_limit;
     return out;
   }
   const double big_m = std::sqrt(m_sq);
@@ -46,10 +46,6 @@ MissingMass missing_mass(const Masses& m, double t, double theta_deg, double t_c
   // may come out below it by that much, and is the ground state.
   const double rounding = 16 * std::numeric_limits<double>::epsilon() * e_tot * e_tot / big_m;
   if (ex < 0 && ex > -rounding) ex = 0;
-  if (ex < 0) {
-    out.reason = "below the ground state of D (M_D - m_D = " + shortest(ex) + " MeV)";
-    return out;
-  }
   out.excitation = ex;
   out.invariant_mass = big_m;
   out.d_ex_d_t = (p_a * cos_t * e_c / p_c - e_tot) / big_m;
@@ -57,4 +53,4 @@ MissingMass missing_mass(const Masses& m, double t, double theta_deg, double t_c
   return out;
 }
 
-}  // namespace tamsor::calc
+}  // namespace tamsor

@@ -1,16 +1,27 @@
-#include "engine/closed_form_frame.h"
+#include "engine/frame.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace tamsor {
 
-double pair_momentum(double w, double m1, double m2) {
-  const double above = std::max(0.0, w - m1 - m2);
+namespace {
+
+// The pair momentum with its first factor, W - m1 - m2 (at least 0), given.
+double pair_momentum_above(double w, double m1, double m2, double above) {
   return std::sqrt(above * (w + m1 + m2) * ((w - m1) + m2) * ((w + m1) - m2)) / (2 * w);
 }
 
-CmFrame closed_form_frame(const Masses& m, double p) {
+}  // namespace
+
+double lab_momentum(double t, double m) { return std::sqrt(t * t + 2 * t * m); }
+
+double pair_momentum(double w, double m1, double m2) {
+  return pair_momentum_above(w, m1, m2, std::max(0.0, w - m1 - m2));
+}
+
+CmFrame frame_of(const Channel& ch, double p) {
+  const Masses& m = ch.m;
   CmFrame f;
   const double e_a = std::sqrt(p * p + m.a * m.a);
   const double s = (m.a * m.a + m.b * m.b) + 2 * m.b * e_a;
@@ -25,7 +36,15 @@ CmFrame closed_form_frame(const Masses& m, double p) {
   f.b_cm_energy = std::sqrt(m.b * m.b + f.ab_cm_momentum * f.ab_cm_momentum);
   OutgoingPair& o = f.out;
   o.invariant_s = s;
-  o.cd_cm_momentum = pair_momentum(w, m.c, m.d);
+  if (!ch.scattering) {
+    o.cd_cm_momentum = pair_momentum(w, m.c, m.d);
+  } else if (ch.level == 0 && ch.level_c == 0) {
+    o.cd_cm_momentum = f.ab_cm_momentum;
+  } else {
+    const double t = p * p / (e_a + m.a);
+    const double t_cm = 2 * m.b * t / (w + m.a + m.b);
+    o.cd_cm_momentum = pair_momentum_above(w, m.c, m.d, std::max(0.0, t_cm + ch.q));
+  }
   const double pstar = o.cd_cm_momentum;
   o.c_cm_energy = std::sqrt(m.c * m.c + pstar * pstar);
   o.d_cm_energy = std::sqrt(m.d * m.d + pstar * pstar);
