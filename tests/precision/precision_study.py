@@ -7,7 +7,7 @@ energy, the angle, the measured kinetic energy), in units of what double arithme
 
     norm = |v - ref| / (u (sum_i |df/dx_i x_i| + f0)),   u = 2^-53,
 
-the derivatives by central differences of the 50-digit reference (step 1e-22 relative), and f0 the
+the derivatives by central differences of the reference (at 80 digits, step 1e-45 relative), and f0 the
 size of the largest intermediate: 180 deg for angles; max(beam momentum, c.m. momentum of C and D)
 for momenta; m_A + m_B for Q and the threshold, W for the c.m. energies, s for s, the lab total
 energy of the particle for its kinetic energy, the momentum scale over that energy for its lab
@@ -23,7 +23,8 @@ Full runs (at most 6 processes; about ten minutes each for 10^5 points):
         --before /work/baseline/build/src/calc/tamsor-calc --after build/src/calc/tamsor-calc \\
         --points 100000 --jobs 6
 
-`study` prints the largest norm per quantity with where it occurs, and the disagreements in kind
+`study` prints the largest norm per quantity with where it occurs (for angles also against the
+angle's own size, the entries "(f0 = |value|)"; they have no target), and the disagreements in kind
 (a row reached on one side only, a cone of another kind, a value that one side leaves empty).
 `differential` runs the same requests through both builds and lists every changed value by
 quantity: how many, the largest old and new norm, whether every change moved towards the
@@ -43,7 +44,7 @@ import math
 import multiprocessing
 import sys
 
-from mpmath import mpf
+from mpmath import mp, mpf
 
 import reference as ref
 import sampling
@@ -51,7 +52,7 @@ import sampling
 U = 2.0 ** -53
 TARGET = 20
 
-# Quantities above 20 on the baseline (see the study's report) carry None: not yet checked.
+# Quantities above 20 on the baseline build (the study of 10^5 points, seed 1) carry None.
 TARGETS = {
     "q_value": 20, "threshold": 20, "momentum": 20,
     "cm.total_energy": 20, "cm.beta": 20, "cm.gamma": 20, "cm.s": 20,
@@ -61,11 +62,11 @@ TARGETS = {
     "cm.d_beta": 20, "cm.d_gamma": 20, "cm.d_beta_gamma": 20,
     "cone_c.half_angle": 20, "cone_c.edge_cm_angle": 20,
     "cone_d.half_angle": 20, "cone_d.edge_cm_angle": 20,
-    "cm_angle_c": 20, "lab_angle_c": 20, "kinetic_c": 20, "momentum_c": 20, "beta_c": 20,
-    "jacobian_c": 20,
-    "cm_angle_d": 20, "lab_angle_d": 20, "kinetic_d": 20, "momentum_d": 20, "beta_d": 20,
-    "jacobian_d": 20,
-    "mm.excitation_d": 20, "mm.invariant_mass_d": 20, "mm.cm_angle_c": 20,
+    "cm_angle_c": 20, "lab_angle_c": None, "kinetic_c": None, "momentum_c": None, "beta_c": None,
+    "jacobian_c": None,
+    "cm_angle_d": 20, "lab_angle_d": None, "kinetic_d": 20, "momentum_d": None, "beta_d": None,
+    "jacobian_d": None,
+    "mm.excitation_d": None, "mm.invariant_mass_d": 20, "mm.cm_angle_c": 20,
     "mm.dex_dt_c": 20, "mm.dex_dtheta_c": 20,
 }
 
@@ -76,26 +77,37 @@ CM_ENERGIES = {"cm.total_energy", "cm.a_energy", "cm.b_energy", "cm.c_energy", "
 ROW_FIELDS = ("cm_angle_c", "lab_angle_c", "kinetic_c", "momentum_c", "beta_c", "jacobian_c",
               "cm_angle_d", "lab_angle_d", "kinetic_d", "momentum_d", "beta_d", "jacobian_d")
 POINT_FIELDS = ("excitation_d", "invariant_mass_d", "cm_angle_c", "dex_dt_c", "dex_dtheta_c")
-STEP = mpf(10) ** -22
+STEP = mpf(10) ** -45
+REL = " (f0 = |value|)"
 
 
 # ------------------------------------------------------------------ reference with its scales
 
 def with_conditions(fn, xs):
-    """fn(xs) and, per key, sum_i |d fn / d x_i * x_i| by central differences."""
+    """fn(xs) at 50 digits and, per key, sum_i |d fn / d x_i * x_i| by central differences.
+
+    The differences run at 80 digits with a step of 1e-45 relative, so that a step in any input
+    (a mass moves a cone edge by up to 1e10 times as much near a threshold) stays far inside the
+    distance of a double angle from the edge, and the derivative keeps some 35 digits."""
     base = fn(xs)
     cond = {k: mpf(0) for k, v in base.items() if isinstance(v, mpf)}
-    for i, x in enumerate(xs):
-        if x == 0:
-            continue
-        h = abs(x) * STEP
-        up = fn(xs[:i] + [x + h] + xs[i + 1:])
-        down = fn(xs[:i] + [x - h] + xs[i + 1:])
-        for k in cond:
-            a, b = up.get(k), down.get(k)
-            if isinstance(a, mpf) and isinstance(b, mpf):
-                cond[k] += abs((a - b) / (2 * h) * x)
+    with mp.workdps(80):
+        for i, x in enumerate(xs):
+            if x == 0:
+                continue
+            h = abs(x) * STEP
+            up = fn(xs[:i] + [x + h] + xs[i + 1:])
+            down = fn(xs[:i] + [x - h] + xs[i + 1:])
+            for k in cond:
+                a, b = up.get(k), down.get(k)
+                if isinstance(a, mpf) and isinstance(b, mpf):
+                    cond[k] += abs((a - b) / (2 * h) * x)
     return base, cond
+
+
+def norm_of(v, r, unit):
+    d = float(abs(mpf(v) - r))
+    return d / unit if unit > 0 else 0.0 if d == 0 else math.inf
 
 
 def size_of(q, value, f, lab_total=None, extra=None):
@@ -127,9 +139,15 @@ class Expected:
         self.where = {}
         self.kinds = {}  # (block, c or d) -> the reference's kind of cone
 
-    def put(self, path, q, r, unit, where):
+    def put(self, path, q, r, unit, where, cond=None):
         self.values[path] = (q, r, unit)
         self.where[path] = where
+        # (Not for an angle that is zero by symmetry, where no relative error exists.)
+        if q in ANGLES and cond is not None and abs(r) > 1e-20:
+            # The same angle against its own size: 180 deg hides the relative error of a small
+            # angle (a narrow cone, a heavy recoil), which this second entry shows.
+            self.values[path + REL] = (q + REL, r, U * float(cond + abs(r)))
+            self.where[path + REL] = where
 
 
 def v_kind(exp, n, x):
@@ -200,7 +218,7 @@ def expected_for(doc, mode, text, wanted=None):
                     continue
                 f0 = {"excitation_d": xs[3], "invariant_mass_d": e_tot, "cm_angle_c": mpf(180),
                       "dex_dt_c": (sizes or {}).get("dex_dt_c", abs(r))}.get(k, abs(r))
-                exp.put(f"p{i}/{k}", "mm." + k, r, U * float(cond.get(k, 0) + f0), where)
+                exp.put(f"p{i}/{k}", "mm." + k, r, U * float(cond.get(k, 0) + f0), where, cond.get(k, 0))
         return exp, issues
 
     for b in doc["blocks"]:
@@ -225,7 +243,7 @@ def expected_for(doc, mode, text, wanted=None):
                     continue
                 if r is None:
                     continue
-                exp.put(path, k, r, U * float(cond[k] + size_of(k, r, f)), head)
+                exp.put(path, k, r, U * float(cond[k] + size_of(k, r, f)), head, cond[k])
         f = frame_of(xs)[0]
         calc_rows, reached = group_rows(b["rows"], mode)
         for angle, labels in reached.items():
@@ -274,7 +292,7 @@ def expected_for(doc, mode, text, wanted=None):
                     lab_total = base[f"kinetic_{x}"] + f["m_" + x]
                     exp.put(paths[ROW_FIELDS.index(k)], k, r,
                             U * float(cond.get(k, 0) + size_of(k, r, f, lab_total, sizes.get(k))),
-                            f"{where} {label}")
+                            f"{where} {label}", cond.get(k, 0))
     return exp, issues
 
 
@@ -326,8 +344,9 @@ def flatten(doc):
 def study_task(args):
     calc, seed, k = args
     cat, reqs = sampling.task(calc, seed, k)
-    worst, count, issues, points = {}, {}, [], 0
-    for mode, a in reqs:
+    worst, count, issues, points, by = {}, {}, [], 0, {}
+    for mode, excess, a in reqs:
+        band = band_of(excess)
         doc = sampling.run(calc, a)
         if doc is None:
             issues.append(("calc refused the request", " ".join(a), None))
@@ -337,23 +356,38 @@ def study_task(args):
         issues += [(kind, f"{w} ({cat})", d) for kind, w, d in iss]
         flat = flatten(doc)
         for path, (q, r, unit) in exp.values.items():
-            v = flat.get(path)
+            v = flat.get(path.removesuffix(REL))
+            if v is None and path.endswith(REL):
+                continue
             if v is None:
                 issues.append((f"{q}: calc empty, reference has a value",
                                exp.where[path] + f" ({cat}), reference {float(r)!r}", None))
                 continue
-            norm = float(abs(mpf(v) - r)) / unit
+            norm = norm_of(v, r, unit)
             count[q] = count.get(q, 0) + 1
             if q not in worst or norm > worst[q][0]:
                 worst[q] = (norm, exp.where[path] + f" ({cat})", v, float(r))
-    return points, worst, count, issues
+            for key in ((q, cat), (q, band)):
+                if norm > by.get(key, -1.0):
+                    by[key] = norm
+    return points, worst, count, issues, by
+
+
+BANDS = ("1 eV-1 keV", "1 keV-1 MeV", "1 MeV-1 GeV")
+CATEGORIES = ("light ion", "inverse kinematics", "radiative capture", "equal masses", "target recoil",
+              "scattering", "photoproduction")
+
+
+def band_of(excess):
+    """The decade band of the energy above the threshold."""
+    return BANDS[0] if excess < 1e-3 else BANDS[1] if excess < 1 else BANDS[2]
 
 
 def differential_task(args):
     before, after, seed, k = args
     cat, reqs = sampling.task(before, seed, k)
     changes, points = [], 0
-    for mode, a in reqs:
+    for mode, _, a in reqs:
         old, new = sampling.run(before, a), sampling.run(after, a)
         if old is None or new is None:
             if (old is None) != (new is None):
@@ -374,7 +408,7 @@ def differential_task(args):
             numeric = all(isinstance(z, (int, float)) and not isinstance(z, bool) for z in (x, y))
             if numeric and p in exp.values:
                 _, r, unit = exp.values[p]
-                changes.append((q, "value", where, abs(mpf(x) - r) / unit, abs(mpf(y) - r) / unit, (x, y)))
+                changes.append((q, "value", where, norm_of(x, r, unit), norm_of(y, r, unit), (x, y)))
             elif numeric:
                 changes.append((q, "value (no reference)", where, None, None, (x, y)))
             else:
@@ -396,11 +430,13 @@ def tasks_until(pool, fn, make, points_wanted):
 
 
 def run_study(calc, points, seed, jobs, quiet=False):
-    worst, count, issues, total, ntasks = {}, {}, {}, 0, 0
+    worst, count, issues, total, ntasks, by = {}, {}, {}, 0, 0, {}
     with multiprocessing.Pool(jobs) as pool:
-        for p, w, c, iss in tasks_until(pool, study_task, lambda k: (calc, seed, k), points):
+        for p, w, c, iss, b in tasks_until(pool, study_task, lambda k: (calc, seed, k), points):
             total += p
             ntasks += 1
+            for key, v in b.items():
+                by[key] = max(by.get(key, -1.0), v)
             for q, v in w.items():
                 if q not in worst or v[0] > worst[q][0]:
                     worst[q] = v
@@ -414,17 +450,25 @@ def run_study(calc, points, seed, jobs, quiet=False):
                 if len(e[1]) < 3:
                     e[1].append(where)
         pool.terminate()
-    return {"points": total, "tasks": ntasks, "worst": worst, "count": count, "issues": issues}
+    return {"points": total, "tasks": ntasks, "worst": worst, "count": count, "issues": issues,
+            "by": by}
 
 
 def print_study(res, out=sys.stdout):
     print(f"{res['points']} points (rows and measured points) in {res['tasks']} tasks", file=out)
-    print(f"{'quantity':24} {'values':>8} {'max norm':>10}  where (value / 50-digit reference)", file=out)
+    print(f"{'quantity':40} {'values':>8} {'max norm':>10}  where (value / 50-digit reference)", file=out)
     order = sorted(res["worst"], key=lambda q: -res["worst"][q][0])
     for q in order:
         norm, where, v, r = res["worst"][q]
         flag = " >20" if norm > TARGET else ""
-        print(f"{q:24} {res['count'][q]:8d} {norm:10.3g}{flag:4}  {where}  ({v!r} / {r!r})", file=out)
+        print(f"{q:40} {res['count'][q]:8d} {norm:10.3g}{flag:4}  {where}  ({v!r} / {r!r})", file=out)
+    for title, cols in (("energy above the threshold", BANDS), ("reaction", CATEGORIES)):
+        print(f"\nlargest norm by {title}:", file=out)
+        print(f"{'quantity':40}" + "".join(f"{c[:12]:>13}" for c in cols), file=out)
+        for q in order:
+            cells = [res["by"].get((q, c)) for c in cols]
+            print(f"{q:40}" + "".join(f"{'-' if x is None else format(x, '.3g'):>13}" for x in cells),
+                  file=out)
     if res["issues"]:
         print("\ndisagreements of kind (count, first cases):", file=out)
         for kind, (n, ex, far) in sorted(res["issues"].items(), key=lambda x: -x[1][0]):
@@ -485,8 +529,8 @@ def run_one(calc, args):
     exp, issues = expected_for(doc, mode, args[0])
     flat = flatten(doc)
     for path, (q, r, unit) in exp.values.items():
-        v = flat.get(path)
-        norm = "empty" if v is None else f"{float(abs(mpf(v) - r)) / unit:10.3g}"
+        v = flat.get(path.removesuffix(REL))
+        norm = "empty" if v is None else f"{norm_of(v, r, unit):10.3g}"
         print(f"{path:48} {norm:>10}  {v!r} / {float(r)!r}")
     for kind, where, dist in issues:
         print(f"{kind}: {where}" + (f" ({dist:.3g} units from the edge)" if dist is not None else ""))
@@ -520,6 +564,7 @@ def main():
         print_study(res)
         if a.report:
             with open(a.report, "w") as f:
+                res = dict(res, by={" / ".join(k): v for k, v in res["by"].items()})
                 json.dump(res, f, indent=1, default=str)
         return 0
     if a.command == "differential":

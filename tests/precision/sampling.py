@@ -183,7 +183,8 @@ def measured_points(rng, m, level_c, t, f):
 
 
 def task(calc, seed, k):
-    """The requests of task k: [(mode, args)], mode lab_c, cm, lab_d or missing."""
+    """The requests of task k: [(mode, energy above the threshold, args)], mode lab_c, cm, lab_d
+    or missing."""
     rng = random.Random(seed * 1_000_003 + k)
     cat, text, opts = random_reaction(rng)
     level = 0.0 if rng.random() < 0.5 else rng.uniform(0, 12)
@@ -205,12 +206,12 @@ def task(calc, seed, k):
         if u < 0.1 and m_c > 0 and f["open"]:
             pts = measured_points(rng, m, 0, tm, f)
             if pts:
-                reqs.append(("missing", base + ["--missing-mass",
+                reqs.append(("missing", t - thr, base + ["--missing-mass",
                                                 "--angle", ",".join(fmt(a) for a, _ in pts),
                                                 "--kinetic", ",".join(fmt(b) for _, b in pts)]))
             continue
         mode = "lab_c" if u < 0.6 else "cm" if u < 0.8 else "lab_d"
         flag = {"lab_c": "--lab", "cm": "--cm", "lab_d": "--lab-d"}[mode]
         angles = angles_for(rng, f, v, mode) if f["open"] else [rng.uniform(0, 180)]
-        reqs.append((mode, base + ["--level", fmt(level), flag, ",".join(fmt(a) for a in angles)]))
+        reqs.append((mode, t - thr, base + ["--level", fmt(level), flag, ",".join(fmt(a) for a in angles)]))
     return cat, reqs
