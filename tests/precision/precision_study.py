@@ -7,15 +7,18 @@ energy, the angle, the measured kinetic energy), in units of what double arithme
 
     norm = |v - ref| / (u (sum_i |df/dx_i x_i| + f0)),   u = 2^-53,
 
-the derivatives by central differences of the reference (at 80 digits, step 1e-45 relative), and f0 the
-size of the largest intermediate: 180 deg for angles; max(beam momentum, c.m. momentum of C and D)
-for momenta; m_A + m_B for Q and the threshold, W for the c.m. energies, s for s, the lab total
-energy of the particle for its kinetic energy, the momentum scale over that energy for its lab
-velocity; the value itself for the c.m. velocities and Lorentz factors; for a Jacobian the closed form (gamma p* q^2 + P p*^2 c*) / N^3 with both terms taken
-positive (so the cancellation at a cone edge is allowed for, not the divergence at rest); for the
-missing mass m_D for Ex, the total energy for M_D, and dEx/dT_C its terms taken positive.
+the derivatives by central differences of the reference (at 80 digits, step 1e-45 relative), and
+f0 the size of the largest intermediate: 180 deg for angles; max(beam momentum, c.m. momentum of
+C and D) for momenta; m_A + m_B for Q and the threshold, W for the c.m. energies, s for s, the
+lab total energy of the particle for its kinetic energy and the momentum scale over that energy
+for its lab velocity; the value itself for the c.m. velocities and Lorentz factors; for a
+Jacobian the closed form (gamma p* q^2 + P p*^2 c*) / N^3 with both terms taken positive (so the
+cancellation at a cone edge is allowed for, not the divergence at rest); for the missing mass
+m_D for Ex, the total energy for M_D, and for dEx/dT_C its terms taken positive.
 
-Full runs (at most 6 processes; about ten minutes each for 10^5 points):
+Full runs (at most 6 processes; 10^5 points take about four minutes for the study and one for a
+differential without changes, with python3-gmpy2 as mpmath's backend, several times longer
+without it):
 
     /usr/bin/python3 tests/precision/precision_study.py study \\
         --calc /work/baseline/build/src/calc/tamsor-calc --points 100000 --jobs 6
@@ -24,7 +27,8 @@ Full runs (at most 6 processes; about ten minutes each for 10^5 points):
         --points 100000 --jobs 6
 
 `study` prints the largest norm per quantity with where it occurs (for angles also against the
-angle's own size, the entries "(f0 = |value|)"; they have no target), and the disagreements in kind
+angle's own size, the entries "(f0 = |value|)"; they have no target), the largest norms by energy
+above the threshold and by kind of reaction, and the disagreements in kind
 (a row reached on one side only, a cone of another kind, a value that one side leaves empty).
 `differential` runs the same requests through both builds and lists every changed value by
 quantity: how many, the largest old and new norm, whether every change moved towards the
@@ -323,11 +327,7 @@ def flatten(doc):
     for b in doc.get("blocks", []):
         n = b["block"]
         for k, v in b.items():
-            if k == "rows":
-                continue
-            if k in ("cm",) or k.startswith("cone_"):
-                put(f"b{n}/{k}", v)
-            else:
+            if k != "rows":
                 put(f"b{n}/{k}", v)
         seen = {}
         for r in b["rows"]:
@@ -537,6 +537,38 @@ def run_one(calc, args):
     return 0
 
 
+def reference_self_check():
+    """The yardstick against itself: every solution of every angle kind conserves energy and
+    momentum, the Jacobians are d cos(lab) / d cos(c.m.) by differences, the missing mass of a
+    computed row gives back its level. Faults of the reference, not of calc."""
+    from mpmath import cos as mcos, sin as msin
+    faults = []
+    m = [mpf("938.2720483909196"), mpf("6533.8327395920305"), mpf("939.56537814"), mpf("6534.183829800775")]
+    for t, level, angles in ((mpf("1.9"), mpf(0), (0, 20, 44, 120)), (mpf(30), mpf("4.57"), (10, 95, 170))):
+        f, _ = ref.frame(m[0], m[1], m[2], m[3] + level, t)
+        for mode in ("lab_c", "cm", "lab_d"):
+            for a in angles:
+                for label, (r, _) in ref.rows(f, mode, mpf(a)).items():
+                    pc, pd = r["momentum_c"], r["momentum_d"]
+                    tc, td = r["lab_angle_c"] * ref.DEG, r["lab_angle_d"] * ref.DEG
+                    bal = (abs(pc * mcos(tc) + pd * mcos(td) - f["p_a"]) + abs(pc * msin(tc) - pd * msin(td)) +
+                           abs(r["kinetic_c"] + r["kinetic_d"] - t - (m[0] + m[1] - m[2] - m[3] - level)))
+                    h = mpf(10) ** -20
+                    th = r["cm_angle_c"]
+                    if abs(msin(th * ref.DEG)) < mpf(10) ** -10:
+                        continue  # the Jacobian along the beam is a limit, not a difference
+                    up, down = ref.row_from_cm(f, th + h)[0], ref.row_from_cm(f, th - h)[0]
+                    dc = mcos((th + h) * ref.DEG) - mcos((th - h) * ref.DEG)
+                    jc = (mcos(up["lab_angle_c"] * ref.DEG) - mcos(down["lab_angle_c"] * ref.DEG)) / dc
+                    jd = (mcos(up["lab_angle_d"] * ref.DEG) - mcos(down["lab_angle_d"] * ref.DEG)) / -dc
+                    ex, _ = ref.missing_mass(m[0], m[1], m[2], m[3], t, r["lab_angle_c"], r["kinetic_c"])
+                    if (bal > mpf(10) ** -35 or abs(jc - r["jacobian_c"]) > mpf(10) ** -15 * abs(jc) or
+                            abs(jd - r["jacobian_d"]) > mpf(10) ** -15 * abs(jd) or
+                            abs(ex["excitation_d"] - level) > mpf(10) ** -30):
+                        faults.append(f"E {t} level {level} {mode} {a} {label}")
+    return faults
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     sub = ap.add_subparsers(dest="command", required=True)
@@ -571,6 +603,9 @@ def main():
         total, by = run_differential(a.before, a.after, a.points, a.seed, jobs)
         print_differential(total, by)
         return 0
+    faults = reference_self_check()
+    for x in faults:
+        print(f"FAILED: the reference does not conserve four-momentum or its Jacobian at {x}")
     res = run_study(a.calc, a.points, a.seed, jobs)
     print_study(res)
     failed = [q for q, (norm, *_rest) in res["worst"].items()
@@ -582,7 +617,7 @@ def main():
         print(f"FAILED: {q} exceeds its target {TARGETS[q]}: {res['worst'][q][0]:.3g} at {res['worst'][q][1]}")
     if by:
         print("FAILED: the build against itself changed values")
-    ok = not failed and not by and res["points"] >= a.points and total >= a.points
+    ok = not faults and not failed and not by and res["points"] >= a.points and total >= a.points
     print(("1 passed, 0 failed" if ok else "0 passed, 1 failed"))
     return 0 if ok else 1
 

@@ -11,7 +11,6 @@ within 1e-12 relative of a cone edge, and within 1e-5 deg of 90 deg in a hemisph
 """
 
 import json
-import math
 import pathlib
 import random
 import subprocess
@@ -143,7 +142,7 @@ def angles_for(rng, f, v, mode):
     kind = v.get(f"cone_{x}.kind")
     if mode == "cm":
         if kind == "forward":
-            out += [near_edge(rng, v[f"cone_c.edge_cm_angle"]) for _ in range(3)]
+            out += [near_edge(rng, v["cone_c.edge_cm_angle"]) for _ in range(3)]
         out += [rng.uniform(0, 1e-3), 180 - rng.uniform(0, 1e-3)]
     elif kind == "forward":
         out += [near_edge(rng, v[f"cone_{x}.half_angle"]) for _ in range(5)]
