@@ -14,7 +14,7 @@ LoadResult load_reaction(std::string_view notation, const std::string& table_pat
     result.message = why;
     return result;
   }
-  calc::MassTable table;
+  calc::TableFile table;
   calc::MassError error;
   if (!calc::read_mass_table(table_path, table, error)) {
     result.failure = LoadFailure::table;
