@@ -328,11 +328,13 @@ def instructions_per_row(cmd, deck, args):
     try:
         _, rc, err = run_once(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null"]
                               + cmd, deck, wd.path)
-        m = re.search(r"Collected : (\d+)", err)
+        # The children that flush the results file report their own counts
+        # first; the program's own line is the last, when it ends.
+        counts = re.findall(r"Collected : (\d+)", err)
         _, rows, _ = count_rows(wd.file("tamsout.txt"))
-        if rc != 0 or not m or rows == 0:
+        if rc != 0 or not counts or rows == 0:
             return None, rows
-        return int(m.group(1)) / rows, rows
+        return int(counts[-1]) / rows, rows
     finally:
         wd.remove()
 
