@@ -6,10 +6,13 @@ memory for 10^4 rows as for 10^7; one that gathers its output first grows with
 it. This measures the peak resident set (/usr/bin/time -f %M, Debian package
 `time`) of one run per size and output kind:
 
-  rows:          12C(d,p)13C, 10,000 lab angles of the proton (0 to 179.982
+  energies:      12C(d,p)13C, 10,000 lab angles of the proton (0 to 179.982
                  degrees in steps of 0.018, no cone: one row each) times 1,
                  10, 100, 1000 deuteron energies from 10 MeV in steps of
-                 0.1 MeV: 10^4 .. 10^7 rows;
+                 0.1 MeV: 10^4 .. 10^7 rows in blocks of 10^4;
+  angles:        the same reaction at 10 MeV for 10^4 .. 10^7 lab angles
+                 spaced evenly from 0 up to 180 degrees: one block of
+                 10^4 .. 10^7 rows;
   missing mass:  12C(d,p)13C at 10 MeV, --missing-mass, 10^4 .. 10^7 measured
                  points 'angle,kinetic' on standard input (through a pipe, made
                  while the command reads them);
@@ -27,11 +30,12 @@ the machine; its row shows the stop. With --max-mb M the script exits with
 status 1 when any run's peak exceeds M MB (a stopped run always does).
 
   bench/calc_memory.py [--calc build/src/calc/tamsor-calc] [--sizes 4,5,6,7]
-      [--kinds table,csv-stdout,csv-file,json] [--only rows|missing-mass]
+      [--kinds table,csv-stdout,csv-file,json] [--only energies|angles|missing-mass]
       [--table MASS_TABLE] [--max-mb M] [--stop-mb 4000]
 
-Python 3 standard library only. The 10^7 sizes write about 3.6 GB (rows)
-through the pipe or to the temporary file, and take some minutes.
+Python 3 standard library only. The 10^7 sizes write about 3.6 GB of CSV
+through the pipe or to the temporary file; the whole table takes 10 to 20
+minutes.
 """
 
 import argparse
@@ -46,6 +50,7 @@ import time
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 KINDS = ["table", "csv-stdout", "csv-file", "json"]
+MODES = ["energies", "angles", "missing-mass"]
 ANGLES = 10000  # lab angles per energy
 REACTION = "12C(d,p)13C"
 
@@ -59,9 +64,9 @@ def row_marker(mode, kind):
     """The bytes that begin each row of an output (after its line break), so
     that the rows can be counted as they pass."""
     if kind == "json":
-        return b'{"requested"' if mode == "rows" else b'{"energy"'
+        return b'{"energy"' if mode == "missing-mass" else b'{"requested"'
     if kind == "table":
-        return b"\nsingle " if mode == "rows" else b"\n 10 "
+        return b"\n 10 " if mode == "missing-mass" else b"\nsingle "
     return b"\n"  # CSV: every line, less the header
 
 
@@ -117,9 +122,14 @@ def points_block():
 def measure(args, mode, kind, size, work):
     """One run: (peak MB or None, stopped, seconds, bytes, rows counted)."""
     csv_path = os.path.join(work, "rows.csv")
-    if mode == "rows":
+    if mode == "energies":
         cmd = [REACTION, "--energy", "10:0.1:%d" % (size // ANGLES), "--lab",
                "0:179.982:0.018"]
+    elif mode == "angles":
+        decimals = len(str(size)) - 2  # 10^4 angles: steps of 0.018 degrees
+        step = 180 / size
+        cmd = [REACTION, "--energy", "10", "--lab",
+               "0:%.*f:%.*f" % (decimals, 180 - step, decimals, step)]
     else:
         cmd = [REACTION, "--energy", "10", "--missing-mass"]
     if args.table:
@@ -187,7 +197,7 @@ def main():
     ap.add_argument("--calc", default=os.path.join(REPO, "build", "src", "calc", "tamsor-calc"))
     ap.add_argument("--sizes", default="4,5,6,7", help="powers of ten of the rows (default 4,5,6,7)")
     ap.add_argument("--kinds", default=",".join(KINDS))
-    ap.add_argument("--only", choices=["rows", "missing-mass"])
+    ap.add_argument("--only", choices=MODES)
     ap.add_argument("--table", help="mass table FILE for tamsor-calc (default: its own)")
     ap.add_argument("--max-mb", type=float, help="exit 1 when a run's peak exceeds this")
     ap.add_argument("--stop-mb", type=float, default=4000.0,
@@ -204,7 +214,7 @@ def main():
     if any(s < 10 ** 4 for s in sizes):
         ap.error("sizes from 4 (10^4) on: the rows come in energies of 10^4 angles")
     kinds = args.kinds.split(",")
-    modes = [args.only] if args.only else ["rows", "missing-mass"]
+    modes = [args.only] if args.only else MODES
     print("tamsor-calc %s, %s; peak resident memory (/usr/bin/time %%M)" % (args.calc, REACTION))
     print("%-13s %-11s %9s %10s %9s %10s %10s  %s" % ("input", "output", "rows", "peak MB",
                                                      "seconds", "MB out", "rows out", "status"))
