@@ -399,17 +399,22 @@ def picture_cut(name, data):
 
 
 def option_values(args):
-    """The --csv and --plot values the command line gives (the first of each)."""
+    """The --csv and --plot values the command line gives (the first of each),
+    read as the export reads them: an option name takes the next argument as
+    its value, whatever it is."""
     found = {}
     i = 0
     while i < len(args):
         a = args[i]
         if a == "--":
             break
+        if a in ("--csv", "--plot", "--reaction"):
+            if i + 1 < len(args) and a != "--reaction":
+                found.setdefault(a[2:], args[i + 1])
+            i += 2
+            continue
         for name in ("csv", "plot"):
-            if a == "--" + name and i + 1 < len(args):
-                found.setdefault(name, args[i + 1])
-            elif a.startswith("--%s=" % name):
+            if a.startswith("--%s=" % name):
                 found.setdefault(name, a[len(name) + 3:])
         i += 1
     return found
