@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "calc/constants.h"
 #include "calc/output_format.h"
@@ -54,6 +55,18 @@ void add_rutherford(const ReactionData& data, const Block& b, ResultRow& row) {
   row.sigma_lab_d = lab_d;
 }
 
+// A value that is not defined at this point (a divergence, or a quantity of
+// a particle at rest) is left out, and the row's note says why.
+void add_reason(ResultRow& row, const std::string& reason) {
+  if (!row.note.empty()) row.note += "; ";
+  row.note += reason;
+}
+void keep_if_finite(std::optional<double>& x, ResultRow& row, const std::string& reason) {
+  if (!x || std::isfinite(*x)) return;
+  x.reset();
+  add_reason(row, reason);
+}
+
 void finish_row(const ReactionData& data, const Request& req, const Block& b, ResultRow& row) {
   row.reached = true;
   row.brho_c = rigidity(req.charge_c, row.v.p_c);
@@ -61,6 +74,16 @@ void finish_row(const ReactionData& data, const Request& req, const Block& b, Re
   row.tof_c = flight_time(req.flight_path, row.v.beta_c);
   row.tof_d = flight_time(req.flight_path, row.v.beta_d);
   if (req.rutherford) add_rutherford(data, b, row);
+  if (std::isnan(row.v.j_c))
+    add_reason(row, b.frame->out.cd_cm_momentum == 0
+                        ? "no Jacobian of C: C and D at rest in the c.m. system"
+                        : "no Jacobian of C: C at rest in the laboratory");
+  keep_if_finite(row.tof_c, row, "no time of flight of C: C at rest in the laboratory");
+  keep_if_finite(row.tof_d, row, "no time of flight of D: D at rest in the laboratory");
+  const std::string no_motion = b.frame->ab_cm_momentum == 0 ? "no relative motion of A and B" : "c.m. angle 0";
+  keep_if_finite(row.sigma_cm, row, "Rutherford c.m. cross section infinite (" + no_motion + ")");
+  keep_if_finite(row.sigma_lab_c, row, "Rutherford lab cross section of C infinite or undefined");
+  keep_if_finite(row.sigma_lab_d, row, "Rutherford lab cross section of D infinite or undefined");
 }
 
 std::string beyond(const char* who, const ConeOf& cone) {
@@ -79,8 +102,8 @@ Channel channel_with(const Reaction& r, double level_c, double level_d) {
   return ch;
 }
 
-Block compute_block(const ReactionData& data, const Request& req, double level_c,
-                    double level_d, double energy) {
+Block compute_block_head(const ReactionData& data, const Request& req, double level_c,
+                         double level_d, double energy) {
   Block b;
   b.level_c = level_c;
   b.level_d = level_d;
@@ -96,12 +119,6 @@ Block compute_block(const ReactionData& data, const Request& req, double level_c
   else b.frame = closed_form_frame(b.ch.m, b.momentum);
   if (!b.frame) {
     b.below_threshold = true;
-    for (double a : req.angles) {
-      ResultRow row;
-      row.requested = a;
-      row.note = "below the threshold";
-      b.rows.push_back(row);
-    }
     return b;
   }
   const CmFrame& f = *b.frame;
@@ -112,8 +129,22 @@ Block compute_block(const ReactionData& data, const Request& req, double level_c
     b.sommerfeld = data.reaction.particles[slot_a].z * data.reaction.particles[slot_b].z *
                    e_squared_mev_fm / (hbar_c_mev_fm * beta_rel);
   }
-  b.rows.reserve(req.angles.size() * 2);
-  for (double a : req.angles) {
+  return b;
+}
+
+void compute_rows(const ReactionData& data, const Request& req, const Block& b,
+                  std::span<const double> angles, std::vector<ResultRow>& out) {
+  if (!b.frame) {
+    for (double a : angles) {
+      ResultRow row;
+      row.requested = a;
+      row.note = "below the threshold";
+      out.push_back(row);
+    }
+    return;
+  }
+  const CmFrame& f = *b.frame;
+  for (double a : angles) {
     ResultRow row;
     row.requested = a;
     if (req.angle_kind == AngleKind::cm_c) {
@@ -122,7 +153,7 @@ Block compute_block(const ReactionData& data, const Request& req, double level_c
       row.branch_c = branch_at(b.cone_c, a);
       row.branch_d = branch_at(b.cone_d, 180 - a);
       finish_row(data, req, b, row);
-      b.rows.push_back(row);
+      out.push_back(row);
       continue;
     }
     const bool of_c = req.angle_kind == AngleKind::lab_c;
@@ -130,7 +161,7 @@ Block compute_block(const ReactionData& data, const Request& req, double level_c
     const CmSolutions s = cm_angles_of_lab(cone, f.cm_gamma, a);
     if (s.count == 0) {
       row.note = beyond(of_c ? "C" : "D", cone);
-      b.rows.push_back(row);
+      out.push_back(row);
       continue;
     }
     for (int i = 0; i < s.count; ++i) {
@@ -148,9 +179,16 @@ Block compute_block(const ReactionData& data, const Request& req, double level_c
         r.branch_c = branch_at(b.cone_c, r.v.cm_angle_c);
       }
       finish_row(data, req, b, r);
-      b.rows.push_back(std::move(r));
+      out.push_back(std::move(r));
     }
   }
+}
+
+Block compute_block(const ReactionData& data, const Request& req, double level_c,
+                    double level_d, double energy) {
+  Block b = compute_block_head(data, req, level_c, level_d, energy);
+  b.rows.reserve(req.angles.size() * 2);
+  compute_rows(data, req, b, req.angles, b.rows);
   return b;
 }
 

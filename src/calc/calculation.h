@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,16 @@ struct Block {
 /// The channel of levels level_c of C and level_d of D: the rest energies with
 /// both added, and Q with its zero rule.
 Channel channel_with(const Reaction& r, double level_c, double level_d);
+
+/// The head of the block of one channel and energy: the channel, threshold,
+/// cone range, c.m. frame, cones and barrier, without rows (number 0).
+Block compute_block_head(const ReactionData& data, const Request& req, double level_c,
+                         double level_d, double energy);
+
+/// The rows of `angles` (of the request's kind) in the block whose head is
+/// `block`, appended to `out`: one per solution, or the angle with its note.
+void compute_rows(const ReactionData& data, const Request& req, const Block& block,
+                  std::span<const double> angles, std::vector<ResultRow>& out);
 
 /// The block of one channel and energy, its rows included (number 0).
 Block compute_block(const ReactionData& data, const Request& req, double level_c,
