@@ -163,11 +163,15 @@ class CsvOutput final : public Output {
     for (const Column& c : cols_) names.push_back(c.csv);
     csv_line(text_, names);
   }
-  void block(const Block& b) override {
-    std::string cell;
+  void block_begin(const Block&) override { block_rows_ = 0; }
+  void block_end(const Block& b) override {
     // A block without angles still has its line: the energy, Q, threshold, cones.
     static const std::vector<ResultRow> no_angle(1);
-    const std::vector<ResultRow>& rows = b.rows.empty() ? no_angle : b.rows;
+    if (block_rows_ == 0) rows(b, no_angle);
+  }
+  void rows(const Block& b, std::span<const ResultRow> rows) override {
+    std::string cell;
+    block_rows_ += rows.size();
     for (const ResultRow& r : rows) {
       for (std::size_t i = 0; i < cols_.size(); ++i) {
         if (i > 0) text_ += ',';
@@ -190,20 +194,23 @@ class CsvOutput final : public Output {
       maybe_send();
     }
   }
-  void point(const MeasuredPoint& p) override {
+  void points(std::span<const MeasuredPoint> points) override {
     std::string cell;
-    for (std::size_t i = 0; i < pcols_.size(); ++i) {
-      if (i > 0) text_ += ',';
-      cell.clear();
-      pcols_[i].cell(cell, p);
-      text_ += csv_field(cell);
+    for (const MeasuredPoint& p : points) {
+      for (std::size_t i = 0; i < pcols_.size(); ++i) {
+        if (i > 0) text_ += ',';
+        cell.clear();
+        pcols_[i].cell(cell, p);
+        text_ += csv_field(cell);
+      }
+      text_ += "\r\n";
+      maybe_send();
     }
-    text_ += "\r\n";
-    maybe_send();
   }
 
  private:
   bool points_;
+  std::size_t block_rows_ = 0;
   std::vector<Column> cols_;
   std::vector<PointColumn> pcols_;
 };
@@ -213,11 +220,12 @@ class CsvOutput final : public Output {
 // Cells aligned in columns: text to the left, numbers to the right, two blanks
 // between columns.
 void aligned(std::string& out, const std::vector<std::vector<std::string>>& rows,
-             const std::vector<bool>& left) {
+             const std::vector<bool>& left, std::size_t from = 0) {
   std::vector<std::size_t> width(left.size(), 0);
   for (const auto& r : rows)
     for (std::size_t i = 0; i < r.size(); ++i) width[i] = std::max(width[i], r[i].size());
-  for (const auto& r : rows) {
+  for (std::size_t n = from; n < rows.size(); ++n) {
+    const auto& r = rows[n];
     std::string line;
     for (std::size_t i = 0; i < r.size(); ++i) {
       if (i > 0) line += "  ";
@@ -290,7 +298,7 @@ class TableOutput final : public Output {
     }
   }
 
-  void block(const Block& b) override {
+  void block_begin(const Block& b) override {
     text_ += '\n';
     text_ += data_->notation.text + ", D at " + shortest(b.level_d) + " MeV";
     if (b.level_c != 0) text_ += ", C at " + shortest(b.level_c) + " MeV";
@@ -326,6 +334,17 @@ class TableOutput final : public Output {
              shortest(f.out.d_cm_beta) + ", gamma* = " + shortest(f.out.d_cm_gamma) +
              "; p* = " + shortest(f.out.cd_cm_momentum) + " MeV/c\n";
     text_ += cone_line("C", b.cone_c) + '\n' + cone_line("D", b.cone_d) + '\n';
+    head_due_ = true;
+  }
+
+  void block_end(const Block& b) override {
+    if (b.frame && head_due_) rows(b, {});
+  }
+
+  // The rows of a piece aligned among themselves, under the column heads
+  // with the first piece of a block.
+  void rows(const Block& b, std::span<const ResultRow> piece) override {
+    if (!b.frame) return;
     std::vector<std::vector<std::string>> rows;
     std::vector<std::string> head, unit;
     std::vector<bool> left;
@@ -337,7 +356,7 @@ class TableOutput final : public Output {
     }
     rows.push_back(head);
     rows.push_back(unit);
-    for (const ResultRow& r : b.rows) {
+    for (const ResultRow& r : piece) {
       std::vector<std::string> cells;
       for (const Column& c : cols_) {
         if (c.head.empty()) continue;
@@ -347,28 +366,36 @@ class TableOutput final : public Output {
       }
       rows.push_back(std::move(cells));
     }
-    aligned(text_, rows, left);
+    aligned(text_, rows, left, head_due_ ? 0 : 2);
+    head_due_ = false;
     maybe_send();
   }
 
-  void point(const MeasuredPoint& p) override {
-    std::vector<std::string> cells;
-    for (const PointColumn& c : pcols_) {
-      if (c.head.empty()) continue;
-      std::string cell;
-      c.cell(cell, p);
-      cells.push_back(cell);
+  void points(std::span<const MeasuredPoint> points) override {
+    for (const MeasuredPoint& p : points) {
+      std::vector<std::string> cells;
+      for (const PointColumn& c : pcols_) {
+        if (c.head.empty()) continue;
+        std::string cell;
+        c.cell(cell, p);
+        cells.push_back(cell);
+      }
+      rows_.push_back(std::move(cells));
     }
-    rows_.push_back(std::move(cells));
+    aligned(text_, rows_, left_, points_head_due_ ? 0 : 2);
+    points_head_due_ = false;
+    rows_.resize(2);
+    maybe_send();
   }
 
  protected:
   void finish() override {
-    if (points_) aligned(text_, rows_, left_);
+    if (points_ && points_head_due_) aligned(text_, rows_, left_);
   }
 
  private:
   bool points_;
+  bool head_due_ = false, points_head_due_ = true;
   const ReactionData* data_ = nullptr;
   std::vector<Column> cols_;
   std::vector<PointColumn> pcols_;
@@ -427,7 +454,7 @@ class JsonOutput final : public Output {
     text_ += points_ ? ",\n  \"points\": [" : ",\n  \"blocks\": [";
   }
 
-  void block(const Block& b) override {
+  void block_begin(const Block& b) override {
     text_ += first_ ? "\n" : ",\n";
     first_ = false;
     text_ += "    {\"block\": " + std::to_string(b.number);
@@ -484,9 +511,12 @@ class JsonOutput final : public Output {
       cone("cone_d", b.cone_d);
     }
     text_ += ",\n     \"rows\": [";
-    for (std::size_t i = 0; i < b.rows.size(); ++i) {
-      const ResultRow& r = b.rows[i];
-      text_ += i ? ",\n      {\"requested\": " : "\n      {\"requested\": ";
+    block_rows_ = 0;
+  }
+
+  void rows(const Block&, std::span<const ResultRow> rows) override {
+    for (const ResultRow& r : rows) {
+      text_ += block_rows_++ ? ",\n      {\"requested\": " : "\n      {\"requested\": ";
       json_number(text_, r.requested);
       if (r.reached) {
         text_ += ", \"branch_c\": \"" + std::string(branch_name(r.branch_c)) + "\", \"branch_d\": \"" +
@@ -518,10 +548,16 @@ class JsonOutput final : public Output {
       text_ += "}";
       maybe_send();
     }
-    text_ += b.rows.empty() ? "]}" : "\n     ]}";
   }
 
-  void point(const MeasuredPoint& p) override {
+  void block_end(const Block&) override { text_ += block_rows_ == 0 ? "]}" : "\n     ]}"; }
+
+  void points(std::span<const MeasuredPoint> points) override {
+    for (const MeasuredPoint& p : points) point(p);
+  }
+
+ private:
+  void point(const MeasuredPoint& p) {
     text_ += first_ ? "\n" : ",\n";
     first_ = false;
     text_ += "    {\"energy\": ";
@@ -567,6 +603,7 @@ class JsonOutput final : public Output {
   }
   bool points_;
   bool first_ = true;
+  std::size_t block_rows_ = 0;
 };
 
 }  // namespace

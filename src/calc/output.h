@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,13 @@ class Output {
   explicit Output(std::ostream& out) : out_(out) {}
   virtual ~Output() = default;
   virtual void begin(const ReactionData& data, const Request& req) = 0;
-  virtual void block(const Block& b) = 0;
-  virtual void point(const MeasuredPoint& p) = 0;
+  /// A block: its head, its rows in pieces (the rows of `b` itself are not
+  /// read), its end.
+  virtual void block_begin(const Block& b) = 0;
+  virtual void rows(const Block& b, std::span<const ResultRow> rows) = 0;
+  virtual void block_end(const Block& b) = 0;
+  /// Measured points, in pieces.
+  virtual void points(std::span<const MeasuredPoint> points) = 0;
   /// Writes what is left; false when a write failed.
   bool end();
 
