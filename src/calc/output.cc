@@ -20,6 +20,11 @@ void put(std::string& s, const std::optional<double>& x) {
   if (x) put(s, *x);
 }
 
+// The Lorentz factor of a massless particle (a photon) is no number.
+std::string gamma_text(double gamma) {
+  return std::isfinite(gamma) ? shortest(gamma) : std::string("none (massless)");
+}
+
 std::string cone_text(const ConeOf& cone) {
   return cone.kind == ConeOf::Kind::none ? std::string() : shortest(cone.half_angle_deg);
 }
@@ -329,9 +334,9 @@ class TableOutput final : public Output {
     text_ += "  A: E* = " + shortest(f.a_cm_energy) + " MeV, B: E* = " + shortest(f.b_cm_energy) +
              " MeV, p* = " + shortest(f.ab_cm_momentum) + " MeV/c\n";
     text_ += "  C: E* = " + shortest(f.out.c_cm_energy) + " MeV, beta* = " +
-             shortest(f.out.c_cm_beta) + ", gamma* = " + shortest(f.out.c_cm_gamma) +
+             shortest(f.out.c_cm_beta) + ", gamma* = " + gamma_text(f.out.c_cm_gamma) +
              "; D: E* = " + shortest(f.out.d_cm_energy) + " MeV, beta* = " +
-             shortest(f.out.d_cm_beta) + ", gamma* = " + shortest(f.out.d_cm_gamma) +
+             shortest(f.out.d_cm_beta) + ", gamma* = " + gamma_text(f.out.d_cm_gamma) +
              "; p* = " + shortest(f.out.cd_cm_momentum) + " MeV/c\n";
     text_ += cone_line("C", b.cone_c) + '\n' + cone_line("D", b.cone_d) + '\n';
     head_due_ = true;

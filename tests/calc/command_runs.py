@@ -555,6 +555,50 @@ def case_errors(calc, table, chk):
     chk.same("help: status 0, examples and constants", (st, "Examples:" in out, "299.792458" in out), (0, True, True))
 
 
+def case_failing_streams(calc, table, chk):
+    """A standard output that fails (/dev/full) and a standard input that cannot be read."""
+    for args in (["--help"], ["--version"], ["7Li(p,n)7Be", "--energy", "2", "--lab", "0:180:1", "--json"]):
+        with open("/dev/full", "w") as full:
+            p = subprocess.run([calc] + args, stdout=full, stderr=subprocess.PIPE, stdin=subprocess.DEVNULL,
+                               timeout=60)
+        chk.same(f"{args[0]} onto /dev/full: status and message", (p.returncode, p.stderr.decode()),
+                 (1, "tamsor-calc: cannot write the standard output\n"))
+    # A folder as the standard input: every read of it fails.
+    folder = os.open(os.path.dirname(os.path.abspath(__file__)), os.O_RDONLY)
+    try:
+        p = subprocess.run([calc, "2H(132Sn,p)133Sn", "--energy", "1320", "--missing-mass", "--csv", "-"],
+                           stdin=folder, capture_output=True, timeout=60)
+    finally:
+        os.close(folder)
+    chk.same("a read error on the standard input: status, nothing on standard output",
+             (p.returncode, p.stdout.decode()), (1, ""))
+    chk.same("a read error on the standard input: its message",
+             "cannot read the standard input (at line 1)" in p.stderr.decode(), True)
+
+
+def peak_memory_kib(calc, args):
+    """The peak resident memory (KiB) of one run, its output thrown away."""
+    with open(os.devnull, "w") as null:
+        p = subprocess.Popen([calc] + args, stdout=null, stderr=subprocess.PIPE, stdin=subprocess.DEVNULL)
+        _, status, usage = os.wait4(p.pid, 0)
+        p.returncode = os.waitstatus_to_exitcode(status)
+    return p.returncode, usage.ru_maxrss
+
+
+def case_bounded_memory(calc, table, chk):
+    """Rows are written as they are computed: ten times the angles, nearly the same memory."""
+    for form in ([], ["--csv", "-"], ["--json"]):
+        peaks = []
+        for step in ("0.0018", "0.00018"):  # 1e5 and 1e6 c.m. angles, two solutions none
+            st, kib = peak_memory_kib(calc, ["7Li(p,n)7Be", "--energy", "5", "--cm", f"0:180:{step}"] + form)
+            chk.same(f"{form}: status", st, 0)
+            peaks.append(kib)
+        # 900000 rows more: kept, they would take hundreds of MB; the angles
+        # themselves take 7 MB.
+        grown = (peaks[1] - peaks[0]) / 1024
+        chk.same(f"{form or 'table'}: memory grows by {grown:.1f} MB, below 40 MB", grown < 40, True)
+
+
 CASES = {name[5:]: f for name, f in globals().items() if name.startswith("case_")}
 
 
