@@ -599,6 +599,23 @@ def case_bounded_memory(calc, table, chk):
         chk.same(f"{form or 'table'}: memory grows by {grown:.1f} MB, below 40 MB", grown < 40, True)
 
 
+def case_out_of_memory(calc, table, chk):
+    """A request that the memory given cannot hold is reported, never std::terminate."""
+    import resource
+
+    def limit():
+        resource.setrlimit(resource.RLIMIT_AS, (60 << 20, 60 << 20))
+
+    p = subprocess.run([calc, "7Li(p,n)7Be", "--energy", "5", "--cm", "0:180:0.00002", "--csv", "-"],
+                       preexec_fn=limit, capture_output=True, timeout=120)
+    err = p.stderr.decode()
+    if "AddressSanitizer" in err and "ulimit -v" in err:
+        print("out_of_memory: the sanitizer cannot start under a memory limit; not checked there")
+        return
+    chk.same("status, nothing on standard output, the message", (p.returncode, p.stdout.decode(), err),
+             (1, "", "tamsor-calc: out of memory: the request needs more memory than the system gives\n"))
+
+
 CASES = {name[5:]: f for name, f in globals().items() if name.startswith("case_")}
 
 
