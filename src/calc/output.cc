@@ -320,7 +320,9 @@ class TableOutput final : public Output {
       text_ += "  Coulomb barrier " + shortest(b.barrier->cm_mev) + " MeV in the c.m. system (" +
                shortest(b.barrier->lab_mev) + " MeV incident), R = " +
                shortest(b.barrier->radius_fm) + " fm";
-      if (b.frame) text_ += "; Sommerfeld parameter " + shortest(b.sommerfeld);
+      // Without relative motion (a beam energy of 0) eta = Z_A Z_B e^2 / (hbar c beta) is no number.
+      if (b.frame && std::isfinite(b.sommerfeld)) text_ += "; Sommerfeld parameter " + shortest(b.sommerfeld);
+      else if (b.frame) text_ += "; no Sommerfeld parameter (no relative motion of A and B)";
       text_ += '\n';
     }
     if (!b.frame) {

@@ -221,6 +221,14 @@ TEST(CalcRun, ValuesUndefinedAtOnePointAreEmptyCellsWithTheirReason) {
   EXPECT_NE(got.out.find("no Jacobian of C: C and D at rest in the c.m. system"), std::string::npos);
   EXPECT_NE(got.out.find("Rutherford c.m. cross section infinite (no relative motion of A and B)"), std::string::npos);
   EXPECT_NE(got.out.find("no time of flight of C: C at rest in the laboratory"), std::string::npos);
+  // The table's head: no Sommerfeld parameter without relative motion, no
+  // Lorentz factor of a photon.
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"197Au(a,a)", "--energy", "0", "--lab", "0,90", "--rutherford"}, {"12C(p,g)13N", "--energy", "5"}}) {
+    got = run(args);
+    ASSERT_EQ(got.status, 0) << got.err;
+    EXPECT_FALSE(has_non_finite(got.out)) << got.out;
+  }
   // At c.m. angle 0 of a moving beam the cross section diverges too.
   got = run({"197Au(a,a)", "--energy", "20", "--cm", "0,90", "--rutherford", "--csv", "-"});
   ASSERT_EQ(got.status, 0) << got.err;

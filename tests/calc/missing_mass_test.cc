@@ -85,6 +85,12 @@ TEST(MissingMass, PointsNoExcitationReachesHaveAReason) {
     EXPECT_NE(mm.reason.find(reason), std::string::npos) << mm.reason;
   }
   EXPECT_NE(missing_mass(m, 10, 181, 5).reason.find("between 0 and 180"), std::string::npos);
+  // A photon of 1e-300 MeV: its momentum, the root of T_C^2, is lost; no
+  // slope may come out infinite.
+  const Masses capture{938.2720483909196, 11174.863767424567, 0, 12111.0};
+  const MissingMass photon = missing_mass(capture, 1, 0, 1e-300);
+  EXPECT_FALSE(photon.excitation);
+  EXPECT_NE(photon.reason.find("the momentum of C is below the smallest number"), std::string::npos) << photon.reason;
   // 10 GeV of C at rest mass 938 MeV from a 10 MeV beam: its momentum beyond any D.
   const MissingMass fast = missing_mass(m, 10, 90, 12.9);
   EXPECT_TRUE(fast.excitation || !fast.reason.empty());
