@@ -65,12 +65,15 @@ def value_list(rng, energies):
             items.append(number(rng))
         elif energies:
             count = rng.choice(["1", "2", "3", "10", "0", "-1", "1.5", "10000001", "1e300", "nan"] +
-                               [str(rng.randint(1, 50))] * 30)
+                               [str(rng.randint(1, 5))] * 30)
             items.append(f"{number(rng)}:{number(rng)}:{count}")
         else:
             a = rng.choice(["0", "10", "0.5", "179", "-10", "1e-300", "0", "0", "5"])
             b = rng.choice(["180", "90", "10", "0", "1e308", "190", "60", "180"])
-            s = rng.choice(["10", "1", "0.1", "0.01", "45", "30", "5", "0", "-5", "1e-300", "0.001", "1e308", "5e-324", "nan"])
+            # Steps that make a request of a few thousand rows at most, or
+            # one beyond the limit: a legitimate run of millions of rows is
+            # slow, not wrong, and would crowd out the edges.
+            s = rng.choice(["10", "1", "0.5", "45", "30", "5", "0", "-5", "1e-300", "1e308", "5e-324", "nan"])
             items.append(f"{a}:{b}:{s}")
     return ",".join(items)
 
@@ -95,7 +98,7 @@ def command_line(rng, folder):
             lines = []
             if rng.random() < 0.5:
                 lines.append("angle,kinetic")
-            for _ in range(rng.choice([0, 1, 3, 10, 100, 5000])):
+            for _ in range(rng.choice([0, 1, 3, 10, 100, 5000 if rng.random() < 0.1 else 100])):
                 lines.append(f"{number(rng)},{number(rng)}" if rng.random() < 0.97 else rng.choice(["#c", "", "x", "1;2;3"]))
             stdin = "\n".join(lines) + rng.choice(["\n", ""])
     else:
@@ -211,8 +214,11 @@ def main():
 
         with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
             slowest = []
-            for args, stdin, kind, seconds in pool.map(one, range(a.count)):
+            for n, (args, stdin, kind, seconds) in enumerate(pool.map(one, range(a.count)), 1):
                 slowest = sorted(slowest + [(seconds, args)], key=lambda x: -x[0])[:3]
+                if n % 10000 == 0:
+                    print(f"{n} run: " + ", ".join(f"{k} {v}" for k, v in sorted(counts.items())),
+                          file=sys.stderr, flush=True)
                 counts[kind] = counts.get(kind, 0) + 1
                 if kind in FAULTS and len(examples.setdefault(kind, [])) < a.show:
                     examples[kind].append((args, stdin))
