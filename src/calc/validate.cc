@@ -17,6 +17,11 @@ std::string count_text(double n) {
   return shortest(n);
 }
 
+// "1 energy", "20 energies".
+std::string counted(double n, const char* one, const char* many) {
+  return count_text(n) + " " + (n == 1 ? one : many);
+}
+
 // The extremes of a list's values: every item is linear in its index, so its
 // first and last values bound it.
 template <class F>
@@ -131,14 +136,15 @@ std::optional<Refusal> validate_request(CalcRequest& req) {
     const double points = req.measured_angles.count();
     if (lc * e * points > max_request_rows)
       return usage("the request asks for " + count_text(lc * e * points) + " measured-point rows (" +
-                   count_text(lc) + " levels of C x " + count_text(e) + " energies x " + count_text(points) +
-                   " points), more than the limit of " + count_text(max_request_rows));
+                   counted(lc, "level of C", "levels of C") + " x " + counted(e, "energy", "energies") + " x " +
+                   counted(points, "point", "points") + "), more than the limit of " + count_text(max_request_rows));
   } else {
     const double a = std::max(1.0, req.angles.count());
     if (lc * ld * e * a > max_request_rows)
-      return usage("the request asks for " + count_text(lc * ld * e * a) + " rows (" + count_text(lc) +
-                   " levels of C x " + count_text(ld) + " levels of D x " + count_text(e) + " energies x " +
-                   count_text(a) + " angles), more than the limit of " + count_text(max_request_rows));
+      return usage("the request asks for " + count_text(lc * ld * e * a) + " rows (" +
+                   counted(lc, "level of C", "levels of C") + " x " + counted(ld, "level of D", "levels of D") +
+                   " x " + counted(e, "energy", "energies") + " x " + counted(a, "angle", "angles") +
+                   "), more than the limit of " + count_text(max_request_rows));
   }
   if (lc * e > max_request_rows)
     return usage("the request asks for " + count_text(lc * e) + " blocks, more than the limit of " +

@@ -188,14 +188,14 @@ TEST(CalcRun, ARequestThatCannotRunIsRefusedBeforeAnyResult) {
       {{r, "--energy", "5", "--flight-path", "0"}, 2, "--flight-path: the flight path must be above 0 m"},
       // The size of the whole request, with its count.
       {{r, "--energy", "1:1:1000", "--lab", "0:180:0.01"}, 2,
-       "the request asks for 18001000 rows (1 levels of C x 1 levels of D x 1000 energies x 18001 angles), more than "
+       "the request asks for 18001000 rows (1 level of C x 1 level of D x 1000 energies x 18001 angles), more than "
        "the limit of 10000000"},
       {{r, "--energy", "1:1:1e300"}, 2, "--energy gives 1e+300 values, more than the limit of 10000000"},
       {{r, "--energy", "5", "--lab", "0:180:1e-300"}, 2, "--lab gives 1.8000000000018e+302 values, more than the limit of 10000000"},
       {{r, "--energy", "1:1:20", "--level", "0:10:1", "--lab", "0:180:0.0001"}, 2,
-       "the request asks for 396000220 rows (1 levels of C x 11 levels of D x 20 energies x 1800001 angles)"},
+       "the request asks for 396000220 rows (1 level of C x 11 levels of D x 20 energies x 1800001 angles)"},
       {{r, "--energy", "1:1:2", "--missing-mass", "--angle", "0:180:0.00003", "--kinetic", "0:180:0.00003"}, 2,
-       "the request asks for 12000002 measured-point rows (1 levels of C x 2 energies x 6000001 points)"},
+       "the request asks for 12000002 measured-point rows (1 level of C x 2 energies x 6000001 points)"},
   };
   for (const Case& c : cases) {
     const CalcOutcome got = run(c.args);
