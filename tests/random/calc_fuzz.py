@@ -216,10 +216,10 @@ def main():
             slowest = []
             for n, (args, stdin, kind, seconds) in enumerate(pool.map(one, range(a.count)), 1):
                 slowest = sorted(slowest + [(seconds, args)], key=lambda x: -x[0])[:3]
+                counts[kind] = counts.get(kind, 0) + 1
                 if n % 10000 == 0:
                     print(f"{n} run: " + ", ".join(f"{k} {v}" for k, v in sorted(counts.items())),
                           file=sys.stderr, flush=True)
-                counts[kind] = counts.get(kind, 0) + 1
                 if kind in FAULTS and len(examples.setdefault(kind, [])) < a.show:
                     examples[kind].append((args, stdin))
     print(f"{a.count} command lines (seed {a.seed}): " +
