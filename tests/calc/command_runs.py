@@ -579,7 +579,10 @@ def case_failing_streams(calc, table, chk):
 def peak_memory_kib(calc, args):
     """The peak resident memory (KiB) of one run, its output thrown away."""
     with open(os.devnull, "w") as null:
-        p = subprocess.Popen([calc] + args, stdout=null, stderr=subprocess.PIPE, stdin=subprocess.DEVNULL)
+        # Under AddressSanitizer freed memory waits in a quarantine of 256 MB
+        # before it is reused: without it the sanitizer build is measured too.
+        env = dict(os.environ, ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":quarantine_size_mb=0")
+        p = subprocess.Popen([calc] + args, stdout=null, stderr=subprocess.PIPE, stdin=subprocess.DEVNULL, env=env)
         _, status, usage = os.wait4(p.pid, 0)
         p.returncode = os.waitstatus_to_exitcode(status)
     return p.returncode, usage.ru_maxrss
