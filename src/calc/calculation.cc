@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "calc/constants.h"
 #include "calc/output_format.h"
@@ -54,6 +55,18 @@ void add_rutherford(const ReactionData& data, const Block& b, ResultRow& row) {
   row.sigma_lab_d = in_lab(b.cone_d, row.v.lab_angle_d, true);
 }
 
+// A value that is not defined at this point (a divergence, or a quantity of
+// a particle at rest) is left out, and the row's note says why.
+void add_reason(ResultRow& row, const std::string& reason) {
+  if (!row.note.empty()) row.note += "; ";
+  row.note += reason;
+}
+void keep_if_finite(std::optional<double>& x, ResultRow& row, const std::string& reason) {
+  if (!x || std::isfinite(*x)) return;
+  x.reset();
+  add_reason(row, reason);
+}
+
 void finish_row(const ReactionData& data, const Request& req, const Block& b, ResultRow& row) {
   row.reached = true;
   const bool c_at_rest = !row.v.lab_angle_c, d_at_rest = !row.v.lab_angle_d;
@@ -68,6 +81,12 @@ void finish_row(const ReactionData& data, const Request& req, const Block& b, Re
   row.tof_c = flight_time(req.flight_path, row.v.beta_c);
   row.tof_d = flight_time(req.flight_path, row.v.beta_d);
   if (req.rutherford) add_rutherford(data, b, row);
+  keep_if_finite(row.tof_c, row, "no time of flight of C: C at rest in the laboratory");
+  keep_if_finite(row.tof_d, row, "no time of flight of D: D at rest in the laboratory");
+  const std::string no_motion = b.frame->ab_cm_momentum == 0 ? "no relative motion of A and B" : "c.m. angle 0";
+  keep_if_finite(row.sigma_cm, row, "Rutherford c.m. cross section infinite (" + no_motion + ")");
+  keep_if_finite(row.sigma_lab_c, row, "Rutherford lab cross section of C infinite or undefined");
+  keep_if_finite(row.sigma_lab_d, row, "Rutherford lab cross section of D infinite or undefined");
 }
 
 std::string beyond(const char* who, const Cone& cone) {
@@ -161,6 +180,9 @@ PointResult missing_mass_point(const Masses& m, double t, double theta_deg, doub
     switch (*out.unreachable) {
       case Unreachable::no_kinetic_energy:
         out.reason = "the kinetic energy of C must be above 0";
+        break;
+      case Unreachable::momentum_underflow:
+        out.reason = "the momentum of C is below the smallest number (kinetic energy " + shortest(out.c_energy) + " MeV)";
         break;
       case Unreachable::angle_out_of_range:
         out.reason = "the angle must lie between 0 and 180 degrees";

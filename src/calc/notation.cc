@@ -143,6 +143,9 @@ std::string nearest_spelling(std::string_view name, const KnownNuclides& known) 
   }
   const Candidate* best = nullptr;
   for (const Candidate& c : candidates) {
+    // A suggestion is a spelling that reads, never the one typed ("0n" is
+    // no particle: its mass number is 0).
+    if (c.text == name || !particle_named(c.text)) continue;
     if (!best || c.distance < best->distance ||
         (c.distance == best->distance && c.in_table && !best->in_table))
       best = &c;

@@ -270,6 +270,11 @@ class CellGroup {
 
 std::string cone_line(const char* who, const Cone& cone);
 
+// The Lorentz factor of a massless particle (a photon) is no number.
+std::string gamma_text(double gamma) {
+  return std::isfinite(gamma) ? shortest(gamma) : std::string("none (massless)");
+}
+
 // A number of a block's head; what is no finite number is said in words.
 std::string head_number(double x) { return std::isfinite(x) ? shortest(x) : std::string("(not finite)"); }
 
@@ -326,7 +331,9 @@ class TableOutput final : public Output {
     if (b.barrier) {
       text_ += "  Coulomb barrier " + n(b.barrier->cm_mev) + " MeV in the c.m. system (" +
                n(b.barrier->lab_mev) + " MeV incident), R = " + n(b.barrier->radius_fm) + " fm";
-      if (b.frame) text_ += "; Sommerfeld parameter " + n(b.sommerfeld);
+      // Without relative motion (a beam energy of 0) eta = Z_A Z_B e^2 / (hbar c beta) is no number.
+      if (b.frame && std::isfinite(b.sommerfeld)) text_ += "; Sommerfeld parameter " + n(b.sommerfeld);
+      else if (b.frame) text_ += "; no Sommerfeld parameter (no relative motion of A and B)";
       text_ += '\n';
     }
     groups_ = 0;
@@ -341,8 +348,8 @@ class TableOutput final : public Output {
     text_ += "  A: E* = " + n(f.a_cm_energy) + " MeV, B: E* = " + n(f.b_cm_energy) +
              " MeV, p* = " + n(f.ab_cm_momentum) + " MeV/c\n";
     text_ += "  C: E* = " + n(f.out.c_cm_energy) + " MeV, beta* = " + n(f.out.c_cm_beta) +
-             ", gamma* = " + n(f.out.c_cm_gamma) + "; D: E* = " + n(f.out.d_cm_energy) +
-             " MeV, beta* = " + n(f.out.d_cm_beta) + ", gamma* = " + n(f.out.d_cm_gamma) +
+             ", gamma* = " + gamma_text(f.out.c_cm_gamma) + "; D: E* = " + n(f.out.d_cm_energy) +
+             " MeV, beta* = " + n(f.out.d_cm_beta) + ", gamma* = " + gamma_text(f.out.d_cm_gamma) +
              "; p* = " + n(f.out.cd_cm_momentum) + " MeV/c\n";
     text_ += cone_line("C", b.cone_c) + '\n' + cone_line("D", b.cone_d) + '\n';
     maybe_send();

@@ -37,10 +37,12 @@ class Output {
   explicit Output(std::ostream& out) : out_(out) {}
   virtual ~Output() = default;
   virtual void begin(const ReactionData& data, const Request& req) = 0;
-  /// The block's head; its `rows` are not looked at (they come by `rows`).
+  /// A block: its head, its rows in pieces (the rows of `b` itself are not
+  /// read), its end.
   virtual void block_begin(const Block& b) = 0;
   virtual void rows(const Block& b, std::span<const ResultRow> rows) = 0;
   virtual void block_end(const Block& b) = 0;
+  /// Measured points, in pieces.
   virtual void points(std::span<const MeasuredPoint> points) = 0;
   /// Writes what is left; false when a write failed.
   bool end();

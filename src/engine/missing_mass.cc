@@ -25,6 +25,12 @@ MissingMass missing_mass(const Masses& m, double t, double theta_deg, double t_c
   const double e_tot = out.total_energy;
   const double e_c = out.c_energy;
   const double p_c = std::sqrt(t_c * (t_c + 2 * m.c));
+  // A massless C below 1e-154 MeV: its momentum T_C is lost in the square,
+  // and with it the direction that dEx/dT_C needs.
+  if (!(p_c > 0)) {
+    out.unreachable = Unreachable::momentum_underflow;
+    return out;
+  }
   const double e_d = e_tot - e_c;
   if (!(e_d > 0)) {
     out.unreachable = Unreachable::more_than_available;

@@ -11,6 +11,7 @@ namespace tamsor {
 /// Why no kinematics reaches a measured point.
 enum class Unreachable {
   no_kinetic_energy,     ///< T_C is not above 0
+  momentum_underflow,    ///< a massless C so slow that its momentum is below the smallest double
   angle_out_of_range,    ///< the angle is not between 0 and 180 degrees
   more_than_available,   ///< E_C is not below the total energy
   beyond_kinematic_limit ///< D would need a momentum above its energy

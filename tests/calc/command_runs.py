@@ -535,7 +535,7 @@ def case_json_utf8(calc, table, chk):
         with open(TABLE_PATH, "rb") as src, open(target, "wb") as dst:
             dst.write(src.read())
         for args in (["7Li(p,n)7Be", "--energy", "1.9", "--lab", "0,50"],
-                     ["12C(d,p)13C", "--energy", "10", "--missing-mass", "--angle", "10,200", "--kinetic", "12,5"],
+                     ["12C(d,p)13C", "--energy", "10", "--missing-mass", "--angle", "10,170", "--kinetic", "12,12000"],
                      ["208Pb(a,a)", "--energy", "30", "--lab", "0,30", "--rutherford"]):
             p = subprocess.run([os.fsencode(calc)] + [a.encode() for a in args] + [b"--table", target, b"--json"],
                                capture_output=True, timeout=120)
@@ -552,7 +552,7 @@ def case_json_utf8(calc, table, chk):
             for b in d_json.get("blocks", []):
                 for r in b["rows"]:
                     if r.get("rutherford_cm", 0) is None:
-                        chk.same("a divergent cross section says so", "Rutherford c.m. (mb/sr) is infinite" in r["note"], True)
+                        chk.same("a divergent cross section says so", "Rutherford c.m. cross section infinite" in r["note"], True)
 
 
 def case_table_layout(calc, table, chk):
@@ -655,6 +655,70 @@ def case_errors(calc, table, chk, table_path=None):
         chk.same("a CSV file and nothing on standard output", (st, out, os.listdir(d)), (0, "", ["out.csv"]))
     st, out, err = run(calc, ["--help"])
     chk.same("help: status 0, examples and constants", (st, "Examples:" in out, "299.792458" in out), (0, True, True))
+
+
+def case_failing_streams(calc, table, chk):
+    """A standard output that fails (/dev/full) and a standard input that cannot be read."""
+    for args in (["--help"], ["--version"], ["7Li(p,n)7Be", "--energy", "2", "--lab", "0:180:1", "--json"]):
+        with open("/dev/full", "w") as full:
+            p = subprocess.run([calc] + args, stdout=full, stderr=subprocess.PIPE, stdin=subprocess.DEVNULL,
+                               timeout=60)
+        chk.same(f"{args[0]} onto /dev/full: status and message", (p.returncode, p.stderr.decode()),
+                 (1, "tamsor-calc: cannot write the standard output\n"))
+    # A folder as the standard input: every read of it fails.
+    folder = os.open(os.path.dirname(os.path.abspath(__file__)), os.O_RDONLY)
+    try:
+        p = subprocess.run([calc, "2H(132Sn,p)133Sn", "--energy", "1320", "--missing-mass", "--csv", "-"],
+                           stdin=folder, capture_output=True, timeout=60)
+    finally:
+        os.close(folder)
+    chk.same("a read error on the standard input: status, nothing on standard output",
+             (p.returncode, p.stdout.decode()), (1, ""))
+    chk.same("a read error on the standard input: its message",
+             "cannot read the standard input (at line 1)" in p.stderr.decode(), True)
+
+
+def peak_memory_kib(calc, args):
+    """The peak resident memory (KiB) of one run, its output thrown away."""
+    with open(os.devnull, "w") as null:
+        # Under AddressSanitizer freed memory waits in a quarantine of 256 MB
+        # before it is reused: without it the sanitizer build is measured too.
+        env = dict(os.environ, ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":quarantine_size_mb=0")
+        p = subprocess.Popen([calc] + args, stdout=null, stderr=subprocess.PIPE, stdin=subprocess.DEVNULL, env=env)
+        _, status, usage = os.wait4(p.pid, 0)
+        p.returncode = os.waitstatus_to_exitcode(status)
+    return p.returncode, usage.ru_maxrss
+
+
+def case_bounded_memory(calc, table, chk):
+    """Rows are written as they are computed: ten times the angles, nearly the same memory."""
+    for form in ([], ["--csv", "-"], ["--json"]):
+        peaks = []
+        for step in ("0.0018", "0.00018"):  # 1e5 and 1e6 c.m. angles, two solutions none
+            st, kib = peak_memory_kib(calc, ["7Li(p,n)7Be", "--energy", "5", "--cm", f"0:180:{step}"] + form)
+            chk.same(f"{form}: status", st, 0)
+            peaks.append(kib)
+        # 900000 rows more: kept, they would take hundreds of MB; the angles
+        # themselves take 7 MB.
+        grown = (peaks[1] - peaks[0]) / 1024
+        chk.same(f"{form or 'table'}: memory grows by {grown:.1f} MB, below 40 MB", grown < 40, True)
+
+
+def case_out_of_memory(calc, table, chk):
+    """A request that the memory given cannot hold is reported, never std::terminate."""
+    import resource
+
+    def limit():
+        resource.setrlimit(resource.RLIMIT_AS, (60 << 20, 60 << 20))
+
+    p = subprocess.run([calc, "7Li(p,n)7Be", "--energy", "5", "--cm", "0:180:0.00002", "--csv", "-"],
+                       preexec_fn=limit, capture_output=True, timeout=120)
+    err = p.stderr.decode()
+    if "AddressSanitizer" in err and "ulimit -v" in err:
+        print("out_of_memory: the sanitizer cannot start under a memory limit; not checked there")
+        return
+    chk.same("status, nothing on standard output, the message", (p.returncode, p.stdout.decode(), err),
+             (1, "", "tamsor-calc: out of memory: the request needs more memory than the system gives\n"))
 
 
 CASES = {name[5:]: f for name, f in globals().items() if name.startswith("case_")}

@@ -68,6 +68,21 @@ TEST(ReactionNotation, NamesWhatIsWrongAndTheNearestSpelling) {
   EXPECT_EQ(read_notation("7Li(p,xyzzy)", known).error.find("did you mean"), std::string::npos);
 }
 
+TEST(ReactionNotation, ASuggestionIsNeverWhatWasTypedAndAlwaysReads) {
+  // "0n" and "2Li" spell a nucleus of mass number 0 and one of more protons
+  // than nucleons: the suggestion is a name that reads, not the text itself.
+  for (const char* typed : {"0n", "2Li", "0p", "3Be", "1d", "0g"}) {
+    SCOPED_TRACE(typed);
+    const std::string near = nearest_spelling(typed, known);
+    EXPECT_NE(near, typed);
+    if (!near.empty()) {
+      EXPECT_TRUE(particle_named(near)) << near;
+    }
+  }
+  EXPECT_NE(read_notation("7Li(p,0n)", known).error.find("did you mean n?"), std::string::npos)
+      << read_notation("7Li(p,0n)", known).error;
+}
+
 TEST(ReactionNotation, NeutronOnlyAsWrittenWithOneNucleon) {
   // "13N" and "13n" are nitrogen; "1n" is the neutron.
   EXPECT_EQ(particle_named("13n")->nuclide.z, 7);

@@ -103,6 +103,13 @@ TEST(MissingMass, APointNoKinematicsReachesKeepsItsReason) {
     ASSERT_TRUE(mm.unreachable);
     EXPECT_EQ(*mm.unreachable, p.why) << p.angle << " deg, " << p.t_c << " MeV";
   }
+  // A photon of 1e-300 MeV: its momentum, the root of T_C^2, is lost; no
+  // slope may come out infinite.
+  const Masses capture{938.2720483909196, 11174.863767424567, 0, 12111.0};
+  const MissingMass photon = missing_mass(capture, 1, 0, 1e-300);
+  EXPECT_FALSE(photon.excitation);
+  ASSERT_TRUE(photon.unreachable);
+  EXPECT_EQ(*photon.unreachable, Unreachable::momentum_underflow);
 }
 
 }  // namespace

@@ -1,0 +1,62 @@
+#include "calc/driver.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/exit_channel.h"
+
+namespace tamsor::calc {
+
+namespace {
+
+bool write_points(const ReactionData& data, const Request& req, PointSpool& spool,
+                  std::span<Output* const> outputs, const std::function<bool()>& good) {
+  std::vector<PointPair> pairs(points_per_piece);
+  std::vector<MeasuredPoint> piece;
+  piece.reserve(points_per_piece);
+  for (double level_c : req.levels_c)
+    for (double e : req.energies) {
+      const Masses m = exit_channel(data.reaction, level_c, 0).m;
+      if (!spool.rewind()) return false;
+      for (std::size_t n; (n = spool.next(pairs)) > 0;) {
+        piece.clear();
+        for (std::size_t i = 0; i < n; ++i) {
+          const auto& [angle, kinetic] = pairs[i];
+          piece.push_back({e, level_c, angle, kinetic, missing_mass_point(m, e, angle, kinetic)});
+        }
+        for (Output* o : outputs) o->points(piece);
+        if (!good()) return false;
+      }
+      if (!spool.good()) return false;
+    }
+  return true;
+}
+
+}  // namespace
+
+bool compute_and_write(const ReactionData& data, const Request& req, PointSpool* points,
+                       std::span<Output* const> outputs, const std::function<bool()>& good) {
+  for (Output* o : outputs) o->begin(data, req);
+  if (points) return write_points(data, req, *points, outputs, good);
+  std::vector<ResultRow> piece;
+  const std::span<const double> angles(req.angles);
+  int number = 0;
+  for (double level_c : req.levels_c)
+    for (double level_d : req.levels_d)
+      for (double e : req.energies) {
+        Block b = compute_block(data, req, level_c, level_d, e);
+        b.number = ++number;
+        for (Output* o : outputs) o->block_begin(b);
+        for (std::size_t from = 0; from < angles.size(); from += angles_per_piece) {
+          piece.clear();
+          compute_rows(data, req, b, angles.subspan(from, std::min(angles_per_piece, angles.size() - from)), piece);
+          for (Output* o : outputs) o->rows(b, piece);
+          if (!good()) return false;
+        }
+        for (Output* o : outputs) o->block_end(b);
+        if (!good()) return false;
+      }
+  return true;
+}
+
+}  // namespace tamsor::calc

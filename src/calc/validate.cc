@@ -1,0 +1,189 @@
+#include "calc/validate.h"
+
+#include <cmath>
+
+#include "calc/command_line.h"
+#include "calc/output_format.h"
+
+namespace tamsor::calc {
+
+namespace {
+
+Refusal usage(std::string message) { return {exit_usage, std::move(message)}; }
+
+// A count as text: whole numbers in full up to 1e15, beyond that as a double.
+std::string count_text(double n) {
+  if (n < 1e15) return std::to_string(static_cast<long long>(n));
+  return shortest(n);
+}
+
+// "1 energy", "20 energies".
+std::string counted(double n, const char* one, const char* many) {
+  return count_text(n) + " " + (n == 1 ? one : many);
+}
+
+// The extremes of a list's values: every item is linear in its index, so its
+// first and last values bound it.
+template <class F>
+std::optional<std::string> every_value(const ValueList& list, F&& problem) {
+  for (const ValueItem& i : list.items) {
+    for (double k : {0.0, i.count - 1}) {
+      const double v = ValueList::value_at(i, k);
+      if (std::optional<std::string> p = problem(v)) {
+        if (i.count > 1) return list.option + ": '" + i.text + "' reaches " + shortest(v) + ": " + *p;
+        return list.option + ": " + *p;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> energy_problem(const char* what, double e) {
+  if (!std::isfinite(e) || std::fabs(e) > max_energy_mev)
+    return std::string(what) + " must not exceed " + shortest(max_energy_mev) + " MeV (" + shortest(e) + ")";
+  if (e < 0) return std::string(what) + " must not be negative (" + shortest(e) + ")";
+  return std::nullopt;
+}
+
+std::optional<std::string> angle_problem(double a) {
+  if (!(a >= 0 && a <= 180)) return "an angle must lie between 0 and 180 degrees (" + shortest(a) + ")";
+  return std::nullopt;
+}
+
+// The charge state q of particle x for its magnetic rigidity: 1 to Z of a
+// positive particle, Z to -1 of a negative one; a neutral particle takes none.
+std::optional<Refusal> charge_state(const std::optional<int>& given, const Particle& x, const char* option,
+                                    std::optional<int>& q) {
+  const int z = x.nuclide.z;
+  if (!given) {
+    if (z != 0) q = z;
+    return std::nullopt;
+  }
+  if (z == 0) return usage(std::string(option) + ": " + x.name + " is neutral: it has no charge state");
+  const int low = z > 0 ? 1 : z, high = z > 0 ? z : -1;
+  const std::string states = low == high ? "its only charge state is " + std::to_string(low)
+                                         : "its charge states are " + std::to_string(low) + " to " + std::to_string(high);
+  if (*given == 0)
+    return usage(std::string(option) + ": " + x.name + " is charged (Z = " + std::to_string(z) +
+                 "): a charge state of 0 bends nothing; " + states);
+  if (*given < low || *given > high)
+    return usage(std::string(option) + ": " + x.name + " (Z = " + std::to_string(z) + ") has no charge state " +
+                 std::to_string(*given) + "; " + states);
+  q = *given;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> point_problem(double angle, double kinetic) {
+  if (std::optional<std::string> p = angle_problem(angle)) return "the lab angle: " + *p;
+  if (std::optional<std::string> p = energy_problem("the kinetic energy", kinetic)) return *p;
+  return std::nullopt;
+}
+
+double max_points(const CalcRequest& req) {
+  const double per_point = std::max(1.0, req.levels_c.count()) * req.energies.count();
+  return std::floor(max_request_rows / per_point);
+}
+
+std::optional<Refusal> validate_request(CalcRequest& req) {
+  const OutputRequest& o = req.outputs;
+  if (o.json && o.csv_path == "-")
+    return usage("--csv - and --json both write to the standard output: give --csv a file name, or leave one out");
+  if (req.energies.items.empty()) return usage("no energy: give the projectile energy with --energy E (MeV)");
+
+  // Each list by itself first: a list that is too long is named before any
+  // of its values is made.
+  const ValueList* lists[] = {&req.energies, &req.levels_d, &req.levels_c, &req.angles,
+                              &req.measured_angles, &req.measured_kinetic};
+  for (const ValueList* l : lists)
+    if (!(l->count() <= max_request_rows))
+      return usage(l->option + " gives " + count_text(l->count()) + " values, more than the limit of " +
+                   count_text(max_request_rows) + " rows of a request");
+
+  if (auto p = every_value(req.energies, [](double e) { return energy_problem("the projectile energy", e); }))
+    return usage(*p);
+  if (auto p = every_value(req.levels_d, [](double e) { return energy_problem("an excitation energy", e); }))
+    return usage(*p);
+  if (auto p = every_value(req.levels_c, [](double e) { return energy_problem("an excitation energy", e); }))
+    return usage(*p);
+  if (auto p = every_value(req.angles, angle_problem)) return usage(*p);
+  if (req.flight_path && !(*req.flight_path > 0 && *req.flight_path <= max_flight_path_m))
+    return usage("--flight-path: the flight path must be above 0 m and at most " + shortest(max_flight_path_m) +
+                 " m (" + shortest(*req.flight_path) + ")");
+
+  if (req.missing_mass) {
+    if (!req.angles.items.empty())
+      return usage(req.angles.option + " has no meaning with --missing-mass (use --angle)");
+    if (!req.levels_d.items.empty())
+      return usage("--level has no meaning with --missing-mass: the level of D is what it finds");
+    if (req.rutherford) return usage("--rutherford has no meaning with --missing-mass");
+    if (req.measured_angles.count() != req.measured_kinetic.count())
+      return usage("--angle and --kinetic must come in pairs (" + count_text(req.measured_angles.count()) +
+                   " angles, " + count_text(req.measured_kinetic.count()) + " energies)");
+    if (auto p = every_value(req.measured_angles, angle_problem)) return usage(*p);
+    if (auto p = every_value(req.measured_kinetic,
+                             [](double t) { return energy_problem("the kinetic energy", t); }))
+      return usage(*p);
+  } else if (!req.measured_angles.items.empty() || !req.measured_kinetic.items.empty()) {
+    return usage("--angle and --kinetic are the measured points of --missing-mass");
+  }
+
+  // The size of the whole request, before anything is computed.
+  const double lc = std::max(1.0, req.levels_c.count()), ld = std::max(1.0, req.levels_d.count());
+  const double e = req.energies.count();
+  if (req.missing_mass) {
+    const double points = req.measured_angles.count();
+    if (lc * e * points > max_request_rows)
+      return usage("the request asks for " + count_text(lc * e * points) + " measured-point rows (" +
+                   counted(lc, "level of C", "levels of C") + " x " + counted(e, "energy", "energies") + " x " +
+                   counted(points, "point", "points") + "), more than the limit of " + count_text(max_request_rows));
+  } else {
+    const double a = std::max(1.0, req.angles.count());
+    if (lc * ld * e * a > max_request_rows)
+      return usage("the request asks for " + count_text(lc * ld * e * a) + " rows (" +
+                   counted(lc, "level of C", "levels of C") + " x " + counted(ld, "level of D", "levels of D") +
+                   " x " + counted(e, "energy", "energies") + " x " + counted(a, "angle", "angles") +
+                   "), more than the limit of " + count_text(max_request_rows));
+  }
+  if (lc * e > max_request_rows)
+    return usage("the request asks for " + count_text(lc * e) + " blocks, more than the limit of " +
+                 count_text(max_request_rows));
+
+  Request& r = req.physics;
+  r.energies = req.energies.values();
+  if (!req.levels_d.items.empty()) r.levels_d = req.levels_d.values();
+  if (!req.levels_c.items.empty()) r.levels_c = req.levels_c.values();
+  r.angle_kind = req.angle_kind;
+  r.angles = req.angles.values();
+  r.flight_path = req.flight_path;
+  r.rutherford = req.rutherford;
+  return std::nullopt;
+}
+
+std::optional<Refusal> validate_for_reaction(CalcRequest& req, const ReactionNotation& reaction) {
+  const std::array<Particle, 4>& p = reaction.particles;
+  Request& r = req.physics;
+  if (req.energy_per_u) {
+    if (p[slot_a].nuclide.a < 1) return usage("--energy-per-u needs a projectile with nucleons");
+    for (double& e : r.energies) {
+      e = e * p[slot_a].nuclide.a;
+      if (e > max_energy_mev)
+        return usage("--energy: the projectile energy must not exceed " + shortest(max_energy_mev) + " MeV (" +
+                     shortest(e) + " MeV with --energy-per-u)");
+    }
+  }
+  if (auto bad = charge_state(req.charge_c, p[slot_c], "--charge-c", r.charge_c)) return bad;
+  if (auto bad = charge_state(req.charge_d, p[slot_d], "--charge-d", r.charge_d)) return bad;
+  if (req.rutherford) {
+    const bool elastic = p[slot_c].nuclide.z == p[slot_a].nuclide.z && p[slot_c].nuclide.a == p[slot_a].nuclide.a &&
+                         p[slot_c].nucleus && p[slot_a].nucleus;
+    if (!elastic || !req.levels_d.items.empty() || !req.levels_c.items.empty())
+      return usage("--rutherford is for elastic scattering, C = A in the ground state (" + reaction.text + ")");
+    if (p[slot_a].nuclide.z <= 0 || p[slot_b].nuclide.z <= 0)
+      return usage("--rutherford needs charged projectile and target");
+  }
+  return std::nullopt;
+}
+
+}  // namespace tamsor::calc

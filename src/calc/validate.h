@@ -1,0 +1,53 @@
+// Every rule of a valid tamsor-calc request, each with its message, in one
+// place: what is refused before a mass is read, what the particles of the
+// reaction decide, and the size of the whole request.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "calc/notation.h"
+#include "calc/request.h"
+
+namespace tamsor::calc {
+
+/// The largest projectile or level energy (MeV) and flight path (m) taken:
+/// far beyond any experiment, and far enough below the largest double that
+/// the squares and products of the kinematics (s = (m_A + m_B)^2 + 2 m_B T,
+/// the Kallen function of s) stay finite.
+inline constexpr double max_energy_mev = 1e100;
+inline constexpr double max_flight_path_m = 1e100;
+
+/// The largest request: rows asked for (levels of C x levels of D x
+/// energies x angles, a block without angles counting as one) or measured
+/// points (levels of C x energies x points). A block of this many angles, or
+/// this many points, is computed and written in pieces within 100 MB.
+inline constexpr double max_request_rows = 1e7;
+
+/// Why a request is not run: the exit status and the message.
+struct Refusal {
+  int status = 2;
+  std::string message;
+};
+
+/// The rules that need no masses: the energies, levels, angles, flight path,
+/// the combinations of options, the outputs, the size of the request. Fills
+/// req.physics with the energies (before --energy-per-u), levels and angles.
+std::optional<Refusal> validate_request(CalcRequest& req);
+
+/// The rules the particles decide: the charge states of C and D (1 to Z of a
+/// charged particle; a neutral particle takes none), --energy-per-u, the
+/// elastic scattering of --rutherford. Sets the charges of req.physics and
+/// the energies in MeV.
+std::optional<Refusal> validate_for_reaction(CalcRequest& req, const ReactionNotation& reaction);
+
+/// One measured point: a lab angle of 0 to 180 degrees and a kinetic energy
+/// of 0 to max_energy_mev; the message without the place it came from.
+std::optional<std::string> point_problem(double angle, double kinetic);
+
+/// The number of measured points a request takes before its size passes the
+/// limit (levels of C x energies x points).
+double max_points(const CalcRequest& req);
+
+}  // namespace tamsor::calc
