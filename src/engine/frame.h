@@ -14,6 +14,12 @@ namespace tamsor {
 /// (MeV), sqrt(t^2 + 2 t m).
 double lab_momentum(double t, double m);
 
+/// Q = (m_A + m_B) - (m_C + m_D) with only the last subtraction rounded (each
+/// pair summed with its rounding error kept): wherever the two pair sums are
+/// within a factor 2 their difference is exact, and Q keeps every digit its
+/// doubles give, where (m_B + m_A) - (m_D + m_C) rounds to u (m_A + m_B).
+double exact_q(const Masses& m);
+
 /// The c.m. momentum of a pair of rest energies m1, m2 at total c.m. energy w,
 /// sqrt((w - m1 - m2)(w + m1 + m2)(w - m1 + m2)(w + m1 - m2)) / (2 w); 0 when
 /// w lies below m1 + m2 by rounding.
