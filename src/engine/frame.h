@@ -31,7 +31,9 @@ double pair_momentum(double w, double m1, double m2);
 /// C and D is pair_momentum(W, m_C, m_D); in scattering (ch.scattering) it is
 /// p*_AB when both levels are 0, and otherwise takes W - m_C - m_D as the c.m.
 /// kinetic energy T* = 2 m_B T / (W + m_A + m_B) plus Q, T = p^2 / (E_A + m_A),
-/// which no cancellation touches. The caller decides the threshold: below it
+/// which no cancellation touches; so does any channel within
+/// tolerance::near_threshold_of_w of its threshold, with Q from exact_q. The
+/// caller decides the threshold: below it
 /// p*_CD comes out 0.
 CmFrame frame_of(const Channel& ch, double p);
 
