@@ -26,7 +26,7 @@ Reduced reduce(double deg) {
 
 }  // namespace
 
-double sin_deg(double deg) {
+double sin_deg_reduced(double deg) {
   const Reduced a = reduce(deg);
   double v = 0;
   switch (a.quarter) {
@@ -38,7 +38,7 @@ double sin_deg(double deg) {
   return v + 0.0;  // no negative zero
 }
 
-double cos_deg(double deg) {
+double cos_deg_reduced(double deg) {
   const Reduced a = reduce(deg);
   double v = 0;
   switch (a.quarter) {
@@ -50,14 +50,32 @@ double cos_deg(double deg) {
   return v + 0.0;
 }
 
+namespace {
+
+bool whole_quarter_turn(double deg) { return std::remainder(deg, 90.0) == 0; }
+
+}  // namespace
+
+double sin_deg(double deg) {
+  if (whole_quarter_turn(deg)) return sin_deg_reduced(deg);
+  return std::sin(deg * rad_per_deg);
+}
+
+double cos_deg(double deg) {
+  if (whole_quarter_turn(deg)) return cos_deg_reduced(deg);
+  return std::cos(deg * rad_per_deg);
+}
+
 CmAngle cm_angle_deg(double deg) {
   CmAngle a;
   a.deg = deg;
   a.rad = deg * rad_per_deg;
   a.sin = sin_deg(deg);
   a.cos = cos_deg(deg);
-  a.sin_half = sin_deg(deg / 2);
-  a.cos_half = cos_deg(deg / 2);
+  // The halves serve the hemisphere's 1 + cos = 2 cos^2 near 180 degrees,
+  // where the half angle nears 90 and keeps its digits only reduced.
+  a.sin_half = sin_deg_reduced(deg / 2);
+  a.cos_half = cos_deg_reduced(deg / 2);
   a.exact = true;
   return a;
 }

@@ -4,14 +4,19 @@
 
 namespace tamsor {
 
-/// sin(deg) and cos(deg), the angle reduced in degrees first to within 45
-/// degrees of a whole multiple of 90 (exactly: a remainder of doubles is
-/// exact), so that a whole multiple of 90 gives the exact 0, 1 or -1 and an
-/// angle near one keeps its digits (pi/180 in double precision would leave
-/// sin(180 deg) = 1.2e-16 and cos(89.999 deg) off by 1e-11). Below 45 degrees
-/// they are sin and cos of deg * pi/180.
+/// sin(deg) and cos(deg) as sin and cos of deg * pi/180, except at a whole
+/// multiple of 90 degrees, which gives the exact 0, 1 or -1 (pi/180 in double
+/// precision would leave sin(180 deg) = 1.2e-16).
 double sin_deg(double deg);
 double cos_deg(double deg);
+
+/// sin(deg) and cos(deg), the angle reduced in degrees first to within 45
+/// degrees of a whole multiple of 90 (exactly: a remainder of doubles is
+/// exact), so that an angle near 90 keeps its digits: cos(89.999 deg) through
+/// radians is off by 1e-11 of itself, from the rounding of deg * pi/180. For
+/// the few forms that need it, the hemisphere's near its edge.
+double sin_deg_reduced(double deg);
+double cos_deg_reduced(double deg);
 
 /// A c.m. angle theta of one particle, with what the kinematics takes of it:
 /// sin and cos of theta and of theta / 2 (the hemisphere's 1 + cos = 2 cos^2

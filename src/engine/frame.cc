@@ -12,7 +12,24 @@ double pair_momentum_above(double w, double m1, double m2, double above) {
   return std::sqrt(above * (w + m1 + m2) * ((w - m1) + m2) * ((w + m1) - m2)) / (2 * w);
 }
 
+// a + b as the rounded sum and its rounding error (Knuth's two-sum): the sum
+// of both is a + b exactly.
+struct TwoSum {
+  double sum, error;
+};
+TwoSum two_sum(double a, double b) {
+  const double s = a + b;
+  const double b_part = s - a;
+  const double a_part = s - b_part;
+  return {s, (a - a_part) + (b - b_part)};
+}
+
 }  // namespace
+
+double exact_q(const Masses& m) {
+  const TwoSum in = two_sum(m.a, m.b), out = two_sum(m.c, m.d);
+  return (in.sum - out.sum) + (in.error - out.error);
+}
 
 double lab_momentum(double t, double m) { return std::sqrt(t * t + 2 * t * m); }
 
@@ -37,7 +54,16 @@ CmFrame frame_of(const Channel& ch, double p) {
   OutgoingPair& o = f.out;
   o.invariant_s = s;
   if (!ch.scattering) {
-    o.cd_cm_momentum = pair_momentum(w, m.c, m.d);
+    const double above = w - m.c - m.d;
+    if (above < tolerance::near_threshold_of_w * w) {
+      // Just above the threshold W - m_C - m_D keeps only the digits of W's
+      // rounding: (W - m_A - m_B) + Q instead, T_cm = 2 m_B T / (W + m_A + m_B).
+      const double t = p * p / (e_a + m.a);
+      const double t_cm = 2 * m.b * t / (w + m.a + m.b);
+      o.cd_cm_momentum = pair_momentum_above(w, m.c, m.d, std::max(0.0, t_cm + exact_q(m)));
+    } else {
+      o.cd_cm_momentum = pair_momentum(w, m.c, m.d);
+    }
   } else if (ch.level == 0 && ch.level_c == 0) {
     o.cd_cm_momentum = f.ab_cm_momentum;
   } else {

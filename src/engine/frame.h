@@ -14,6 +14,12 @@ namespace tamsor {
 /// (MeV), sqrt(t^2 + 2 t m).
 double lab_momentum(double t, double m);
 
+/// Q = (m_A + m_B) - (m_C + m_D) with only the last subtraction rounded (each
+/// pair summed with its rounding error kept): wherever the two pair sums are
+/// within a factor 2 their difference is exact, and Q keeps every digit its
+/// doubles give, where (m_B + m_A) - (m_D + m_C) rounds to u (m_A + m_B).
+double exact_q(const Masses& m);
+
 /// The c.m. momentum of a pair of rest energies m1, m2 at total c.m. energy w,
 /// sqrt((w - m1 - m2)(w + m1 + m2)(w - m1 + m2)(w + m1 - m2)) / (2 w); 0 when
 /// w lies below m1 + m2 by rounding.
@@ -25,7 +31,9 @@ double pair_momentum(double w, double m1, double m2);
 /// C and D is pair_momentum(W, m_C, m_D); in scattering (ch.scattering) it is
 /// p*_AB when both levels are 0, and otherwise takes W - m_C - m_D as the c.m.
 /// kinetic energy T* = 2 m_B T / (W + m_A + m_B) plus Q, T = p^2 / (E_A + m_A),
-/// which no cancellation touches. The caller decides the threshold: below it
+/// which no cancellation touches; so does any channel within
+/// tolerance::near_threshold_of_w of its threshold, with Q from exact_q. The
+/// caller decides the threshold: below it
 /// p*_CD comes out 0.
 CmFrame frame_of(const Channel& ch, double p);
 

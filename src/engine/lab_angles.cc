@@ -54,10 +54,16 @@ CmSolutions cm_angles_of_lab(const Cone& cone, double gamma_cm, double theta_lab
       one(cm_angle_rad(th + std::asin(cone.g * std::sin(th))), Branch::single);
       break;
     case ConeKind::hemisphere: {
-      // th* = 2 th' for g = 1, from the sine and cosine of th' themselves:
-      // near the edge th* nears 180 degrees, where radians keep few digits of
-      // 1 + cos th* = 2 cos^2 th'.
-      const double along = cos_deg(theta_lab_deg), across = gamma_cm * sin_deg(theta_lab_deg);
+      // th* = 2 th' for g = 1. Near the edge th* nears 180 degrees, where
+      // radians keep few digits of 1 + cos th* = 2 cos^2 th': there the half
+      // angle comes from the sine and cosine of th' themselves, the laboratory
+      // angle reduced in degrees (it nears 90).
+      if (2 * th <= tolerance::hemisphere_half_form_deg * rad_per_deg) {
+        one(cm_angle_rad(2 * th), Branch::single);
+        break;
+      }
+      const double along = cos_deg_reduced(theta_lab_deg);
+      const double across = gamma_cm * sin_deg_reduced(theta_lab_deg);
       const double length = std::sqrt(along * along + across * across);
       one(cm_angle_of_half(across / length, along / length), Branch::single);
       break;

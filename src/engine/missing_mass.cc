@@ -48,10 +48,20 @@ MissingMass missing_mass(const Masses& m, double t, double theta_deg, double t_c
   const double gamma = e_tot / std::sqrt((e_tot - p_a) * (e_tot + p_a));
   out.cm_angle_c = std::atan2(p_c * sin_t, gamma * (p_c * cos_t - beta * e_c)) / rad_per_deg;
   double ex = big_m - m.d;
-  // M_D carries the rounding of E_D^2 - p_D^2: a point on the ground state
-  // may come out below it by that much, and is the ground state.
-  const double rounding = 16 * std::numeric_limits<double>::epsilon() * e_tot * e_tot / big_m;
-  if (ex < 0 && ex > -rounding) ex = 0;
+  // M_D carries the rounding of E_D^2 - p_D^2, some u E_tot^2 / M_D: an
+  // excitation that small below 0 is taken again from M_D^2 - m_D^2 formed
+  // without the squares of large numbers. With k = E_D - m_D = (T - T_C) + Q,
+  // E_D^2 - m_D^2 = k (2 m_D + k), and Ex = (k (2 m_D + k) - p_D^2) / (M_D + m_D)
+  // rounds to u of its terms; within that the point is the ground state.
+  const double eps = std::numeric_limits<double>::epsilon();
+  const double rounding = 16 * eps * e_tot * e_tot / big_m;
+  if (ex < 0 && ex > -rounding) {
+    const double k = (t - t_c) + exact_q(m);
+    const double e_sq = k * (2 * m.d + k);
+    ex = (e_sq - p_d_sq) / (big_m + m.d);
+    const double terms = std::fabs(e_sq) + p_a * p_a + p_c * p_c + 2 * p_a * p_c;
+    if (std::fabs(ex) < tolerance::excitation_rounding * eps * terms / (big_m + m.d)) ex = 0;
+  }
   out.excitation = ex;
   out.invariant_mass = big_m;
   out.d_ex_d_t = (p_a * cos_t * e_c / p_c - e_tot) / big_m;

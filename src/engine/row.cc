@@ -14,11 +14,12 @@ struct InLab {
 };
 
 // The particle of rest energy m with laboratory momentum p whose components
-// along and across the beam are par and perp (units of pstar). In a hemisphere
-// one_plus_g_cos is 1 + cos of its own c.m. angle (g = 1), for the Jacobian
-// without cancellation; otherwise absent.
+// along and across the beam are par and perp (units of p*). one_plus_g_cos is
+// 1 + g cos of its own c.m. angle, for the Jacobian without the cancellation
+// of 1 - beta E cos / p; half_form says it came from the half angle of a
+// hemisphere, where it is always the better form.
 InLab in_lab(const CmFrame& f, double m, double p, double par, double perp,
-             std::optional<double> one_plus_g_cos) {
+             double one_plus_g_cos, double g_abs_cos, bool half_form) {
   InLab x;
   const double pstar = f.out.cd_cm_momentum;
   if (!(p > tolerance::rest_momentum_of_pstar * pstar)) return x;  // at rest
@@ -27,13 +28,17 @@ InLab in_lab(const CmFrame& f, double m, double p, double par, double perp,
   x.t = p * p / (e + m);
   x.beta = p / e;
   x.angle = std::atan2(perp, par) / rad_per_deg;
-  if (one_plus_g_cos) {
-    const double length = std::sqrt(par * par + perp * perp);
-    x.jacobian = f.cm_gamma * *one_plus_g_cos / (length * length * length);
+  const double beta = f.cm_beta, gamma = f.cm_gamma;
+  const double cos_lab = par * pstar / p;
+  const double beta_e_cos = beta * e * cos_lab / p;
+  const double length = std::sqrt(par * par + perp * perp);
+  const bool cancels = std::fabs(1 - beta_e_cos) < tolerance::jacobian_cancellation ||
+                       (1 + std::fabs(beta_e_cos)) * (length * length) >
+                           tolerance::jacobian_bound_ratio * (1 + g_abs_cos);
+  if (half_form || cancels) {
+    x.jacobian = gamma * one_plus_g_cos / (length * length * length);
   } else {
-    const double beta = f.cm_beta, gamma = f.cm_gamma;
-    const double cos_lab = par * pstar / p;
-    x.jacobian = (gamma * pstar / p) * (1 - beta * e * cos_lab / p);
+    x.jacobian = (gamma * pstar / p) * (1 - beta_e_cos);
   }
   return x;
 }
@@ -52,22 +57,27 @@ RowValues row_at(const Channel& ch, const CmFrame& f, const Cone& cone_c, const 
   if (pstar == 0) {
     // At the threshold C and D are at rest in the c.m. system and move with it.
     const double bg = f.lab_momentum / f.cm_energy;
-    c = in_lab(f, mc, mc * bg, 1, 0, std::nullopt);
-    d = in_lab(f, md, md * bg, 1, 0, std::nullopt);
+    c = in_lab(f, mc, mc * bg, 1, 0, 1, 0, false);
+    d = in_lab(f, md, md * bg, 1, 0, 1, 0, false);
   } else {
-    const double perp = std::fabs(theta.sin);
     const bool c_hemisphere = cone_c.kind == ConeKind::hemisphere;
     const bool d_hemisphere = cone_d.kind == ConeKind::hemisphere;
+    // Near the edge of its hemisphere (its own c.m. angle towards 180) a
+    // particle takes g = 1 and the half angle: 1 + cos th = 2 cos^2(th/2) for
+    // C, 1 - cos th = 2 sin^2(th/2) for D, and sin th = 2 sin cos of the half.
+    const bool c_half = c_hemisphere && theta.deg > tolerance::hemisphere_half_form_deg;
+    const bool d_half = d_hemisphere && 180 - theta.deg > tolerance::hemisphere_half_form_deg;
+    const double perp = c_half || d_half ? std::fabs(2 * theta.sin_half * theta.cos_half)
+                                         : std::fabs(theta.sin);
+    const double g_c = beta / f.out.c_cm_beta, g_d = beta / f.out.d_cm_beta;
     const double one_plus_cos = 2 * theta.cos_half * theta.cos_half;
     const double one_minus_cos = 2 * theta.sin_half * theta.sin_half;
-    const double c_par = c_hemisphere ? gamma * one_plus_cos
-                                      : gamma * (theta.cos + beta / f.out.c_cm_beta);
-    const double d_par = d_hemisphere ? gamma * one_minus_cos
-                                      : gamma * (beta / f.out.d_cm_beta - theta.cos);
+    const double c_par = c_half ? gamma * one_plus_cos : gamma * (theta.cos + g_c);
+    const double d_par = d_half ? gamma * one_minus_cos : gamma * (g_d - theta.cos);
     c = in_lab(f, mc, pstar * std::sqrt(c_par * c_par + perp * perp), c_par, perp,
-               c_hemisphere ? std::optional<double>(one_plus_cos) : std::nullopt);
+               c_half ? one_plus_cos : 1 + g_c * theta.cos, g_c * std::fabs(theta.cos), c_half);
     d = in_lab(f, md, pstar * std::sqrt(d_par * d_par + perp * perp), d_par, perp,
-               d_hemisphere ? std::optional<double>(one_minus_cos) : std::nullopt);
+               d_half ? one_minus_cos : 1 - g_d * theta.cos, g_d * std::fabs(theta.cos), d_half);
   }
   v.lab_angle_c = c.angle;
   v.t_c = c.t;

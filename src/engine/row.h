@@ -29,13 +29,16 @@ struct RowValues {
 /// The row of C at c.m. angle theta in the frame f of the channel ch, with the
 /// cones of C and D of that frame. Along and across the beam, in units of p*,
 /// C has gamma (cos th + g_C) and sin th, D gamma (g_D - cos th) and -sin th;
-/// the laboratory momentum is p* times their length, the Jacobian
-///   J = gamma (1 + g cos th_X) / (par^2 + perp^2)^(3/2),
-/// evaluated as (gamma p* / p)(1 - beta E cos(theta_lab) / p). In a hemisphere
-/// (g = 1) the particle takes g = 1 as its cone does, with 1 + cos th =
-/// 2 cos^2(th / 2) for C and 1 - cos th = 2 sin^2(th / 2) for D, so that rows
-/// near 90 degrees in the laboratory keep their digits. At the threshold
-/// (p* = 0) C and D move with the c.m. system, along the beam, Jacobian 0.
+/// the laboratory momentum is p* times their length (N), the Jacobian
+///   J = gamma (1 + g cos th_X) / N^3,
+/// evaluated as (gamma p* / p)(1 - beta E cos(theta_lab) / p) except where
+/// that cancels (tolerance::jacobian_bound_ratio, jacobian_cancellation).
+/// Near the edge of its hemisphere (its c.m. angle beyond
+/// tolerance::hemisphere_half_form_deg) a particle takes g = 1 as its cone
+/// does, with 1 + cos th = 2 cos^2(th / 2) for C and 1 - cos th = 2 sin^2(th /
+/// 2) for D, so that rows near 90 degrees in the laboratory keep their digits.
+/// At the threshold (p* = 0) C and D move with the c.m. system, along the
+/// beam, Jacobian 0.
 RowValues row_at(const Channel& ch, const CmFrame& f, const Cone& cone_c, const Cone& cone_d,
                  const CmAngle& theta);
 

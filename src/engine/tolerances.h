@@ -86,6 +86,24 @@ inline constexpr double equal_velocity = 1e-12;
 /// the particle has no direction and no Jacobian (the rounding of its momentum
 /// components, in units of p*, is some 1e-16).
 inline constexpr double rest_momentum_of_pstar = 1e-12;
+/// Beyond this c.m. angle of a particle in its hemisphere (towards 180 deg,
+/// 90 deg in the laboratory) its row is made from the half angle, 1 + cos =
+/// 2 cos^2(half), which there keeps the digits that cos + 1 loses (deg).
+inline constexpr double hemisphere_half_form_deg = 135;
+/// The Jacobian (gamma p* / p)(1 - beta E cos(theta_lab) / p) rounds to
+/// u (1 + |beta E cos / p|) of gamma p* / p, gamma (1 + g cos th*) / N^3 to
+/// u (1 + g |cos th*|) of gamma / N^3 (N = p / p*): the second is taken where
+/// its bound is smaller by this factor, or where 1 - beta E cos / p falls
+/// below the next (a particle slow in the c.m. system, a cone edge).
+inline constexpr double jacobian_bound_ratio = 8;
+inline constexpr double jacobian_cancellation = 1.0 / 16;
+/// Above the threshold of C and D by less than this fraction of W, W - m_C -
+/// m_D is taken as (W - m_A - m_B) + Q with Q summed without rounding the
+/// pairs, since W itself carries the rounding of W (relative).
+inline constexpr double near_threshold_of_w = 1e-6;
+/// An excitation from (M_D^2 - m_D^2) / (M_D + m_D) within this many units
+/// of the rounding of its terms is the ground state, 0.
+inline constexpr double excitation_rounding = 8;
 
 // ---- the result tables
 /// The squared level energy above which the excited-state records are written (MeV^2).

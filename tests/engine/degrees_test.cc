@@ -1,5 +1,6 @@
-// Sines and cosines in degrees: exact at whole multiples of 90, and the
-// digits kept near them, against sin and cos of the angle at 50 digits.
+// Sines and cosines in degrees: exact at whole multiples of 90, otherwise the
+// sine and cosine of the angle in radians; reduced in degrees, the digits kept
+// near a multiple of 90, against sin and cos of the angle at 50 digits.
 #include "engine/degrees.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@ TEST(Degrees, WholeMultiplesOf90AreExactAndNeverNegativeZero) {
     const double want_sin[4] = {0, 1, 0, -1}, want_cos[4] = {1, 0, -1, 0};
     EXPECT_EQ(sin_deg(deg), want_sin[q]) << deg;
     EXPECT_EQ(cos_deg(deg), want_cos[q]) << deg;
+    EXPECT_EQ(sin_deg_reduced(deg), want_sin[q]) << deg;
+    EXPECT_EQ(cos_deg_reduced(deg), want_cos[q]) << deg;
     EXPECT_FALSE(std::signbit(sin_deg(deg)) && sin_deg(deg) == 0) << deg;
     EXPECT_FALSE(std::signbit(cos_deg(deg)) && cos_deg(deg) == 0) << deg;
   }
@@ -32,12 +35,16 @@ TEST(Degrees, NearAMultipleOf90TheDigitsAreKept) {
                         Case{179.999, 0.000017453292519140536418, -0.99999999984769129011},
                         Case{90.001, 0.99999999984769129011, -0.000017453292519140536418},
                         Case{135.5, 0.70090926429985090017, -0.71325044915418157514}}) {
-    EXPECT_NEAR(sin_deg(c.deg), c.sin, 4e-16 * std::fabs(c.sin)) << c.deg;
-    EXPECT_NEAR(cos_deg(c.deg), c.cos, 4e-16 * std::fabs(c.cos)) << c.deg;
+    EXPECT_NEAR(sin_deg_reduced(c.deg), c.sin, 4e-16 * std::fabs(c.sin)) << c.deg;
+    EXPECT_NEAR(cos_deg_reduced(c.deg), c.cos, 4e-16 * std::fabs(c.cos)) << c.deg;
   }
-  // Below 45 degrees: sin and cos of the angle in radians, as they always were.
-  EXPECT_EQ(sin_deg(30.0), std::sin(30.0 * rad_per_deg));
-  EXPECT_EQ(cos_deg(44.9), std::cos(44.9 * rad_per_deg));
+  // Every other angle: sin and cos of the angle in radians, as they always
+  // were, bit for bit (near 90 the radians lose 1e-11 of the cosine).
+  for (double deg : {30.0, 44.9, 89.999, 135.5, 179.999, 270.5, -60.0}) {
+    EXPECT_EQ(sin_deg(deg), std::sin(deg * rad_per_deg)) << deg;
+    EXPECT_EQ(cos_deg(deg), std::cos(deg * rad_per_deg)) << deg;
+  }
+  EXPECT_GT(std::fabs(cos_deg(89.999) - 0.000017453292519140536418), 1e-13 * 1.7e-5);
 }
 
 TEST(Degrees, ThePartnerAndTheHalfAngleOfAnExactAngleStayExact) {

@@ -46,6 +46,15 @@ TEST(Frame, CaptureJustAboveItsThresholdKeepsItsMomentum) {
   EXPECT_TRUE(!dialogue || std::fabs(dialogue->out.cd_cm_momentum / 2e-5 - 1) > 0.1);
 }
 
+// 7Li(p,n)7Be 1e-5 MeV above its threshold in W (W - m_C - m_D = 1.3e-9 W):
+// p* = 0.12817556615632032698 MeV/c from the Kallen function at 50 digits on
+// the same doubles. From W - m_C - m_D itself it carries the rounding of W,
+// 2.8e-9 of itself; from (W - m_A - m_B) + Q some 1e-11.
+TEST(Frame, JustAboveTheThresholdTheCmMomentumKeepsItsDigits) {
+  const CmFrame f = frame_of(channel(kP, kLi7, kN, kBe7), 59.438243840566976);
+  EXPECT_NEAR(f.out.cd_cm_momentum, 0.12817556615632032698, 1e-10 * 0.128);
+}
+
 TEST(Frame, ElasticScatteringTakesTheEntranceMomentumAtEveryEnergy) {
   for (double t : {1e-12, 1e-6, 0.05, 5.0, 1e4}) {
     for (bool swapped : {false, true}) {

@@ -87,6 +87,17 @@ TEST(MissingMass, BelowTheGroundStateTheExcitationIsNegative) {
   EXPECT_NEAR(*ground.excitation, 0, 1e-9);
 }
 
+// 12C(12C,12C)12C at 1e-4 MeV, 40 deg, T_C 1e-10 MeV above the elastic one:
+// Ex = -1.0000004278548522e-10 MeV at 50 digits on the same doubles, where
+// sqrt(E_D^2 - p_D^2) - m_D rounds to 1.6e-10 and once gave the ground state.
+TEST(MissingMass, JustBelowTheGroundStateTheExcitationKeepsItsDigits) {
+  const MissingMass mm =
+      missing_mass({kC12, kC12, kC12, kC12}, 1e-4, 40, 5.868250877486127e-05);
+  ASSERT_TRUE(mm.excitation);
+  EXPECT_TRUE(mm.below_ground_state());
+  EXPECT_NEAR(*mm.excitation, -1.0000004278548522e-10, 1e-16);
+}
+
 TEST(MissingMass, APointNoKinematicsReachesKeepsItsReason) {
   const Masses m = cases[0].ground;  // 12C(d,p)13C at 10 MeV
   struct Point {

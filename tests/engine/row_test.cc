@@ -69,6 +69,23 @@ TEST(RowAtCmAngle, AgreesWithTheKinematicsAtFiftyDigits) {
   EXPECT_NEAR(v.j_c.value_or(0), 294012.97971777729911, 1e-13 * 294012.98);
 }
 
+// 1H(132Sn,p)132Sn, C (the proton) at the c.m. angle 120 deg: the heavy recoil
+// moves nearly with the c.m. system (g_D = 131), where 1 - beta E cos / p
+// cancels to 1/g^2. J_D = gamma (1 + g_D cos th_D) / N^3 at 50 digits, the
+// c.m. angle the exact 120 deg (its radians' rounding moves J_D by 1e-17).
+TEST(RowAtCmAngle, ARecoilSlowInTheCmSystemKeepsTheDigitsOfItsJacobian) {
+  struct Case {
+    double t, j_d;
+  };
+  for (const Case& c : {Case{1e-5, 0.000029270452977218075691}, Case{0.1, 0.000029270453059714624663}}) {
+    SCOPED_TRACE(c.t);
+    const At x = at(scattering(kSn132, kP, true), c.t);
+    const RowValues v = row_at(x.ch, x.f, x.c, x.d, cm_angle_deg(120));
+    ASSERT_TRUE(v.j_d);
+    EXPECT_NEAR(*v.j_d, c.j_d, 1e-14 * c.j_d);
+  }
+}
+
 TEST(RowAtCmAngle, AParticleAtRestHasNoDirectionAndNoJacobian) {
   const At pp = at(scattering(kP, kP), 100);
   // C at the c.m. angle 180 (the laboratory angle 90): at rest; D takes it all, along the beam.

@@ -33,6 +33,9 @@ above the threshold and by kind of reaction, and the disagreements in kind
 `differential` runs the same requests through both builds and lists every changed value by
 quantity: how many, the largest old and new norm, whether every change moved towards the
 reference, and the worst counter-examples; values present on one side only are counted by kind.
+It closes with the changes by category (at rest, exact angles, below ground, hemisphere,
+scattering, other; see change_category): how many, how many moved away from the reference beyond
+rounding level (rounding_level), and the largest new norm with where it is.
 `one --calc PATH -- REACTION ARGS...` prints the norm of every value of a single request.
 `smoke` (the CTest test) runs both on a few hundred points: the norms against the table TARGETS
 below, and the build against itself (no change allowed). --report FILE writes the study as JSON.
@@ -46,6 +49,7 @@ import itertools
 import json
 import math
 import multiprocessing
+import re
 import sys
 
 from mpmath import mp, mpf
@@ -56,7 +60,7 @@ import sampling
 U = 2.0 ** -53
 TARGET = 20
 
-# Quantities above 20 on the baseline build (the study of 10^5 points, seed 1) carry None.
+# Every quantity is within 20 on the study of 10^5 points, seed 1 (the "(f0 = |value|)" entries have no target).
 TARGETS = {
     "q_value": 20, "threshold": 20, "momentum": 20,
     "cm.total_energy": 20, "cm.beta": 20, "cm.gamma": 20, "cm.s": 20,
@@ -66,11 +70,11 @@ TARGETS = {
     "cm.d_beta": 20, "cm.d_gamma": 20, "cm.d_beta_gamma": 20,
     "cone_c.half_angle": 20, "cone_c.edge_cm_angle": 20,
     "cone_d.half_angle": 20, "cone_d.edge_cm_angle": 20,
-    "cm_angle_c": 20, "lab_angle_c": None, "kinetic_c": None, "momentum_c": None, "beta_c": None,
-    "jacobian_c": None,
-    "cm_angle_d": 20, "lab_angle_d": None, "kinetic_d": 20, "momentum_d": None, "beta_d": None,
-    "jacobian_d": None,
-    "mm.excitation_d": None, "mm.invariant_mass_d": 20, "mm.cm_angle_c": 20,
+    "cm_angle_c": 20, "lab_angle_c": 20, "kinetic_c": 20, "momentum_c": 20, "beta_c": 20,
+    "jacobian_c": 20,
+    "cm_angle_d": 20, "lab_angle_d": 20, "kinetic_d": 20, "momentum_d": 20, "beta_d": 20,
+    "jacobian_d": 20,
+    "mm.excitation_d": 20, "mm.invariant_mass_d": 20, "mm.cm_angle_c": 20,
     "mm.dex_dt_c": 20, "mm.dex_dtheta_c": 20,
 }
 
@@ -317,6 +321,8 @@ def flatten(doc):
             out[prefix] = obj
 
     for k, v in doc.items():
+        if k == "mass_source":
+            v = str(v).rsplit("/", 1)[-1]  # the table, not the folder of the build
         if k not in ("blocks", "points"):
             put(k, v)
     for i, p in enumerate(doc.get("points", [])):
@@ -383,6 +389,76 @@ def band_of(excess):
     return BANDS[0] if excess < 1e-3 else BANDS[1] if excess < 1 else BANDS[2]
 
 
+CHANGE_CATEGORIES = ("at rest", "exact angles", "below ground", "hemisphere", "scattering",
+                     "near threshold", "other")
+NEAR_THRESHOLD_OF_W = 1e-6  # the engine's tolerance::near_threshold_of_w
+
+
+def is_scattering(doc):
+    """C is A and D is B, or C is B and D is A (the same nuclide, the same mass)."""
+    ps = doc.get("particles", {})
+
+    def same(x, y):
+        a, b = ps.get(x, {}), ps.get(y, {})
+        return (a.get("Z"), a.get("A"), a.get("mass_u")) == (b.get("Z"), b.get("A"), b.get("mass_u"))
+
+    return (same("C", "A") and same("D", "B")) or (same("C", "B") and same("D", "A"))
+
+
+def change_category(path, docs, flats):
+    """Where a changed value belongs, the first that applies of CHANGE_CATEGORIES:
+    at rest: a row in which C or D is at rest in the laboratory on either side (momentum 0, or
+      no direction); exact angles: a requested angle that is a whole multiple of 90 deg, or a row
+      at the c.m. angle 0 or 180; below ground: a missing-mass point whose excitation is empty,
+      0 or negative on either side; hemisphere: a value of C or D in a row where that particle's
+      cone is a hemisphere; scattering: C = A and D = B, or swapped; near threshold: a block
+      whose W - m_C - m_D is below NEAR_THRESHOLD_OF_W of W (where the c.m. momentum is taken
+      from (W - m_A - m_B) + Q); other: the rest."""
+    parts = path.split("/")
+    if parts[0].startswith("p"):
+        base = parts[0]
+        for f in flats:
+            ex = f.get(base + "/excitation_d", "absent")
+            if ex in ("absent", None) or (isinstance(ex, (int, float)) and ex <= 0):
+                return "below ground"
+    elif len(parts) == 4:
+        row = "/".join(parts[:3]) + "/"
+        for f in flats:
+            for x in "cd":
+                if f.get(row + "momentum_" + x, "absent") == 0 or f.get(row + "lab_angle_" + x, 0) is None:
+                    return "at rest"
+        try:
+            if float(parts[1]) % 90 == 0:
+                return "exact angles"
+        except ValueError:
+            pass
+        for f in flats:
+            if f.get(row + "cm_angle_c") in (0, 180):
+                return "exact angles"
+        x = parts[3][-1]
+        if parts[3].rsplit("_", 1)[-1] in ("c", "d") and \
+                any(f.get(f"{parts[0]}/cone_{x}.kind") == "hemisphere" for f in flats):
+            return "hemisphere"
+    if any(is_scattering(d) for d in docs):
+        return "scattering"
+    if parts[0].startswith("b") and parts[0][1:].isdigit():
+        n = int(parts[0][1:])
+        for d in docs:
+            ms = [d.get("particles", {}).get(x, {}).get("rest_energy_mev") for x in "CD"]
+            for b in d.get("blocks", []):
+                w = b.get("cm", {}).get("total_energy")
+                if b.get("block") == n and w is not None and None not in ms and \
+                        w - (ms[0] + b.get("level_c", 0)) - (ms[1] + b.get("level_d", 0)) < NEAR_THRESHOLD_OF_W * w:
+                    return "near threshold"
+    return "other"
+
+
+def rounding_level(old, new):
+    """A changed value is in order when it moved towards the reference or stays within one unit
+    of the norm (rounding level)."""
+    return new <= old or new <= 1.0
+
+
 def differential_task(args):
     before, after, seed, k = args
     cat, reqs = sampling.task(before, seed, k)
@@ -392,7 +468,7 @@ def differential_task(args):
         if old is None or new is None:
             if (old is None) != (new is None):
                 changes.append(("request", "refused by " + ("before" if old is None else "after"),
-                                " ".join(a), None, None, None))
+                                " ".join(a), None, None, None, "other"))
             continue
         points += len(old["points"]) if mode == "missing" else sum(len(b["rows"]) for b in old["blocks"])
         fo, fn = flatten(old), flatten(new)
@@ -405,17 +481,18 @@ def differential_task(args):
             x, y = fo.get(p, "absent"), fn.get(p, "absent")
             q = exp.values[p][0] if p in exp.values else p.split("/")[-1]
             where = exp.where.get(p, f"{a[0]} E {a[2]} MeV: {p}") + f" ({cat})"
+            group = change_category(p, (old, new), (fo, fn))
             numeric = all(isinstance(z, (int, float)) and not isinstance(z, bool) for z in (x, y))
             if numeric and p in exp.values:
                 _, r, unit = exp.values[p]
-                changes.append((q, "value", where, norm_of(x, r, unit), norm_of(y, r, unit), (x, y)))
+                changes.append((q, "value", where, norm_of(x, r, unit), norm_of(y, r, unit), (x, y), group))
             elif numeric:
-                changes.append((q, "value (no reference)", where, None, None, (x, y)))
+                changes.append((q, "value (no reference)", where, None, None, (x, y), group))
             else:
                 def kind(z):
                     return "absent" if z == "absent" else "empty" if z is None else \
                         "value" if isinstance(z, (int, float)) and not isinstance(z, bool) else repr(z)
-                changes.append((q, f"{kind(x)} -> {kind(y)}", where, None, None, (x, y)))
+                changes.append((q, f"{kind(x)} -> {kind(y)}", where, None, None, (x, y), group))
     return points, changes
 
 
@@ -480,14 +557,32 @@ def print_study(res, out=sys.stdout):
                 print(f"             {w}", file=out)
 
 
-def run_differential(before, after, points, seed, jobs):
+def run_differential(before, after, points, seed, jobs, groups=None):
+    """(points, changes by (quantity, kind)); groups, if given, takes the changes by category:
+    {category: {"n", "values", "away", "old", "new", "where", "kinds"}}."""
     by, total = {}, 0
     with multiprocessing.Pool(jobs) as pool:
         for p, changes in tasks_until(pool, differential_task, lambda k: (before, after, seed, k), points):
             total += p
-            for q, kind, where, old, new, vals in changes:
+            for q, kind, where, old, new, vals, group in changes:
                 e = by.setdefault((q, kind), {"n": 0, "old": 0.0, "new": 0.0, "worse": [], "n_worse": 0})
                 e["n"] += 1
+                if groups is not None:
+                    g = groups.setdefault(group, {"n": 0, "values": 0, "away": 0, "old": 0.0, "new": 0.0,
+                                                  "where": None, "kinds": {}, "quantities": {}})
+                    g["n"] += 1
+                    g["quantities"][q] = g["quantities"].get(q, 0) + 1
+                    if old is not None:
+                        g["values"] += 1
+                        g["old"] = max(g["old"], float(old))
+                        if not rounding_level(old, new):
+                            g["away"] += 1
+                        if g["where"] is None or float(new) > g["new"]:
+                            g["new"] = float(new)
+                            g["where"] = (q, where, vals)
+                    else:
+                        k = f"{q}: " + re.sub(r"\d[\d.e+-]*", "#", kind)
+                        g["kinds"][k] = g["kinds"].get(k, 0) + 1
                 if old is not None:
                     e["old"] = max(e["old"], float(old))
                     e["new"] = max(e["new"], float(new))
@@ -499,6 +594,25 @@ def run_differential(before, after, points, seed, jobs):
                     e["worse"].append((0.0, None, None, where, vals))
         pool.terminate()
     return total, by
+
+
+def print_categories(groups, out=sys.stdout):
+    """The changed values by category (change_category), with the rule of rounding_level."""
+    print("changed values by category (away: moved from the reference and beyond norm 1):", file=out)
+    print(f"  {'category':14} {'changed':>8} {'numeric':>8} {'away':>6} {'max old':>10} {'max new':>10}  "
+          "largest new norm at", file=out)
+    for c in CHANGE_CATEGORIES:
+        g = groups.get(c)
+        if not g:
+            print(f"  {c:14} {0:8d}", file=out)
+            continue
+        at = f"{g['where'][0]}: {g['where'][1]}  {g['where'][2][0]!r} -> {g['where'][2][1]!r}" if g["where"] else ""
+        print(f"  {c:14} {g['n']:8d} {g['values']:8d} {g['away']:6d} {g['old']:10.3g} {g['new']:10.3g}  {at}",
+              file=out)
+        top = sorted(g["quantities"].items(), key=lambda x: -x[1])
+        print(f"  {'':14} by quantity: " + ", ".join(f"{q} {n}" for q, n in top), file=out)
+        for kind, n in sorted(g["kinds"].items(), key=lambda x: -x[1]):
+            print(f"  {'':14} {n:8d}  {kind}", file=out)
 
 
 def print_differential(total, by, out=sys.stdout):
@@ -600,8 +714,11 @@ def main():
                 json.dump(res, f, indent=1, default=str)
         return 0
     if a.command == "differential":
-        total, by = run_differential(a.before, a.after, a.points, a.seed, jobs)
+        groups = {}
+        total, by = run_differential(a.before, a.after, a.points, a.seed, jobs, groups)
         print_differential(total, by)
+        print()
+        print_categories(groups)
         return 0
     faults = reference_self_check()
     for x in faults:
