@@ -183,9 +183,11 @@ def classify(scenario, clean, got, older_inputs):
         if now == older:
             continue
         if got.status != 0:
+            kept = [n for n, c in got.files.items() if c == older and n != out]
             return "FAIL corruption", (f"{out} replaced by a run that failed ("
                                        + ("the new file" if now == new else f"{len(now)} bytes")
-                                       + ")")
+                                       + (f"; the older file kept as {kept[0]}" if kept else
+                                          "; the older file is lost") + ")")
         if now != new and (new.startswith(now) or older.startswith(now)):
             return "FAIL corruption", f"{out} cut short under its name ({len(now)} bytes)"
     extra = sorted(set(got.files) - expected_names)
