@@ -141,27 +141,41 @@ def run(scenario, folder, env, timeout):
 
 
 def call_counts(clean):
-    """The calls of each family that FAILIO_MATCH lets count, per process; the
-    largest count of any process (the export and its gnuplot)."""
+    """The calls of each family that FAILIO_MATCH lets count: in the command
+    itself, and the most of any process (the export's gnuplot counts its own)."""
     per = collections.defaultdict(int)
     for rec in clean.log:
         if rec["kind"] == "T" and int(rec.get("match", 0)) > 0:
             key = (rec["family"], rec["pid"])
             per[key] = max(per[key], int(rec["match"]))
-    return {f: max([n for (fam, _), n in per.items() if fam == f], default=0) for f in FAMILIES}
+    own = {f: per.get((f, clean.pid), 0) for f in FAMILIES}
+    most = {f: max([n for (fam, _), n in per.items() if fam == f], default=0) for f in FAMILIES}
+    return own, most
 
 
-def chosen(count, max_n):
-    """Every call up to max_n; beyond that the first and the last quarter and
-    evenly spaced ones between, so that the commit at the end is always hit."""
-    if count <= max_n:
-        return list(range(1, count + 1))
-    q = max(1, max_n // 4)
-    picks = set(range(1, q + 1)) | set(range(count - q + 1, count + 1))
-    middle = max_n - len(picks)
-    for k in range(middle):
-        picks.add(q + 1 + (k * (count - 2 * q)) // max(1, middle))
-    return sorted(picks)
+def spread(first, last, k):
+    """k calls evenly spaced from first to last, both ends included."""
+    if k <= 0 or last < first:
+        return set()
+    if k == 1 or last == first:
+        return {last}
+    return {first + (i * (last - first)) // (k - 1) for i in range(k)}
+
+
+def chosen(own, most, max_n):
+    """The calls to fail, at most max_n: every call of the command itself first
+    (of many, the first and last quarter and evenly spaced ones between, so that
+    the commit at the end is always hit), then calls that only a child makes,
+    evenly spaced, with what is left."""
+    if most <= max_n:
+        return list(range(1, most + 1))
+    if own >= max_n:
+        q = max(1, max_n // 4)
+        picks = set(range(1, q + 1)) | set(range(own - q + 1, own + 1))
+        picks |= spread(q + 1, own - q, max_n - len(picks))
+        return sorted(picks)
+    picks = set(range(1, own + 1))
+    return sorted(picks | spread(own + 1, most, max_n - own))
 
 
 def classify(scenario, clean, got, older_inputs):
@@ -287,14 +301,16 @@ def campaign(a, source, work):
             bad += 1
             continue
         older_inputs = {name: Path(src).read_bytes() for name, src in sc.inputs}
-        n_calls = call_counts(clean)
+        own, most = call_counts(clean)
         jobs = []
         for fam in FAMILIES:
-            for n in chosen(n_calls[fam], a.max_n):
+            for n in chosen(own[fam], most[fam], a.max_n):
                 for err in ERRORS.get(fam, (None,)):
                     for times in TIMES:
                         jobs.append((fam, n, err, times))
-        print(f"{sc.name}: calls " + ", ".join(f"{f} {n_calls[f]}" for f in FAMILIES)
+        print(f"{sc.name}: calls " + ", ".join(
+            f"{f} {own[f]}" + (f" ({most[f]} in gnuplot)" if most[f] > own[f] else "")
+            for f in FAMILIES)
               + f"; {len(jobs)} runs", flush=True)
 
         def one(k_job):
@@ -312,11 +328,18 @@ def campaign(a, source, work):
 
         with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
             for fam, n, err, times, cls, why, got in pool.map(one, enumerate(jobs)):
-                counts[(sc.command, fam, cls)] += 1
+                injected = [r for r in got.log if r["kind"] == "I"]
+                # A fault that hit only gnuplot (it inherits the shim and counts
+                # its own calls) is told apart from one in the command itself.
+                who = sc.command
+                in_child = any(r.get("pid") != got.pid for r in injected)
+                if in_child:
+                    in_own = any(r.get("pid") == got.pid for r in injected)
+                    who += " and its gnuplot" if in_own else " (only its gnuplot)"
+                counts[(who, fam, cls)] += 1
                 if cls == "PASS reported":
                     statuses[(sc.command, got.status)] += 1
                 if cls.startswith("FAIL"):
-                    injected = [r for r in got.log if r["kind"] == "I"]
                     mine = sorted({f"{r.get('fn')} {r.get('path')}" for r in injected
                                    if r.get("pid") == got.pid})
                     others = sorted({f"{r.get('fn')} {r.get('path')}" for r in injected
@@ -334,7 +357,8 @@ def campaign(a, source, work):
     print()
     print("| command | family | " + " | ".join(CLASSES) + " |")
     print("|---|---|" + "---|" * len(CLASSES))
-    for command in ("tamsor-calc", "tamsor-export"):
+    for command in ("tamsor-calc", "tamsor-export", "tamsor-export and its gnuplot",
+                    "tamsor-export (only its gnuplot)"):
         for fam in FAMILIES:
             row = [counts[(command, fam, c)] for c in CLASSES]
             if any(row):
