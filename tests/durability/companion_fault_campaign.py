@@ -28,6 +28,14 @@ other families with the shim's default error. Every run is one of
   FAIL crash/hang   killed by a signal, a sanitizer's report, or no end within
                     the time bound
 
+A rename that stays broken (FAILIO_TIMES=0) is the limit of renames: the
+first exchange of a commit succeeds, the next fails, and putting the first
+back fails too, so that name keeps the new file. Such a run is "reported", not
+corruption, only when it ends with status 1, its message says that the name
+could not be put back and names the temporary that keeps its older file, the
+name holds the clean run's new file, and the older file's bytes are whole
+under that temporary, which is then the one file the run may leave.
+
 The standard error itself is never failed: it is where the failure is told.
 A table of counts per command x family x class is printed; the status is 1
 when any run fails, 0 otherwise, and 0 with a message when the shared folder
@@ -61,6 +69,9 @@ CLASSES = ("PASS complete", "PASS reported", "FAIL silent", "FAIL corruption",
            "FAIL temporary", "FAIL unreported", "FAIL stdout-on-failure", "FAIL crash/hang")
 SANITIZER = re.compile(r"ERROR: (Address|Leak|Memory|Thread)Sanitizer|runtime error:")
 OLDER = "an older {}\n"
+# A commit's message for a name whose older file could not be put back.
+NOT_PUT_BACK = re.compile(r"'([^']+)' could not be put back \([^)]*\): "
+                          r"its older file is kept as '([^']+)'")
 
 
 class Scenario:
@@ -190,11 +201,19 @@ def classify(scenario, clean, got, older_inputs):
     for name, content in older_inputs.items():
         if got.files.get(name) != content:
             return "FAIL corruption", f"the input {name} changed"
+    # Names the message says could not be put back: the temporary it names.
+    not_put_back = {} if got.status != 1 else {
+        os.path.basename(name): os.path.basename(kept)
+        for name, kept in NOT_PUT_BACK.findall(got.stderr)}
     for out in scenario.outputs:
         now, older, new = got.files.get(out), OLDER.format(out).encode(), clean.files[out]
         if now is None:
             return "FAIL corruption", f"the older {out} is gone"
         if now == older:
+            continue
+        kept = not_put_back.get(out)
+        if now == new and kept is not None and got.files.get(kept) == older:
+            expected_names.add(kept)  # the limit of renames, told, the older file whole
             continue
         if got.status != 0:
             kept = [n for n, c in got.files.items() if c == older and n != out]
