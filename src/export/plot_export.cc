@@ -1,6 +1,7 @@
 #include "export/plot_export.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -10,13 +11,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <iterator>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "export/block_head.h"
@@ -488,33 +487,93 @@ std::string plot_script(const std::vector<ReactionPlot>& plots, PictureKind kind
   return s.str();
 }
 
+namespace {
+
+// What gnuplot said on its standard error, kept up to this many bytes; the
+// rest is read and dropped so that gnuplot never waits on a full pipe.
+constexpr std::size_t kept_messages = std::size_t{1} << 16;
+
+// gnuplot's note that an autoscaled axis held a single value and was widened
+// around it ("Warning: empty x range [30.5:30.5], adjusting to [30.195:30.805]"):
+// a curve of one point, or of one angle, drawn whole. It is the only word of
+// a clean gnuplot, and no sign of lost data.
+bool widened_axis(std::string_view line) {
+  return line.rfind("Warning: empty ", 0) == 0 && line.find(" range [") != std::string_view::npos &&
+         line.find("], adjusting to [") != std::string_view::npos;
+}
+
+// The line of gnuplot's messages that tells what went wrong: the first that
+// names a warning or an error, else the first that is neither gnuplot's echo
+// of the script line ("gnuplot> plot ...") nor the caret under it, else the
+// first that is not blank; "" when gnuplot said nothing but notes of widened
+// axes.
+std::string complaint_line(std::string_view messages) {
+  std::string first, first_told;
+  std::size_t at = 0;
+  while (at < messages.size()) {
+    std::size_t end = messages.find('\n', at);
+    if (end == std::string_view::npos) end = messages.size();
+    std::string line = trim(printable(messages.substr(at, end - at)));
+    at = end + 1;
+    if (line.empty() || widened_axis(line)) continue;
+    std::string lower = line;
+    for (char& c : lower)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (lower.find("warning") != std::string::npos || lower.find("error") != std::string::npos)
+      return line;
+    if (first.empty()) first = line;
+    const bool echo =
+        line.rfind("gnuplot>", 0) == 0 || line.find_first_not_of('^') == std::string::npos;
+    if (first_told.empty() && !echo) first_told = line;
+  }
+  return first_told.empty() ? first : first_told;
+}
+
+}  // namespace
+
 bool run_gnuplot(const std::string& dir, const std::string& script, const std::string& script_name,
                  std::string& error) {
-  int report[2];
+  // gnuplot reads its script as UTF-8 ("set encoding utf8"): in a locale of
+  // another character set (C, POSIX) it warns on that line for its degree
+  // sign. The character type is therefore UTF-8 whatever the caller's locale,
+  // which also keeps the pictures the same from one user to the next.
+  std::vector<std::string> environment;
+  for (char** e = environ; *e != nullptr; ++e)
+    if (std::strncmp(*e, "LC_ALL=", 7) != 0) environment.emplace_back(*e);
+  environment.emplace_back("LC_ALL=C.UTF-8");
+  std::vector<char*> envp;
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  // Three pipes: the script in, gnuplot's messages out, and the errno of a
+  // failed exec (closed unread by a successful one).
+  int report[2], input[2], messages[2];
   if (pipe2(report, O_CLOEXEC) != 0) {
     error = std::string("cannot start gnuplot: ") + std::strerror(errno);
     return false;
   }
-  int input[2];
   if (pipe2(input, O_CLOEXEC) != 0) {
     error = std::string("cannot start gnuplot: ") + std::strerror(errno);
-    close(report[0]);
-    close(report[1]);
+    for (int fd : {report[0], report[1]}) close(fd);
+    return false;
+  }
+  if (pipe2(messages, O_CLOEXEC) != 0) {
+    error = std::string("cannot start gnuplot: ") + std::strerror(errno);
+    for (int fd : {report[0], report[1], input[0], input[1]}) close(fd);
     return false;
   }
   pid_t pid = fork();
   if (pid < 0) {
     error = std::string("cannot start gnuplot: ") + std::strerror(errno);
-    for (int fd : {report[0], report[1], input[0], input[1]}) close(fd);
+    for (int fd : {report[0], report[1], input[0], input[1], messages[0], messages[1]}) close(fd);
     return false;
   }
   if (pid == 0) {
     int e = 0;
-    if (chdir(dir.c_str()) != 0 || dup2(input[0], 0) < 0) {
+    if (chdir(dir.c_str()) != 0 || dup2(input[0], 0) < 0 || dup2(messages[1], 2) < 0) {
       e = errno;
     } else {
       char* argv[] = {const_cast<char*>("gnuplot"), nullptr};
-      execvp("gnuplot", argv);
+      execvpe("gnuplot", argv, envp.data());
       e = errno;
     }
     ssize_t ignored = write(report[1], &e, sizeof e);
@@ -523,21 +582,57 @@ bool run_gnuplot(const std::string& dir, const std::string& script, const std::s
   }
   close(report[1]);
   close(input[0]);
-  // The script goes in while gnuplot reads it; a gnuplot that stops reading
-  // (it failed, or never started) ends the pipe, and its status tells why.
+  close(messages[1]);
+  // The script goes in while gnuplot's messages come out, each as the other
+  // pipe allows: gnuplot blocked on a full message pipe would never read the
+  // rest of its script. A gnuplot that stops reading (it failed, or never
+  // started) ends the pipe, and its status tells why.
   struct sigaction ignore_pipe {}, old_pipe {};
   ignore_pipe.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore_pipe, &old_pipe);
+  fcntl(input[1], F_SETFL, fcntl(input[1], F_GETFL) | O_NONBLOCK);
   const char* data = script.data();
   std::size_t left = script.size();
-  while (left > 0) {
-    ssize_t k = write(input[1], data, left);
-    if (k < 0 && errno == EINTR) continue;
-    if (k <= 0) break;
-    data += k;
-    left -= static_cast<std::size_t>(k);
+  int to_gnuplot = input[1], from_gnuplot = messages[0];
+  if (left == 0) {
+    close(to_gnuplot);
+    to_gnuplot = -1;
   }
-  close(input[1]);
+  std::string said;
+  int messages_errno = 0;
+  while (to_gnuplot >= 0 || from_gnuplot >= 0) {
+    pollfd fds[2] = {{to_gnuplot, POLLOUT, 0}, {from_gnuplot, POLLIN, 0}};
+    if (poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      messages_errno = errno;
+      break;
+    }
+    if (to_gnuplot >= 0 && fds[0].revents != 0) {
+      ssize_t k = write(to_gnuplot, data, left);
+      if (k > 0) {
+        data += k;
+        left -= static_cast<std::size_t>(k);
+      }
+      if (left == 0 || (k < 0 && errno != EINTR && errno != EAGAIN)) {
+        close(to_gnuplot);
+        to_gnuplot = -1;
+      }
+    }
+    if (from_gnuplot >= 0 && fds[1].revents != 0) {
+      char buffer[4096];
+      ssize_t k = read(from_gnuplot, buffer, sizeof buffer);
+      if (k > 0) {
+        const std::size_t room = kept_messages - std::min(kept_messages, said.size());
+        said.append(buffer, std::min(static_cast<std::size_t>(k), room));
+      } else if (k == 0 || (errno != EINTR && errno != EAGAIN)) {
+        if (k < 0) messages_errno = errno;
+        close(from_gnuplot);
+        from_gnuplot = -1;
+      }
+    }
+  }
+  if (to_gnuplot >= 0) close(to_gnuplot);
+  if (from_gnuplot >= 0) close(from_gnuplot);
   sigaction(SIGPIPE, &old_pipe, nullptr);
   int child_errno = 0;
   ssize_t got;
@@ -559,15 +654,29 @@ bool run_gnuplot(const std::string& dir, const std::string& script, const std::s
       error = std::string("cannot start gnuplot: ") + std::strerror(child_errno);
     return false;
   }
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && left == 0) return true;
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
-    error = "gnuplot did not read all of its script " + script_name;
+  // Any word from gnuplot is a failure: a data file it could not open is a
+  // warning after which it draws the picture without those curves and ends
+  // with status 0, and a font it could not load leaves a picture other than
+  // the one the script asks for. A clean run says nothing but notes of
+  // widened axes.
+  const std::string line = complaint_line(said);
+  const std::string quoted = line.empty() ? "" : ": " + line;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && left == 0 && line.empty() &&
+      messages_errno == 0)
+    return true;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && left != 0)
+    error = "gnuplot did not read all of its script " + script_name + quoted;
+  else if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && !line.empty())
+    error = "gnuplot reported a problem with its script " + script_name + quoted;
+  else if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+    error = "cannot read what gnuplot said on its script " + script_name + ": " +
+            std::strerror(messages_errno);
   else if (WIFEXITED(status))
     error = "gnuplot failed with exit status " + std::to_string(WEXITSTATUS(status)) +
-            " on its script " + script_name;
+            " on its script " + script_name + quoted;
   else
     error = "gnuplot was ended by signal " + std::to_string(WTERMSIG(status)) +
-            " on its script " + script_name;
+            " on its script " + script_name + quoted;
   return false;
 }
 
@@ -653,12 +762,36 @@ std::string pdf_problem(std::string_view f) {
 
 }  // namespace
 
+namespace {
+
+// The whole file through read(2), so that a failing device is a reason and not
+// an exception; false with errno set when the file cannot be opened or read.
+bool read_whole(const std::string& path, std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t k = ::read(fd, buffer, sizeof buffer);
+    if (k < 0 && errno == EINTR) continue;
+    if (k < 0) {
+      const int e = errno;
+      ::close(fd);
+      errno = e;
+      return false;
+    }
+    if (k == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(k));
+  }
+  ::close(fd);
+  return true;
+}
+
+}  // namespace
+
 std::string picture_problem(PictureKind kind, const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
   std::string f;
-  if (in) f.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (!in && !in.eof())
-    return std::string("the picture cannot be read back: ") + std::strerror(errno);
+  if (!read_whole(path, f))
+    return std::string("cannot read back the picture: ") + std::strerror(errno);
   if (f.empty()) return "the picture is empty: nothing was drawn into it";
   switch (kind) {
     case PictureKind::png:

@@ -112,7 +112,12 @@ std::string plot_script(const std::vector<ReactionPlot>& plots, PictureKind kind
 
 /// Runs gnuplot in the directory `dir` on the script `script`, given on its
 /// standard input, without a shell; `script_name` names it in messages.
-/// Returns false with a message when gnuplot cannot be started or fails.
+/// Returns false with a message when gnuplot cannot be started or fails, and
+/// when it says anything on its standard error (a warning such as a data file
+/// it could not open comes with status 0 and a picture that lacks those
+/// curves) but that an autoscaled axis of a single value was widened: the
+/// message quotes gnuplot's line. gnuplot runs with a UTF-8
+/// character type (LC_ALL=C.UTF-8), as its script is UTF-8.
 bool run_gnuplot(const std::string& dir, const std::string& script, const std::string& script_name,
                  std::string& error);
 

@@ -323,16 +323,29 @@ bool commit_outputs(const std::vector<OutputTarget*>& targets, OutputError& erro
     }
     if (r != 0) {
       const int e = errno;
+      // A name that cannot be given its older file back keeps the new one; the
+      // older file then stays under the temporary name, which is said, rather
+      // than removed with the temporaries.
+      std::string not_undone;
       for (std::size_t j = 0; j < i; ++j) {
         OutputTarget::State& done = *open[j];
-        if (how[j] == How::exchanged)
-          ::renameat2(AT_FDCWD, done.temporary.c_str(), AT_FDCWD, done.target.c_str(),
-                      RENAME_EXCHANGE);
-        else if (how[j] == How::renamed)
-          ::rename(done.target.c_str(), done.temporary.c_str());
+        if (how[j] == How::exchanged &&
+            ::renameat2(AT_FDCWD, done.temporary.c_str(), AT_FDCWD, done.target.c_str(),
+                        RENAME_EXCHANGE) != 0) {
+          not_undone += "; '" + done.path + "' could not be put back (" + reason(errno) +
+                        "): its older file is kept as '" + done.temporary + "'";
+          done.temporary.clear();
+        } else if (how[j] == How::renamed &&
+                   ::rename(done.target.c_str(), done.temporary.c_str()) != 0) {
+          not_undone += "; '" + done.path + "' could not be taken back (" + reason(errno) +
+                        "): it holds the new file";
+          done.temporary.clear();
+        }
       }
       abandon_all();
-      return fail(error, "replace", s.path, e);
+      fail(error, "replace", s.path, e);
+      error.message += not_undone;
+      return false;
     }
   }
   for (std::size_t i = 0; i < open.size(); ++i) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "export_test_util.h"
@@ -285,6 +287,71 @@ TEST(PlotExport, GnuplotDrawsEveryPictureKind) {
     }
   }
   EXPECT_FALSE(fs::exists(dir / "x"));
+  fs::remove_all(dir);
+}
+
+// A picture that cannot be read back is a reason, not an exception.
+TEST(PlotExport, PictureThatCannotBeReadBackIsAReason) {
+  fs::path dir = fs::temp_directory_path() / ("tamsor-export-unread-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  EXPECT_EQ(picture_problem(PictureKind::svg, dir.string()),
+            "cannot read back the picture: Is a directory");
+  EXPECT_EQ(picture_problem(PictureKind::png, (dir / "none.png").string()),
+            "cannot read back the picture: No such file or directory");
+  fs::remove_all(dir);
+}
+
+// gnuplot is trusted only when it says nothing: a data file it cannot open
+// is a warning after which it draws the rest and ends with status 0; only
+// its note of a widened axis is no complaint. Each
+// script runs in the C locale of the caller, where a UTF-8 script would make
+// gnuplot warn unless it is given a UTF-8 character type.
+TEST(PlotExport, AnyWordFromGnuplotFailsTheDrawing) {
+  if (!test_support::have_gnuplot()) {
+    if (test_support::under_ci()) FAIL() << "gnuplot is missing (Debian package gnuplot-nox)";
+    GTEST_SKIP() << "gnuplot is not installed";
+  }
+  fs::path dir = fs::temp_directory_path() / ("tamsor-export-gp-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "d.dat") << "1 2\n2 3\n";
+  std::ofstream(dir / "one.dat") << "1 2\n";
+  const std::string head =
+      "set encoding utf8\nset terminal svg size 200,100\nset output 'p.svg'\n";
+  // gnuplot prints to its standard error: more than a pipe holds, while its
+  // script is longer than a pipe holds too.
+  std::string chatty = head;
+  for (int i = 0; i < 4000; ++i)
+    chatty += "print 'line " + std::to_string(i) + std::string(80, '.') + "'\n";
+  struct Case {
+    const char* what;
+    std::string script;
+    std::string said;  // in the message; "" when it succeeds
+  } cases[] = {
+      {"clean", head + "plot 'd.dat' using 1:2 with lines title 'γ'\n", ""},
+      // gnuplot widens the ranges of an axis of one value and says so.
+      {"one point", head + "plot 'one.dat' using 1:2\n", ""},
+      {"a data file missing", head + "plot 'd.dat' using 1:2, 'gone.dat' using 1:2\n",
+       "gnuplot reported a problem with its script s.gp: line 0: warning: Cannot find or open "
+       "file \"gone.dat\""},
+      {"an error in the script", head + "plot sin(x\n",
+       "gnuplot failed with exit status 1 on its script s.gp: line 0: ')' expected"},
+      {"much printed", chatty,
+       "gnuplot reported a problem with its script s.gp: line 0" + std::string(80, '.')},
+  };
+  const char* locale = std::getenv("LC_ALL");
+  const std::string saved = locale ? locale : "";
+  setenv("LC_ALL", "C", 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    EXPECT_EQ(run_gnuplot(dir.string(), c.script, "s.gp", error), c.said.empty());
+    EXPECT_EQ(error, c.said);
+  }
+  if (locale)
+    setenv("LC_ALL", saved.c_str(), 1);
+  else
+    unsetenv("LC_ALL");
   fs::remove_all(dir);
 }
 
