@@ -55,9 +55,9 @@ double checked(double level) {
   return level;
 }
 
-double q_at(const Reaction& r, double level) { return channel_at(r, level).q; }
+double q_at(const Reaction& r, double level) { return exit_channel(r, 0.0, level).q; }
 double threshold_at(const Reaction& r, double level) {
-  return closed_form_threshold(channel_at(r, level));
+  return closed_form_threshold(exit_channel(r, 0.0, level));
 }
 
 using Levels = py::array_t<double, py::array::c_style | py::array::forcecast>;

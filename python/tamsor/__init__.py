@@ -72,6 +72,8 @@ def _numbers(name, x):
 
 
 def _number(name, x):
+    if isinstance(x, (str, bytes)):
+        raise TypeError(f"{name}: a number or an array of numbers, not {type(x).__name__}")
     try:
         return float(x)
     except (TypeError, ValueError):
