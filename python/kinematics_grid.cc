@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <exception>
 #include <limits>
+#include <thread>
 #include <span>
 #include <unordered_map>
 
@@ -86,7 +88,15 @@ class GridWriter {
     g_.numbers.resize(g_.number_ids.size());
   }
 
+  // Room for one more row in every column: they grow together.
+  void room() {
+    const std::size_t n = g_.energy.size();
+    if (n == rows_reserved_) reserve(n + n / 2 + 16);
+  }
+
+  // Room for n rows in every column (each may round its own room up).
   void reserve(std::size_t n) {
+    rows_reserved_ = std::max(rows_reserved_, n);
     for (auto* c : {&g_.energy, &g_.level_d, &g_.level_c, &g_.requested}) c->reserve(n);
     g_.point.reserve(n);
     for (auto& c : g_.numbers) c.reserve(n);
@@ -149,22 +159,22 @@ class GridWriter {
       }
     };
     for (std::size_t i = 0; i < n; ++i) {
-      g_.numbers[i].push(x[i]);
+      g_.numbers[i].push_unchecked(x[i]);
       if (!std::isfinite(x[i]) && engine_gave(i)) {
         if (!reasons_.empty()) reasons_ += "; ";
         reasons_ += column(g_.number_ids[i]).csv;
         reasons_ += std::isnan(x[i]) ? " is not a number" : " is infinite";
       }
     }
-    g_.branch_c.push(branch_code(r.branch_c));
-    g_.branch_d.push(branch_code(r.branch_d));
+    g_.branch_c.push_unchecked(branch_code(r.branch_c));
+    g_.branch_d.push_unchecked(branch_code(r.branch_d));
     if (reasons_.empty()) {
-      g_.note.push(notes_.of(r.note));
+      g_.note.push_unchecked(notes_.of(r.note));
     } else {
       scratch_ = r.note;
       if (!scratch_.empty()) scratch_ += "; ";
       scratch_ += reasons_;
-      g_.note.push(notes_.of(scratch_));
+      g_.note.push_unchecked(notes_.of(scratch_));
     }
   }
 
@@ -176,20 +186,22 @@ class GridWriter {
 
  private:
   void index(double energy, double level_d, double level_c, double requested, std::int64_t point) {
-    g_.energy.push(energy);
-    g_.level_d.push(level_d);
-    g_.level_c.push(level_c);
-    g_.requested.push(requested);
-    g_.point.push(point);
+    room();
+    g_.energy.push_unchecked(energy);
+    g_.level_d.push_unchecked(level_d);
+    g_.level_c.push_unchecked(level_c);
+    g_.requested.push_unchecked(requested);
+    g_.point.push_unchecked(point);
   }
   void unsolved(const std::string& note) {
-    for (auto& c : g_.numbers) c.push(nan);
-    g_.branch_c.push(no_branch);
-    g_.branch_d.push(no_branch);
-    g_.note.push(notes_.of(note));
+    for (auto& c : g_.numbers) c.push_unchecked(nan);
+    g_.branch_c.push_unchecked(no_branch);
+    g_.branch_d.push_unchecked(no_branch);
+    g_.note.push_unchecked(notes_.of(note));
   }
 
   Grid& g_;
+  std::size_t rows_reserved_ = 0;
   Extras extras_;
   NoteIndex notes_;
   std::string reasons_, scratch_;
@@ -265,15 +277,18 @@ std::optional<calc::Request> request_of(const calc::ReactionData& data, const Gr
   return req;
 }
 
-Grid compute_grid(const calc::ReactionData& data, const calc::Request& req) {
+namespace {
+
+// The rows of the blocks [from, to) of the grid, the blocks numbered as
+// tamsor-calc numbers them (level of C, level of D, energy).
+Grid compute_part(const calc::ReactionData& data, const calc::Request& req,
+                  const std::vector<std::string>& angle_faults, std::size_t from_block,
+                  std::size_t to_block) {
   Grid g;
   GridWriter out(g, req);
-  const std::size_t na = req.angles.size();
+  const std::size_t na = req.angles.size(), ne = req.energies.size(), nd = req.levels_d.size();
   // One row at least per point; two inside a forward cone.
-  out.reserve(std::max<std::size_t>(1, req.levels_c.size() * req.levels_d.size() *
-                                           req.energies.size() * na));
-  std::vector<std::string> angle_faults(na);
-  for (std::size_t i = 0; i < na; ++i) angle_faults[i] = angle_fault(req.angles[i]);
+  out.reserve(std::max<std::size_t>(1, (to_block - from_block) * na));
   // The rows of a piece of angles at a time: what compute_rows keeps is
   // bounded by the piece, not by the grid.
   constexpr std::size_t piece = 1024;
@@ -281,50 +296,119 @@ Grid compute_grid(const calc::ReactionData& data, const calc::Request& req) {
   rows.reserve(2 * piece);
   std::vector<std::int64_t> points;
   points.reserve(2 * piece);
-  std::int64_t point = 0;
-  for (double level_c : req.levels_c)
-    for (double level_d : req.levels_d)
-      for (double e : req.energies) {
-        const std::string fault = energy_fault(e);
-        calc::Block b;
-        if (fault.empty()) {
-          b = calc::compute_block(data, req, level_c, level_d, e);
-        } else {
-          b.energy = e;
-          b.level_d = level_d;
-          b.level_c = level_c;
-        }
-        for (std::size_t from = 0; from < na; from += piece) {
-          const std::size_t to = std::min(na, from + piece);
-          if (!fault.empty()) {
-            for (std::size_t i = from; i < to; ++i) out.refused(b, req.angles[i], point++, fault);
-            continue;
-          }
-          // Runs of good angles go to the engine together, each bad one
-          // gets its note in its place.
-          std::size_t i = from;
-          while (i < to) {
-            if (!angle_faults[i].empty()) {
-              out.refused(b, req.angles[i], point++, angle_faults[i]);
-              ++i;
-              continue;
-            }
-            std::size_t j = i;
-            while (j < to && angle_faults[j].empty()) ++j;
-            rows.clear();
-            points.clear();
-            for (std::size_t k = i; k < j; ++k) {
-              const std::size_t before = rows.size();
-              calc::compute_rows(data, req, b, std::span<const double>(&req.angles[k], 1), rows);
-              points.insert(points.end(), rows.size() - before, point + static_cast<std::int64_t>(k - i));
-            }
-            for (std::size_t k = 0; k < rows.size(); ++k) out.row(b, rows[k], points[k]);
-            point += static_cast<std::int64_t>(j - i);
-            i = j;
-          }
-        }
+  auto point = static_cast<std::int64_t>(from_block * na);
+  for (std::size_t k = from_block; k < to_block; ++k) {
+    const double level_c = req.levels_c[k / (nd * ne)];
+    const double level_d = req.levels_d[k / ne % nd];
+    const double e = req.energies[k % ne];
+    const std::string fault = energy_fault(e);
+    calc::Block b;
+    if (fault.empty()) {
+      b = calc::compute_block(data, req, level_c, level_d, e);
+    } else {
+      b.energy = e;
+      b.level_d = level_d;
+      b.level_c = level_c;
+    }
+    for (std::size_t from = 0; from < na; from += piece) {
+      const std::size_t to = std::min(na, from + piece);
+      if (!fault.empty()) {
+        for (std::size_t i = from; i < to; ++i) out.refused(b, req.angles[i], point++, fault);
+        continue;
       }
+      // Good angles go to the engine a piece at a time, each bad one gets
+      // its note in its place.
+      rows.clear();
+      points.clear();
+      for (std::size_t i = from; i < to; ++i, ++point) {
+        if (!angle_faults[i].empty()) {
+          for (std::size_t j = 0; j < rows.size(); ++j) out.row(b, rows[j], points[j]);
+          rows.clear();
+          points.clear();
+          out.refused(b, req.angles[i], point, angle_faults[i]);
+          continue;
+        }
+        const std::size_t before = rows.size();
+        calc::compute_rows(data, req, b, std::span<const double>(&req.angles[i], 1), rows);
+        points.insert(points.end(), rows.size() - before, point);
+      }
+      for (std::size_t j = 0; j < rows.size(); ++j) out.row(b, rows[j], points[j]);
+    }
+  }
   return g;
+}
+
+// The parts one after the other, each part's memory freed once copied, so
+// that the merge holds one column of the parts beyond the results.
+template <class T>
+void concatenate(std::vector<Grid>& parts, GrowingColumn<T>& (*column_of)(Grid&, std::size_t),
+                 std::size_t i, GrowingColumn<T>& into, std::size_t rows) {
+  into.reserve(rows);
+  for (Grid& p : parts) {
+    GrowingColumn<T>& c = column_of(p, i);
+    into.append(c.data(), c.size());
+    c = GrowingColumn<T>();
+  }
+}
+
+Grid merge(std::vector<Grid>& parts) {
+  if (parts.size() == 1) return std::move(parts[0]);
+  Grid g;
+  std::size_t rows = 0;
+  for (const Grid& p : parts) rows += p.energy.size();
+  g.number_ids = parts[0].number_ids;
+  g.numbers.resize(g.number_ids.size());
+  using D = GrowingColumn<double>;
+  concatenate<double>(parts, [](Grid& p, std::size_t) -> D& { return p.energy; }, 0, g.energy, rows);
+  concatenate<double>(parts, [](Grid& p, std::size_t) -> D& { return p.level_d; }, 0, g.level_d, rows);
+  concatenate<double>(parts, [](Grid& p, std::size_t) -> D& { return p.level_c; }, 0, g.level_c, rows);
+  concatenate<double>(parts, [](Grid& p, std::size_t) -> D& { return p.requested; }, 0, g.requested, rows);
+  concatenate<std::int64_t>(parts, [](Grid& p, std::size_t) -> GrowingColumn<std::int64_t>& { return p.point; },
+                            0, g.point, rows);
+  for (std::size_t i = 0; i < g.numbers.size(); ++i)
+    concatenate<double>(parts, [](Grid& p, std::size_t k) -> D& { return p.numbers[k]; }, i, g.numbers[i], rows);
+  using B = GrowingColumn<std::uint8_t>;
+  concatenate<std::uint8_t>(parts, [](Grid& p, std::size_t) -> B& { return p.branch_c; }, 0, g.branch_c, rows);
+  concatenate<std::uint8_t>(parts, [](Grid& p, std::size_t) -> B& { return p.branch_d; }, 0, g.branch_d, rows);
+  // The notes of each part by their place among the notes of the whole.
+  NoteIndex notes(g.notes);
+  g.note.reserve(rows);
+  for (Grid& p : parts) {
+    std::vector<std::uint32_t> code(p.notes.size());
+    for (std::size_t k = 0; k < p.notes.size(); ++k) code[k] = notes.of(p.notes[k]);
+    const std::uint32_t* c = p.note.data();
+    for (std::size_t k = 0; k < p.note.size(); ++k) g.note.push(code[c[k]]);
+    p.note = GrowingColumn<std::uint32_t>();
+  }
+  return g;
+}
+
+}  // namespace
+
+Grid compute_grid(const calc::ReactionData& data, const calc::Request& req, unsigned threads) {
+  const std::size_t na = req.angles.size();
+  std::vector<std::string> angle_faults(na);
+  for (std::size_t i = 0; i < na; ++i) angle_faults[i] = angle_fault(req.angles[i]);
+  const std::size_t blocks = req.levels_c.size() * req.levels_d.size() * req.energies.size();
+  // Threads only where each has blocks and rows enough to be worth starting.
+  const std::size_t most = std::max<std::size_t>(1, std::min(blocks, blocks * na / min_points_per_thread));
+  const std::size_t parts = std::clamp<std::size_t>(threads, 1, most);
+  if (parts == 1) return compute_part(data, req, angle_faults, 0, blocks);
+  std::vector<Grid> grids(parts);
+  std::vector<std::thread> workers;
+  std::vector<std::exception_ptr> failed(parts);
+  for (std::size_t t = 0; t < parts; ++t)
+    workers.emplace_back([&, t] {
+      try {
+        grids[t] = compute_part(data, req, angle_faults, blocks * t / parts, blocks * (t + 1) / parts);
+      } catch (...) {
+        failed[t] = std::current_exception();
+      }
+    });
+  for (std::thread& w : workers) w.join();
+  for (const std::exception_ptr& f : failed)
+    if (f) std::rethrow_exception(f);
+  return merge(grids);
 }
 
 }  // namespace tamsor::python

@@ -58,8 +58,13 @@ struct Grid {
 /// The code of a row without a solution in Grid::branch_c and branch_d.
 inline constexpr std::uint8_t no_branch = 3;
 
-/// The grid of the request (its energies, angles and levels). Runs without
-/// the Python interpreter; memory for the rows as they come.
-Grid compute_grid(const calc::ReactionData& data, const calc::Request& req);
+/// A thread of compute_grid takes at least this many points.
+inline constexpr std::size_t min_points_per_thread = 16384;
+
+/// The grid of the request (its energies, angles and levels), its blocks
+/// shared out among up to `threads` threads in runs of whole blocks (the rows
+/// the same as from one); runs without the Python interpreter, memory for the
+/// rows as they come.
+Grid compute_grid(const calc::ReactionData& data, const calc::Request& req, unsigned threads = 1);
 
 }  // namespace tamsor::python

@@ -123,9 +123,13 @@ calc::ReactionData data_of(const LoadedReaction& r) { return {r.notation, r.reac
 template <class T>
 py::array_t<T> to_array(GrowingColumn<T>& c) {
   const auto n = static_cast<py::ssize_t>(c.size());
-  T* p = c.release();
-  py::capsule owner(p, [](void* q) { std::free(q); });
-  return py::array_t<T>({n}, {static_cast<py::ssize_t>(sizeof(T))}, p, owner);
+  auto* block = new ColumnBlock(c.release());
+  py::capsule owner(block, [](void* q) {
+    auto* b = static_cast<ColumnBlock*>(q);
+    free_block(*b);
+    delete b;
+  });
+  return py::array_t<T>({n}, {static_cast<py::ssize_t>(sizeof(T))}, static_cast<T*>(block->data), owner);
 }
 
 /// A one-dimensional float64 array of n values, and its memory.
@@ -155,12 +159,32 @@ class TextIndex {
   std::unordered_map<std::string, std::uint32_t> index_;
 };
 
+/// Branch codes as the branches' names, a numpy array of dtype <U8 ("" for
+/// a row without a solution), filled without the GIL.
+py::array branch_names(const GrowingColumn<std::uint8_t>& codes) {
+  constexpr std::size_t width = 8;
+  const auto n = static_cast<py::ssize_t>(codes.size());
+  py::array names(py::dtype("<U8"), std::vector<py::ssize_t>{n});
+  auto* out = static_cast<char32_t*>(names.mutable_data());
+  const std::uint8_t* c = codes.data();
+  {
+    py::gil_scoped_release unlocked;
+    char32_t word[4][width] = {};
+    for (std::uint8_t b = 0; b < no_branch; ++b) {
+      const std::string_view name = branch_name(static_cast<Branch>(b));
+      for (std::size_t k = 0; k < name.size(); ++k) word[b][k] = static_cast<char32_t>(name[k]);
+    }
+    for (py::ssize_t i = 0; i < n; ++i) std::copy(word[c[i]], word[c[i]] + width, out + i * width);
+  }
+  return names;
+}
+
 /// The rows of the grid as columns by JSON key, with the index columns, the
 /// branch and note codes, and the notes the codes stand for.
 py::tuple grid_columns(const LoadedReaction& r, const Values& energies, const Values& angles,
                        const std::string& kind, const Values& levels_d, const Values& levels_c,
                        std::optional<int> charge_c, std::optional<int> charge_d,
-                       std::optional<double> flight_path, bool rutherford) {
+                       std::optional<double> flight_path, bool rutherford, unsigned threads) {
   GridAsk ask;
   ask.energies = values_of(energies);
   ask.angles = values_of(angles);
@@ -180,7 +204,7 @@ py::tuple grid_columns(const LoadedReaction& r, const Values& energies, const Va
   Grid g;
   {
     py::gil_scoped_release unlocked;
-    g = compute_grid(data, *req);
+    g = compute_grid(data, *req, threads);
   }
   py::dict cols;
   using result_columns::Id;
@@ -191,8 +215,8 @@ py::tuple grid_columns(const LoadedReaction& r, const Values& energies, const Va
   cols[key(Id::level_c)] = to_array(g.level_c);
   cols[key(Id::requested)] = to_array(g.requested);
   cols["point"] = to_array(g.point);
-  cols[key(Id::branch_c)] = to_array(g.branch_c);
-  cols[key(Id::branch_d)] = to_array(g.branch_d);
+  cols[key(Id::branch_c)] = branch_names(g.branch_c);
+  cols[key(Id::branch_d)] = branch_names(g.branch_d);
   for (std::size_t i = 0; i < g.number_ids.size(); ++i) cols[key(g.number_ids[i])] = to_array(g.numbers[i]);
   cols[key(Id::note)] = to_array(g.note);
   py::list notes;

@@ -43,7 +43,6 @@ _FRAME_UNITS = dict(energy="MeV", momentum="MeV/c", total_energy="MeV", beta="c"
 _FRAME = ("momentum", "total_energy", "beta", "gamma", "s", "a_energy", "b_energy", "ab_momentum",
           "c_energy", "d_energy", "cd_momentum", "c_beta", "c_gamma", "c_beta_gamma", "d_beta",
           "d_gamma", "d_beta_gamma")
-_BRANCHES = _np.array(["single", "forward", "backward", ""])
 _CONE_KINDS = _np.array(["none", "hemisphere", "forward", ""])
 
 CoulombBarrier = _namedtuple("CoulombBarrier", "radius_fm cm_mev lab_mev")
@@ -111,6 +110,14 @@ def _charge(name, q):
     return int(q)
 
 
+def _threads(threads):
+    if threads is None:
+        return min(4, _os.cpu_count() or 1)
+    if isinstance(threads, bool) or not isinstance(threads, int) or threads < 1:
+        raise ValueError(f"threads: a whole number from 1, not {threads!r}")
+    return threads
+
+
 def _texts(codes, texts):
     return _np.array(texts, dtype=object)[codes]
 
@@ -145,7 +152,7 @@ class Reaction(_core.Reaction):
         super().__init__(notation, path, bool(atomic), pfile)
 
     def kinematics(self, energy, lab=None, cm=None, lab_d=None, level=0.0, level_c=0.0,
-                   charge_c=None, charge_d=None, flight_path=None, rutherford=False):
+                   charge_c=None, charge_d=None, flight_path=None, rutherford=False, threads=None):
         """The rows of tamsor-calc: every projectile energy with every angle.
 
         ``energy``: projectile kinetic energies (MeV), a number or an array of
@@ -156,7 +163,9 @@ class Reaction(_core.Reaction):
         ``charge_d``: charge states (e) for the magnetic rigidities, by default
         the particle's Z (none for a neutral one). ``flight_path`` (m): the
         times of flight of C and D. ``rutherford``: the Rutherford cross
-        sections (elastic scattering only).
+        sections (elastic scattering only). ``threads``: how many threads share
+        the energies of a large grid (by default up to 4; the rows are the same
+        with any number).
 
         Returns a Result with a row per solution (two inside a forward cone,
         forward first) or the angle alone where none reaches it, in the order
@@ -179,9 +188,8 @@ class Reaction(_core.Reaction):
             flight_path = _number("flight_path", flight_path)
         columns, notes = self._grid(energies, angles, kind, _levels("level", level),
                                     _levels("level_c", level_c), _charge("charge_c", charge_c),
-                                    _charge("charge_d", charge_d), flight_path, bool(rutherford))
-        columns["branch_c"] = _BRANCHES[columns["branch_c"]]
-        columns["branch_d"] = _BRANCHES[columns["branch_d"]]
+                                    _charge("charge_d", charge_d), flight_path, bool(rutherford),
+                                    _threads(threads))
         columns["note"] = _texts(columns["note"], notes)
         return Result(columns, _UNITS)
 

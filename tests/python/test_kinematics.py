@@ -328,3 +328,19 @@ def test_result_units_and_mapping():
         frame = rows.to_pandas()
         assert list(frame.columns) == list(rows.columns) and frame.attrs["units"] == rows.units
     assert tamsor.__version__ == tamsor._core.__version__ and tamsor.__version__.count(".") >= 1
+
+
+def test_threads_share_a_grid_into_the_same_rows():
+    """A grid large enough to be shared out gives the rows of one thread, in
+    order, with the notes of bad values and of angles beyond the cone."""
+    r = tamsor.Reaction("7Li(p,n)7Be")
+    energies = np.concatenate([[1.0, -1.0], np.linspace(1.881, 1.95, 60)])
+    angles = np.concatenate([np.linspace(0, 180, 600), [np.nan]])
+    one = r.kinematics(energies, lab=angles, flight_path=1.5, threads=1)
+    for threads in (2, 3, 7):
+        shared = r.kinematics(energies, lab=angles, flight_path=1.5, threads=threads)
+        assert shared.columns == one.columns and shared.rows == one.rows > energies.size * angles.size
+        for key in one.columns:
+            a, b = one[key], shared[key]
+            assert np.array_equal(a, b, equal_nan=True) if a.dtype.kind == "f" else (a == b).all(), key
+    assert len(set(one.note)) > 4
