@@ -1,6 +1,7 @@
 #include "kinematics_grid.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
@@ -338,48 +339,70 @@ Grid compute_part(const calc::ReactionData& data, const calc::Request& req,
   return g;
 }
 
-// The parts one after the other, each part's memory freed once copied, so
-// that the merge holds one column of the parts beyond the results.
-template <class T>
-void concatenate(std::vector<Grid>& parts, GrowingColumn<T>& (*column_of)(Grid&, std::size_t),
-                 std::size_t i, GrowingColumn<T>& into, std::size_t rows) {
+// Runs task(0) to task(n - 1) on up to `threads` threads.
+template <class Task>
+void run_shared(std::size_t n, std::size_t threads, const Task& task) {
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < n;) task(i);
+  };
+  std::vector<std::thread> workers;
+  for (std::size_t t = 1; t < std::min(threads, n); ++t) workers.emplace_back(work);
+  work();
+  for (std::thread& w : workers) w.join();
+}
+
+// One column of the whole from the parts one after the other, each part's
+// memory freed once copied.
+template <class T, class Of>
+void concatenate(std::vector<Grid>& parts, const Of& column_of, GrowingColumn<T>& into, std::size_t rows) {
   into.reserve(rows);
   for (Grid& p : parts) {
-    GrowingColumn<T>& c = column_of(p, i);
+    GrowingColumn<T>& c = column_of(p);
     into.append(c.data(), c.size());
     c = GrowingColumn<T>();
   }
 }
 
-Grid merge(std::vector<Grid>& parts) {
+// The parts as one grid: a column per task, the tasks on the threads, so
+// that the copying (and the first touch of the new memory) is shared too.
+Grid merge(std::vector<Grid>& parts, std::size_t threads) {
   if (parts.size() == 1) return std::move(parts[0]);
   Grid g;
   std::size_t rows = 0;
   for (const Grid& p : parts) rows += p.energy.size();
   g.number_ids = parts[0].number_ids;
   g.numbers.resize(g.number_ids.size());
-  using D = GrowingColumn<double>;
-  concatenate<double>(parts, [](Grid& p, std::size_t) -> D& { return p.energy; }, 0, g.energy, rows);
-  concatenate<double>(parts, [](Grid& p, std::size_t) -> D& { return p.level_d; }, 0, g.level_d, rows);
-  concatenate<double>(parts, [](Grid& p, std::size_t) -> D& { return p.level_c; }, 0, g.level_c, rows);
-  concatenate<double>(parts, [](Grid& p, std::size_t) -> D& { return p.requested; }, 0, g.requested, rows);
-  concatenate<std::int64_t>(parts, [](Grid& p, std::size_t) -> GrowingColumn<std::int64_t>& { return p.point; },
-                            0, g.point, rows);
-  for (std::size_t i = 0; i < g.numbers.size(); ++i)
-    concatenate<double>(parts, [](Grid& p, std::size_t k) -> D& { return p.numbers[k]; }, i, g.numbers[i], rows);
-  using B = GrowingColumn<std::uint8_t>;
-  concatenate<std::uint8_t>(parts, [](Grid& p, std::size_t) -> B& { return p.branch_c; }, 0, g.branch_c, rows);
-  concatenate<std::uint8_t>(parts, [](Grid& p, std::size_t) -> B& { return p.branch_d; }, 0, g.branch_d, rows);
   // The notes of each part by their place among the notes of the whole.
   NoteIndex notes(g.notes);
-  g.note.reserve(rows);
-  for (Grid& p : parts) {
-    std::vector<std::uint32_t> code(p.notes.size());
-    for (std::size_t k = 0; k < p.notes.size(); ++k) code[k] = notes.of(p.notes[k]);
-    const std::uint32_t* c = p.note.data();
-    for (std::size_t k = 0; k < p.note.size(); ++k) g.note.push(code[c[k]]);
-    p.note = GrowingColumn<std::uint32_t>();
-  }
+  std::vector<std::vector<std::uint32_t>> codes(parts.size());
+  for (std::size_t t = 0; t < parts.size(); ++t)
+    for (const std::string& n : parts[t].notes) codes[t].push_back(notes.of(n));
+  const std::size_t fixed = 8;
+  run_shared(fixed + g.numbers.size(), threads, [&](std::size_t task) {
+    switch (task) {
+      case 0: return concatenate(parts, [](Grid& p) -> auto& { return p.energy; }, g.energy, rows);
+      case 1: return concatenate(parts, [](Grid& p) -> auto& { return p.level_d; }, g.level_d, rows);
+      case 2: return concatenate(parts, [](Grid& p) -> auto& { return p.level_c; }, g.level_c, rows);
+      case 3: return concatenate(parts, [](Grid& p) -> auto& { return p.requested; }, g.requested, rows);
+      case 4: return concatenate(parts, [](Grid& p) -> auto& { return p.point; }, g.point, rows);
+      case 5: return concatenate(parts, [](Grid& p) -> auto& { return p.branch_c; }, g.branch_c, rows);
+      case 6: return concatenate(parts, [](Grid& p) -> auto& { return p.branch_d; }, g.branch_d, rows);
+      case 7: {
+        g.note.reserve(rows);
+        for (std::size_t t = 0; t < parts.size(); ++t) {
+          const std::uint32_t* c = parts[t].note.data();
+          for (std::size_t k = 0; k < parts[t].note.size(); ++k) g.note.push_unchecked(codes[t][c[k]]);
+          parts[t].note = GrowingColumn<std::uint32_t>();
+        }
+        return;
+      }
+      default: {
+        const std::size_t i = task - fixed;
+        return concatenate(parts, [i](Grid& p) -> auto& { return p.numbers[i]; }, g.numbers[i], rows);
+      }
+    }
+  });
   return g;
 }
 
@@ -408,7 +431,7 @@ Grid compute_grid(const calc::ReactionData& data, const calc::Request& req, unsi
   for (std::thread& w : workers) w.join();
   for (const std::exception_ptr& f : failed)
     if (f) std::rethrow_exception(f);
-  return merge(grids);
+  return merge(grids, parts);
 }
 
 }  // namespace tamsor::python

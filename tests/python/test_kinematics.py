@@ -335,7 +335,7 @@ def test_threads_share_a_grid_into_the_same_rows():
     order, with the notes of bad values and of angles beyond the cone."""
     r = tamsor.Reaction("7Li(p,n)7Be")
     energies = np.concatenate([[1.0, -1.0], np.linspace(1.881, 1.95, 60)])
-    angles = np.concatenate([np.linspace(0, 180, 600), [np.nan]])
+    angles = np.concatenate([np.linspace(0, 180, 1800), [np.nan]])
     one = r.kinematics(energies, lab=angles, flight_path=1.5, threads=1)
     for threads in (2, 3, 7):
         shared = r.kinematics(energies, lab=angles, flight_path=1.5, threads=threads)
