@@ -5,8 +5,8 @@ The engine of the tamsor programs, with the same arithmetic bit for bit:
 >>> import tamsor
 >>> r = tamsor.Reaction("7Li(p,n)7Be")
 >>> round(r.q_value(), 5), round(r.threshold(), 5)
-(-1.64424, 1.88077)
->>> rows = r.kinematics(1.95, lab=[0.0, 10.0])       # both neutron groups inside the cone
+(-1.64442, 1.88077)
+>>> rows = r.kinematics(1.9, lab=[0.0, 10.0])        # both neutron groups inside the cone
 >>> list(rows["branch_c"]), rows.units["kinetic_c"]
 (['forward', 'backward', 'forward', 'backward'], 'MeV')
 

@@ -344,3 +344,11 @@ def test_threads_share_a_grid_into_the_same_rows():
             a, b = one[key], shared[key]
             assert np.array_equal(a, b, equal_nan=True) if a.dtype.kind == "f" else (a == b).all(), key
     assert len(set(one.note)) > 4
+
+
+def test_empty_grids_and_the_package_examples():
+    r = tamsor.Reaction("7Li(p,n)7Be")
+    for result in (r.kinematics([], lab=10.0), r.kinematics(2.0, cm=np.array([]))):
+        assert result.rows == 0 and result.columns[-1] == "note"
+    import doctest
+    assert doctest.testmod(tamsor).failed == 0
