@@ -41,4 +41,32 @@ LoadResult load_reaction(std::string_view notation, const std::string& table_pat
   return result;
 }
 
+LoadResult load_reaction_from_particle_file(std::string_view notation, const std::string& path) {
+  LoadResult result;
+  std::string bytes, why;
+  if (!table::read_file(path, bytes, why)) {
+    result.failure = LoadFailure::file;
+    result.message = why;
+    return result;
+  }
+  // No table is at hand for the suggestions of a misspelt name.
+  const calc::NotationResult read = calc::read_notation(notation, calc::KnownNuclides{});
+  if (!read.reaction) {
+    result.failure = LoadFailure::notation;
+    result.message = read.error;
+    return result;
+  }
+  LoadedReaction loaded;
+  loaded.notation = *read.reaction;
+  calc::MassError error;
+  if (!calc::masses_from_particle_file(path, loaded.notation, loaded.reaction, error)) {
+    result.failure = LoadFailure::table;
+    result.message = error.message;
+    return result;
+  }
+  loaded.mass_source = path;
+  result.reaction = std::move(loaded);
+  return result;
+}
+
 }  // namespace tamsor::python

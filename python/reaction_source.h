@@ -39,4 +39,10 @@ struct LoadResult {
 /// converted), atomic ones when `atomic`.
 LoadResult load_reaction(std::string_view notation, const std::string& table_path, bool atomic);
 
+/// The reaction `notation` with the masses, mass unit and level table of D of
+/// the particle file `path` (as the dialogue reads it), for particles no table
+/// has; a file that cannot be read is LoadFailure::file, one that does not
+/// read as a particle file LoadFailure::table.
+LoadResult load_reaction_from_particle_file(std::string_view notation, const std::string& path);
+
 }  // namespace tamsor::python

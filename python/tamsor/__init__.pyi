@@ -1,5 +1,6 @@
 import os
-from typing import Iterator, overload
+from collections.abc import Mapping
+from typing import Any, Iterator, NamedTuple, overload
 
 import numpy as np
 import numpy.typing as npt
@@ -22,6 +23,43 @@ class Masses:
 
 def shipped_table(ame2020: bool = False) -> str: ...
 
+class Result(Mapping[str, Any]):
+    """Named numpy columns of one length (or of the inputs' shape), with units."""
+    units: dict[str, str]
+    @property
+    def columns(self) -> tuple[str, ...]: ...
+    @property
+    def rows(self) -> int: ...
+    def __getitem__(self, name: str) -> Any: ...
+    def __getattr__(self, name: str) -> Any: ...
+    def __iter__(self) -> Iterator[str]: ...
+    def __len__(self) -> int: ...
+    def to_pandas(self) -> Any:
+        """A pandas DataFrame of the columns, units in attrs["units"]; needs pandas."""
+
+class CoulombBarrier(NamedTuple):
+    radius_fm: float
+    cm_mev: float
+    lab_mev: float
+
+def coulomb_barrier(reaction: Reaction) -> CoulombBarrier:
+    """R (fm), V (MeV, c.m.) and the projectile energy reaching it (MeV)."""
+@overload
+def magnetic_rigidity(momentum: float, charge: int) -> float: ...
+@overload
+def magnetic_rigidity(momentum: npt.ArrayLike, charge: int) -> npt.NDArray[np.float64]:
+    """B rho (T m) of momentum (MeV/c) at charge state (e): p / (299.792458 |q|)."""
+@overload
+def time_of_flight(flight_path: float, beta: float) -> float | None: ...
+@overload
+def time_of_flight(flight_path: float, beta: npt.ArrayLike) -> npt.NDArray[np.float64]:
+    """Time (ns) over flight_path (m) at beta (c); NaN/None for beta not above 0."""
+def rutherford_cm(z_a: int, z_b: int, pstar: npt.ArrayLike, beta: npt.ArrayLike,
+                  cm_angle: npt.ArrayLike) -> float | npt.NDArray[np.float64]:
+    """Rutherford c.m. cross section (mb/sr); pstar MeV/c, beta c, cm_angle deg."""
+def sommerfeld_parameter(z_a: int, z_b: int, beta: float) -> float:
+    """eta = Z_A Z_B e^2 / (hbar c beta), beta in c."""
+
 class Reaction:
     def __init__(
         self,
@@ -29,7 +67,42 @@ class Reaction:
         table: str | os.PathLike[str] | None = None,
         ame2020: bool = False,
         atomic: bool = False,
+        particle_file: str | os.PathLike[str] | None = None,
     ) -> None: ...
+    @property
+    def levels(self) -> tuple[float, ...]:
+        """The level table of D of a particle file (MeV); empty for a mass table."""
+    def kinematics(
+        self,
+        energy: npt.ArrayLike,
+        lab: npt.ArrayLike | None = None,
+        cm: npt.ArrayLike | None = None,
+        lab_d: npt.ArrayLike | None = None,
+        level: npt.ArrayLike = 0.0,
+        level_c: npt.ArrayLike = 0.0,
+        charge_c: int | None = None,
+        charge_d: int | None = None,
+        flight_path: float | None = None,
+        rutherford: bool = False,
+        threads: int | None = None,
+    ) -> Result:
+        """tamsor-calc's rows for every energy (MeV) with every angle (deg):
+        index columns energy, level_d, level_c (MeV), requested (deg), point;
+        branch_c, branch_d; the JSON row keys (float64, NaN where it has null); note."""
+    def frame(self, energy: npt.ArrayLike, level: float = 0.0, level_c: float = 0.0) -> Result:
+        """The c.m. frame per energy (MeV): W, beta, gamma, s, c.m. energies and momenta."""
+    def cone(self, energy: npt.ArrayLike, level: float = 0.0, level_c: float = 0.0) -> Result:
+        """The cones of C and D per energy (MeV): kind, half angle and c.m. edge (deg)."""
+    def cone_energy_ranges(
+        self, level: float = 0.0, level_c: float = 0.0, particle: str = "C"
+    ) -> list[tuple[float, float | None]]:
+        """Projectile energies (MeV) holding C (or D) in a forward cone."""
+    def missing_mass(
+        self, energy: npt.ArrayLike, angle: npt.ArrayLike, kinetic: npt.ArrayLike, level_c: float = 0.0
+    ) -> Result:
+        """Ex of D (MeV, signed), invariant mass (MeV), c.m. angle (deg), dEx/dT_C
+        (MeV/MeV), dEx/dtheta_C (MeV/deg) and reason per measured point of C
+        (energy MeV, lab angle deg, kinetic energy MeV), broadcast together."""
     @property
     def notation(self) -> str:
         """The reaction as read, D filled in when it was derived."""
