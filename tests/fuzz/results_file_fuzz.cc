@@ -75,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (Branch br : branches) {
         if (!cone.known) FUZZ_CHECK(br == Branch::unknown);
         if (cone.known && !cone.exists) FUZZ_CHECK(br == Branch::single);
-        if (cone.exists) FUZZ_CHECK(br != Branch::single);
+        if (cone.exists && !cone.hemisphere) FUZZ_CHECK(br != Branch::single);
+        if (cone.hemisphere) FUZZ_CHECK(br == Branch::single);
       }
     }
   }
