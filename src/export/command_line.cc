@@ -331,8 +331,17 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   PlotFiles plot_names;
   std::vector<std::pair<std::string, std::string>> outputs;  // what, path
   if (o.csv_given && o.csv != "-") outputs.push_back({"the CSV file", o.csv});
+  std::vector<std::string> left_out;
   if (o.plot_given) {
-    plots = build_plots(results, o.reaction);
+    plots = build_plots(results, o.reaction, &left_out);
+    if (plots.empty()) {
+      for (const std::string& n : left_out) err << prog << "note: " << n << "\n";
+      err << prog << "nothing to plot: no result row of '" << o.input << "'"
+          << (o.reaction > 0 ? " in reaction " + std::to_string(o.reaction) : std::string())
+          << " has a finite lab angle and kinetic energy of C or D; no picture is made, "
+             "and no file is written\n";
+      return exit_failure;
+    }
     std::vector<int> numbers;
     for (const ReactionPlot& p : plots) numbers.push_back(p.number);
     plot_names = plot_files(o.plot, numbers);
@@ -351,6 +360,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   }
   for (const Warning& w : results.warnings)
     err << prog << o.input << ':' << w.line << ": warning: " << w.message << "\n";
+  for (const std::string& n : left_out) err << prog << "note: " << n << "\n";
 
   // Every output open before anything is written: a folder that is not
   // there or cannot be written stops the run with nothing changed.
@@ -365,23 +375,27 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   if (o.plot_given && !open_plot_targets(plot_names, inputs, plot_targets, failure))
     return output_failure(err, failure);
 
-  if (csv_to_stdout) {
-    errno = 0;
-    write_csv(out, results);
-    out.flush();
-    if (!out) return stream_failure(err, "the CSV", errno);
-  } else if (o.csv_given) {
-    write_csv(csv_file.stream(), results);
-    if (!csv_file.flush(failure)) return output_failure(err, failure);
-  }
+  // The picture first, drawn and checked under its temporary name; then the
+  // CSV file; then every file under its name, all or none; the standard
+  // output last, so that a run that fails before has written nothing there.
   if (o.plot_given && !draw_plot(plots, plot_names, plot_targets, o.input, error)) {
     err << prog << error << "\n";
     return exit_failure;
+  }
+  if (o.csv_given && !csv_to_stdout) {
+    write_csv(csv_file.stream(), results);
+    if (!csv_file.flush(failure)) return output_failure(err, failure);
   }
   // The CSV and the plot's files replace older ones together, or none does.
   std::vector<OutputTarget*> targets = plot_targets.all();
   targets.push_back(&csv_file);
   if (!commit_outputs(targets, failure)) return output_failure(err, failure);
+  if (csv_to_stdout) {
+    errno = 0;
+    write_csv(out, results);
+    out.flush();
+    if (!out) return stream_failure(err, "the CSV", errno);
+  }
   return exit_ok;
 }
 
