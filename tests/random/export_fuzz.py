@@ -617,8 +617,10 @@ def one_run(k):
         if before.get(read, ("none",))[0] == "file" and after.get(read, ())[:2] != before[read][:2]:
             reasons.append("input-changed: %s: %s -> %s" % (read, before[read][:2],
                                                             after.get(read, ("gone",))[:2]))
-        reaction = args[args.index("--reaction") + 1] if "--reaction" in args else None
-        nothing_drawn = (status == 1 and "plot" in values and "nothing to plot" in err_text and
+        # A plain command line gives --reaction a number.
+        reaction = args[args.index("--reaction") + 1] if plain and "--reaction" in args else None
+        nothing_drawn = (plain and status == 1 and "plot" in values and
+                         "nothing to plot" in err_text and
                          nothing_to_plot(content, int(reaction) if reaction else None))
         if plain and not damaged and kind != "damaged fixture" and status != 0 and not (
                 status == 2 and "--reaction" in args) and not nothing_drawn:
