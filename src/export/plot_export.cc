@@ -523,8 +523,9 @@ std::string plot_script(const std::vector<ReactionPlot>& plots, PictureKind kind
             s << " using 2:3:" << colour_column << " with lines lc palette dt " << (back ? 2 : 1)
               << " lw 1.5";
           } else {
+            const int point = back ? open_points[c % 6] : filled_points[c % 6];
             s << " using 2:3 with linespoints lc rgb '" << curve_colours[c % 10] << "' dt "
-              << (back ? 2 : 1) << " pt " << (back ? open_points : filled_points)[c % 6]
+              << (back ? 2 : 1) << " pt " << point
               << " pi " << every << " lw 1.5 ps " << number_text(point_size, "%.1f");
           }
           if (first && !plot.colour_scale && !titled) {
