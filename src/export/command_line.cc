@@ -339,14 +339,6 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   std::vector<std::string> left_out;
   if (o.plot_given) {
     plots = build_plots(results, o.reaction, &left_out);
-    if (plots.empty()) {
-      for (const std::string& n : left_out) err << prog << "note: " << n << "\n";
-      err << prog << "nothing to plot: no result row of '" << o.input << "'"
-          << (o.reaction > 0 ? " in reaction " + std::to_string(o.reaction) : std::string())
-          << " has a finite lab angle and kinetic energy of C or D; no picture is made, "
-             "and no file is written\n";
-      return exit_failure;
-    }
     std::vector<int> numbers;
     for (const ReactionPlot& p : plots) numbers.push_back(p.number);
     plot_names = plot_files(o.plot, numbers);
@@ -366,6 +358,15 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   for (const Warning& w : results.warnings)
     err << prog << o.input << ':' << w.line << ": warning: " << w.message << "\n";
   for (const std::string& n : left_out) err << prog << "note: " << n << "\n";
+  // A plot asked for with nothing to draw is a failure before anything is
+  // written, rather than a picture without curves.
+  if (o.plot_given && plots.empty()) {
+    err << prog << "nothing to plot: no result row of '" << o.input << "'"
+        << (o.reaction > 0 ? " in reaction " + std::to_string(o.reaction) : std::string())
+        << " has a finite lab angle and kinetic energy of C or D; no picture is made, and no "
+           "file is written\n";
+    return exit_failure;
+  }
 
   // Every output open before anything is written: a folder that is not
   // there or cannot be written stops the run with nothing changed.
