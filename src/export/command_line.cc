@@ -41,6 +41,9 @@ std::string usage_text() {
          "\n"
          "Without --csv and --plot the CSV goes to the standard output.\n"
          "\n"
+         "No line of RESULTS is read beyond the longest record of a results file (78\n"
+         "characters and a CR): a longer line, or a device that never ends its line,\n"
+         "is refused at that line.\n"
          "A results file that a killed run or a full disk cut short is refused where\n"
          "that can be told: a last line without its line end (tamsor ends every line),\n"
          "a block cut within its head or column headings, or a last block without a\n"
@@ -110,7 +113,9 @@ std::string usage_text() {
          "renamed over its name only when it is whole (a picture is checked first); the\n"
          "CSV and the plot's files replace older ones together or not at all, and a run\n"
          "that fails leaves the older files. A device, a pipe or /dev/stdout is written\n"
-         "in place. The results file is never an output.\n"
+         "in place. The results file is never an output. The CSV for the standard\n"
+         "output (--csv - or no option) comes last, after every file is in place: a run\n"
+         "that fails before writes nothing there.\n"
          "\n"
          "Exit status: 0 done, 1 unreadable or malformed input or an output that\n"
          "could not be written, 2 bad usage.\n";
@@ -331,8 +336,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   PlotFiles plot_names;
   std::vector<std::pair<std::string, std::string>> outputs;  // what, path
   if (o.csv_given && o.csv != "-") outputs.push_back({"the CSV file", o.csv});
+  std::vector<std::string> left_out;
   if (o.plot_given) {
-    plots = build_plots(results, o.reaction);
+    plots = build_plots(results, o.reaction, &left_out);
     std::vector<int> numbers;
     for (const ReactionPlot& p : plots) numbers.push_back(p.number);
     plot_names = plot_files(o.plot, numbers);
@@ -351,6 +357,16 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   }
   for (const Warning& w : results.warnings)
     err << prog << o.input << ':' << w.line << ": warning: " << w.message << "\n";
+  for (const std::string& n : left_out) err << prog << "note: " << n << "\n";
+  // A plot asked for with nothing to draw is a failure before anything is
+  // written, rather than a picture without curves.
+  if (o.plot_given && plots.empty()) {
+    err << prog << "nothing to plot: no result row of '" << o.input << "'"
+        << (o.reaction > 0 ? " in reaction " + std::to_string(o.reaction) : std::string())
+        << " has a finite lab angle and kinetic energy of C or D; no picture is made, and no "
+           "file is written\n";
+    return exit_failure;
+  }
 
   // Every output open before anything is written: a folder that is not
   // there or cannot be written stops the run with nothing changed.
@@ -365,23 +381,27 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   if (o.plot_given && !open_plot_targets(plot_names, inputs, plot_targets, failure))
     return output_failure(err, failure);
 
-  if (csv_to_stdout) {
-    errno = 0;
-    write_csv(out, results);
-    out.flush();
-    if (!out) return stream_failure(err, "the CSV", errno);
-  } else if (o.csv_given) {
-    write_csv(csv_file.stream(), results);
-    if (!csv_file.flush(failure)) return output_failure(err, failure);
-  }
+  // The picture first, drawn and checked under its temporary name; then the
+  // CSV file; then every file under its name, all or none; the standard
+  // output last, so that a run that fails before has written nothing there.
   if (o.plot_given && !draw_plot(plots, plot_names, plot_targets, o.input, error)) {
     err << prog << error << "\n";
     return exit_failure;
+  }
+  if (o.csv_given && !csv_to_stdout) {
+    write_csv(csv_file.stream(), results);
+    if (!csv_file.flush(failure)) return output_failure(err, failure);
   }
   // The CSV and the plot's files replace older ones together, or none does.
   std::vector<OutputTarget*> targets = plot_targets.all();
   targets.push_back(&csv_file);
   if (!commit_outputs(targets, failure)) return output_failure(err, failure);
+  if (csv_to_stdout) {
+    errno = 0;
+    write_csv(out, results);
+    out.flush();
+    if (!out) return stream_failure(err, "the CSV", errno);
+  }
   return exit_ok;
 }
 

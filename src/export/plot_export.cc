@@ -115,6 +115,13 @@ std::string number_text(double v, const char* format = "%.10g") {
 
 bool plottable(const Field& f) { return f.kind == Field::Kind::number; }
 
+// A point gnuplot draws: a finite lab angle and kinetic energy.
+bool drawable(const Point& p) { return p.lab_angle != "?" && p.energy != "?"; }
+bool drawable(const DataSet& set) {
+  return std::any_of(set.points.begin(), set.points.end(),
+                     [](const Point& p) { return drawable(p); });
+}
+
 }  // namespace
 
 std::string ReactionLabels::heading() const {
@@ -161,7 +168,8 @@ PlotFiles plot_files(const std::string& picture, const std::vector<int>& numbers
   return f;
 }
 
-std::vector<ReactionPlot> build_plots(const ResultsFile& results, int only) {
+std::vector<ReactionPlot> build_plots(const ResultsFile& results, int only,
+                                     std::vector<std::string>* left_out) {
   std::vector<std::string> titles = reactions(results);
   std::vector<ReactionPlot> plots;
   for (std::size_t k = 0; k < titles.size(); ++k) {
@@ -202,6 +210,8 @@ std::vector<ReactionPlot> build_plots(const ResultsFile& results, int only) {
     }
     if (plot.curves.empty()) continue;
 
+    // The particles of each curve with no point to draw.
+    std::vector<std::vector<std::string>> left_out_of(plot.curves.size());
     for (std::size_t c = 0; c < plot.curves.size(); ++c) {
       Curve& curve = plot.curves[c];
       for (int p = 0; p < 2; ++p) {
@@ -233,15 +243,48 @@ std::vector<ReactionPlot> build_plots(const ResultsFile& results, int only) {
             sets[branch].points.push_back(pt);
           }
         }
-        if (cone.exists && !sets[0].points.empty() && !sets[1].points.empty()) {
+        // A branch without a row that can be drawn is left out: gnuplot finds
+        // no range for it.
+        const bool drawn[2] = {drawable(sets[0]), drawable(sets[1])};
+        if (cone.exists && drawn[0] && drawn[1]) {
           Point edge{number_text(cone.edge_cm_angle), number_text(cone.half_angle),
                      number_text(cone.edge_kinetic_energy)};
           sets[0].points.push_back(edge);
           sets[1].points.insert(sets[1].points.begin(), edge);
         }
-        for (DataSet& set : sets)
-          if (!set.points.empty()) curve.sets.push_back(std::move(set));
+        for (int branch = 0; branch < 2; ++branch)
+          if (drawn[branch]) curve.sets.push_back(std::move(sets[branch]));
+        if (!drawn[0] && !drawn[1] && left_out != nullptr)
+          left_out_of[c].push_back(p == 0 ? plot.labels.c : plot.labels.d);
       }
+    }
+
+    // Curves with no point to draw for either particle are left out, a
+    // reaction with none left gets no picture.
+    const std::string reaction = "reaction " + std::to_string(plot.number) + " (" +
+                                 plot.labels.reaction + ")";
+    std::vector<Curve> kept;
+    for (std::size_t c = 0; c < plot.curves.size(); ++c) {
+      Curve& curve = plot.curves[c];
+      const std::string which = reaction + ", E = " + (curve.energy.empty() ? "?" : curve.energy) +
+                                " MeV, Ex = " + (curve.level.empty() ? "?" : curve.level) + " MeV";
+      if (curve.sets.empty()) {
+        if (left_out != nullptr)
+          left_out->push_back(which + ": no row with a finite lab angle and kinetic energy; "
+                                      "the curve is left out of the plot");
+        continue;
+      }
+      if (left_out != nullptr)
+        for (const std::string& particle : left_out_of[c])
+          left_out->push_back(which + ": no row with a finite lab angle and kinetic energy of " +
+                              particle + "; left out of its panel");
+      kept.push_back(std::move(curve));
+    }
+    plot.curves = std::move(kept);
+    if (plot.curves.empty()) {
+      if (left_out != nullptr)
+        left_out->push_back(reaction + ": nothing finite to plot; no picture of it");
+      continue;
     }
 
     // Keys name what changes from curve to curve.
@@ -441,11 +484,33 @@ std::string plot_script(const std::vector<ReactionPlot>& plots, PictureKind kind
         << "set xlabel " << gp_string("lab angle of " + name + " (deg)") << "\n"
         << "set ylabel " << gp_string("kinetic energy of " + name + " (MeV)") << "\n";
       if (plot.colour_scale) s << (first ? "unset colorbox\n" : "set colorbox\n");
+      // A panel without a point to draw keeps its frame, with a word why:
+      // gnuplot finds no range in nothing.
+      bool empty = true;
+      for (const Curve& curve : plot.curves)
+        for (const DataSet& set : curve.sets) empty = empty && set.particle != particle;
+      if (empty)
+        s << "set xrange [0:180]\nset yrange [0:1]\nset label 1 "
+          << gp_string("no row with a finite lab angle and kinetic energy of " + name)
+          << " at graph 0.5,0.5 center\n";
       s << "plot";
       bool any = false;
+      if (empty) {
+        s << " NaN notitle";
+        any = true;
+      }
       for (std::size_t c = 0; c < plot.curves.size(); ++c) {
         const Curve& curve = plot.curves[c];
         bool titled = false;
+        // A curve drawn only in the other panel still has its key.
+        const bool here = std::any_of(curve.sets.begin(), curve.sets.end(),
+                                      [&](const DataSet& d) { return d.particle == particle; });
+        if (first && !plot.colour_scale && !here) {
+          s << (any ? ", \\\n     " : " ") << "keyentry with linespoints lc rgb '"
+            << curve_colours[c % 10] << "' dt 1 pt " << filled_points[c % 6] << " lw 1.5 ps "
+            << number_text(point_size, "%.1f") << " title " << gp_string(curve.label);
+          any = true;
+        }
         for (const DataSet& set : curve.sets) {
           if (set.particle != particle) continue;
           const bool back = set.branch == Branch::backward;
@@ -457,8 +522,9 @@ std::string plot_script(const std::vector<ReactionPlot>& plots, PictureKind kind
             s << " using 2:3:" << colour_column << " with lines lc palette dt " << (back ? 2 : 1)
               << " lw 1.5";
           } else {
+            const int point = back ? open_points[c % 6] : filled_points[c % 6];
             s << " using 2:3 with linespoints lc rgb '" << curve_colours[c % 10] << "' dt "
-              << (back ? 2 : 1) << " pt " << (back ? open_points : filled_points)[c % 6]
+              << (back ? 2 : 1) << " pt " << point
               << " pi " << every << " lw 1.5 ps " << number_text(point_size, "%.1f");
           }
           if (first && !plot.colour_scale && !titled) {
@@ -476,6 +542,7 @@ std::string plot_script(const std::vector<ReactionPlot>& plots, PictureKind kind
       }
       if (!any) s << " NaN notitle";
       s << "\n";
+      if (empty) s << "unset label 1\nset autoscale x\nset autoscale y\n";
     };
     panel(Particle::c, true);
     s << "unset key\n";

@@ -95,8 +95,12 @@ inline constexpr int max_key_curves = 10;
 /// and then their first block number. Where a curve has rows on
 /// both sides of a particle's cone edge, the edge point computed from the head
 /// ends the forward set and begins the backward set, so that the two branches
-/// meet.
-std::vector<ReactionPlot> build_plots(const ResultsFile& results, int only = 0);
+/// meet. What gnuplot cannot draw is left out: a branch without a row of finite
+/// lab angle and kinetic energy, a curve with no such row for C or D, and a
+/// reaction with no curve left; each is told in `left_out` (when given), one
+/// line each.
+std::vector<ReactionPlot> build_plots(const ResultsFile& results, int only = 0,
+                                      std::vector<std::string>* left_out = nullptr);
 
 /// The gnuplot data of `plots`: one data set (separated by two empty lines)
 /// per curve, particle and branch; columns c.m. angle, lab angle, kinetic

@@ -116,16 +116,46 @@ std::optional<Field> read_field(std::string_view s) {
 
 namespace {
 
-// The lines of the file, with one line of look-ahead.
+namespace layout = tamsor::results_layout;
+
+// The longest record the program writes: the four header records, the records
+// of a block head and the result row with every field.
+constexpr std::size_t longest_record() {
+  std::size_t n = 0;
+  for (std::string_view h : layout::file_header) n = std::max(n, h.size());
+  for (const layout::HeadRecord* rec : layout::block_head)
+    n = std::max(n, static_cast<std::size_t>(rec->full_length()));
+  return std::max(n, static_cast<std::size_t>(layout::row.full_length()));
+}
+// The longest line taken, its LF aside: the longest record and a CR.
+constexpr std::size_t longest_line = longest_record() + 1;
+
+// The lines of the file, with one line of look-ahead. No line is read beyond
+// the longest record and its CR: a longer line is no record of the program,
+// and a device or a damaged file without line ends is not read on without end.
 class Lines {
  public:
   explicit Lines(std::istream& in) : in_(in) {}
 
-  // Next line without its line end and trailing blanks; false at the end.
+  // Next line without its line end and trailing blanks; false at the end, and
+  // from a line that is too long on (too_long() tells which).
   bool peek(std::string_view& line) {
     if (!have_) {
-      if (!std::getline(in_, buf_)) return false;
-      unterminated_ = in_.eof();  // a last line without its line end
+      if (too_long_) return false;
+      // Room for the longest line, one character more, which tells a line
+      // that is too long, and the terminating NUL.
+      char text[longest_line + 2];
+      in_.getline(text, sizeof text);
+      // The LF is counted when it was taken; a last line may have none.
+      const bool ended = !in_.fail() && !in_.eof();
+      const auto got = static_cast<std::size_t>(in_.gcount()) - (ended ? 1 : 0);
+      if (got > longest_line) {
+        too_long_ = true;
+        return false;
+      }
+      if (got == 0 && !ended) return false;  // the end of the file
+      unterminated_ = !ended;  // a last line without its line end
+      buf_.assign(text, got);
       if (!buf_.empty() && buf_.back() == '\r') buf_.pop_back();
       std::size_t e = buf_.find_last_not_of(' ');
       buf_.resize(e == std::string::npos ? 0 : e + 1);
@@ -143,16 +173,17 @@ class Lines {
   // The last line read had no line end: the program ends every line, so the
   // file was cut.
   bool unterminated() const { return unterminated_; }
+  // The next line is longer than any record; nothing after it is read.
+  bool too_long() const { return too_long_; }
 
  private:
   std::istream& in_;
   std::string buf_;
   bool have_ = false;
   bool unterminated_ = false;
+  bool too_long_ = false;
   int number_ = 0;
 };
-
-namespace layout = tamsor::results_layout;
 
 // Where the reader keeps what a field of the head holds.
 Field& field_of(Block& b, layout::Head h) {
@@ -258,6 +289,7 @@ class Reader {
       if (!read_block(block)) return false;
       out_.blocks.push_back(std::move(block));
     }
+    if (lines_.too_long()) return too_long();
     if (lines_.unterminated())
       return fail(lines_.number(), "the file ends inside a line, without its line end: it was "
                                    "cut, and its last block may be short");
@@ -266,8 +298,18 @@ class Reader {
 
  private:
   bool fail(int line, std::string message) {
+    if (lines_.too_long()) return too_long();
     error_.line = line;
     error_.message = std::move(message);
+    return false;
+  }
+
+  // A line no record is as long as: the reading stops there.
+  bool too_long() {
+    error_.line = lines_.next_number();
+    error_.message = "a line of more than " + std::to_string(longest_line) +
+                     " characters, longer than any record of a results file of tamsor: "
+                     "not such a file, or a damaged one";
     return false;
   }
 
@@ -397,6 +439,8 @@ class Reader {
 };
 
 }  // namespace
+
+std::size_t max_line_length() { return longest_line; }
 
 bool read_results(std::istream& in, ResultsFile& out, ReadError& error) {
   out = ResultsFile{};

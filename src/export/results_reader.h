@@ -84,9 +84,14 @@ struct ReadError {
   std::string message;
 };
 
+/// The longest line the reader takes, its LF aside: the longest record of the
+/// results file and a CR. A longer line, or a file (a device) that never ends
+/// its line, is refused at that line, with nothing after it read.
+std::size_t max_line_length();
+
 /// Reads a whole results file. On success fills `out` and returns true; on the
 /// first record that is not what the program writes, fills `error` and returns
-/// false. Lines may end in LF or CR LF.
+/// false. Lines may end in LF or CR LF; none is read beyond max_line_length().
 bool read_results(std::istream& in, ResultsFile& out, ReadError& error);
 
 /// The reactions of a results file: the distinct reaction titles, in the order

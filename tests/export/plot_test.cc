@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -235,6 +236,95 @@ TEST(PlotExport, ManyCurvesAreColouredByEnergy) {
 // Draws the fixture in each picture kind, under a name that a shell or an
 // option parser would take apart, and checks the files' signatures: two
 // pictures for the two reactions, or two pages of one PDF.
+ResultsFile read_text(const std::string& text) {
+  std::istringstream in(text);
+  ResultsFile r;
+  ReadError e;
+  EXPECT_TRUE(read_results(in, r, e)) << e.line << ": " << e.message;
+  return r;
+}
+
+// The fixture with the lab angle and kinetic energy of C printed as NaN on the
+// lines `lines` (from 1), as tamsor prints what it cannot compute.
+std::string with_c_not_finite(const std::vector<int>& lines) {
+  std::istringstream in(slurp(test_support::fixture("several_blocks.txt")));
+  std::string line, out;
+  for (int n = 1; std::getline(in, line); ++n) {
+    if (std::find(lines.begin(), lines.end(), n) != lines.end())
+      line.replace(9, 16, "   NaN       NaN");  // columns 10-15 and 16-25
+    out += line + "\n";
+  }
+  return out;
+}
+
+bool draws(const std::vector<ReactionPlot>& plots, const std::string& name, std::string& error) {
+  fs::path dir = fs::temp_directory_path() / ("tamsor-export-left-out-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::vector<int> numbers;
+  for (const ReactionPlot& p : plots) numbers.push_back(p.number);
+  const bool ok = make_plot(plots, plot_files((dir / name).string(), numbers), "results", error);
+  fs::remove_all(dir);
+  return ok;
+}
+
+// What gnuplot cannot draw (it finds no range in it and fails) is left out,
+// and said so: a whole results file is drawn.
+TEST(PlotExport, WhatCannotBeDrawnIsLeftOutAndSaidSo) {
+  const bool gnuplot = test_support::have_gnuplot();
+  std::string error;
+
+  // A block at 0 MeV (elastic 12C on p at rest: no lab angle) as a third
+  // reaction after two that can be drawn: no picture of it.
+  const std::string zero = slurp(test_support::fixture("zero_energy_elastic.txt"));
+  std::vector<std::string> notes;
+  std::vector<ReactionPlot> plots = build_plots(
+      read_text(slurp(test_support::fixture("several_blocks.txt")) + zero.substr(zero.find("\n\n") + 1)),
+      0, &notes);
+  ASSERT_EQ(plots.size(), 2u);
+  EXPECT_EQ(plots[1].number, 2);
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[0], "reaction 3 (p(12C,12C)p), E = 0.0000 MeV, Ex = 0 MeV: no row with a finite "
+                      "lab angle and kinetic energy; the curve is left out of the plot");
+  EXPECT_EQ(notes[1], "reaction 3 (p(12C,12C)p): nothing finite to plot; no picture of it");
+  notes.clear();
+  EXPECT_TRUE(build_plots(read_text(zero), 0, &notes).empty());
+  EXPECT_EQ(notes.size(), 2u);
+
+  // 12C(p,p'): the proton of the ground state (block 2) not finite. The curve
+  // stays in the panel of 12C and keeps its key in the panel of p.
+  notes.clear();
+  plots = build_plots(only_reaction(read_text(with_c_not_finite({43, 44})), 2), 2, &notes);
+  ASSERT_EQ(plots.size(), 1u);
+  ASSERT_EQ(plots[0].curves.size(), 2u);
+  const Curve& ground = plots[0].curves[0];
+  EXPECT_EQ(ground.label, "Ex(12C) = 0 MeV");
+  for (const DataSet& set : ground.sets) EXPECT_EQ(set.particle, Particle::d);
+  EXPECT_EQ(notes, std::vector<std::string>{
+                       "reaction 2 (12C(p,p)12C), E = 8.3000 MeV, Ex = 0 MeV: no row with a "
+                       "finite lab angle and kinetic energy of p; left out of its panel"});
+  std::string script = plot_script(plots, PictureKind::png, {"p.png"}, "p.dat", "results");
+  EXPECT_EQ(count(script, "keyentry with linespoints lc rgb '#000000' dt 1 pt 7 lw 1.5 ps 1.0 "
+                          "title 'Ex(12C) = 0 MeV'"), 1u);
+  EXPECT_EQ(count(script, "title 'Ex(12C) = 4.43900 MeV'"), 1u);
+  EXPECT_EQ(count(script, "set label 1"), 0u);
+  if (gnuplot) {
+    EXPECT_TRUE(draws(plots, "p.png", error)) << error;
+  }
+
+  // No proton of the reaction finite: its panel keeps a frame with a word why,
+  // in every kind of picture.
+  plots = build_plots(only_reaction(read_text(with_c_not_finite({43, 44, 63, 64})), 2), 2);
+  ASSERT_EQ(plots.size(), 1u);
+  script = plot_script(plots, PictureKind::png, {"p.png"}, "p.dat", "results");
+  EXPECT_EQ(count(script, "set label 1 'no row with a finite lab angle and kinetic energy of p'"), 1u);
+  EXPECT_EQ(count(script, "keyentry with linespoints"), 2u);
+  for (const char* name : {"p.png", "p.svg", "p.pdf"}) {
+    if (!gnuplot) continue;
+    EXPECT_TRUE(draws(plots, name, error)) << name << ": " << error;
+  }
+}
+
 TEST(PlotExport, GnuplotDrawsEveryPictureKind) {
   if (!test_support::have_gnuplot()) {
     if (test_support::under_ci()) FAIL() << "gnuplot is missing (Debian package gnuplot-nox)";

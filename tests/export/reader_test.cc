@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <streambuf>
 #include <sstream>
 #include <vector>
 
@@ -252,6 +254,79 @@ TEST(ResultsFile, CutAtTheEndIsRefusedWhereItCanBeTold) {
     }
     ASSERT_FALSE(read);
     EXPECT_NE(e.message.find(c.message), std::string::npos) << e.message;
+  }
+}
+
+
+// A source that never ends, as /dev/zero is: `prefix`, then `fill` without
+// end; counts the bytes handed out.
+class EndlessSource : public std::streambuf {
+ public:
+  EndlessSource(std::string prefix, char fill) : prefix_(std::move(prefix)), fill_(fill) {}
+  std::size_t handed_out = 0;
+
+ protected:
+  int_type underflow() override {
+    if (!prefix_done_) {
+      prefix_done_ = true;
+      if (!prefix_.empty()) return hand_out(prefix_.data(), prefix_.size());
+    }
+    if (chunk_.empty()) chunk_.assign(4096, fill_);
+    return hand_out(chunk_.data(), chunk_.size());
+  }
+
+ private:
+  int_type hand_out(char* p, std::size_t n) {
+    setg(p, p, p + n);
+    handed_out += n;
+    return traits_type::to_int_type(*p);
+  }
+  std::string prefix_, chunk_;
+  char fill_;
+  bool prefix_done_ = false;
+};
+
+// No line is read beyond the longest record (78 characters, the title record)
+// and its CR: a device that never ends its line, or a line made long, is
+// refused at that line with the bytes read bounded.
+TEST(ResultsFile, ReadsNoLineBeyondTheLongestRecord) {
+  EXPECT_EQ(max_line_length(), 79u);
+  const std::string whole = slurp(fixture("several_blocks.txt"));
+  const std::string header = whole.substr(0, whole.find("\n\n") + 1);
+  const std::size_t row = whole.find("\n   0.00    0.00 8.673E-02") + 1;  // block 1, row 1
+  const std::size_t row_end = whole.find('\n', row);
+  struct Case {
+    const char* what;
+    std::string prefix;
+    char fill;
+    int error_line;
+  } cases[] = {
+      {"zero bytes from the first line on", "", '\0', 1},
+      {"blanks without end after a row", whole.substr(0, row_end + 1) + "  75.60   30.00", ' ', 0},
+      {"a header and then one endless line", header, 'x', 5},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EndlessSource source(c.prefix, c.fill);
+    std::istream in(&source);
+    ResultsFile r;
+    ReadError e;
+    ASSERT_FALSE(read_results(in, r, e));
+    const int lines_before = static_cast<int>(std::count(c.prefix.begin(), c.prefix.end(), '\n'));
+    EXPECT_EQ(e.line, c.error_line != 0 ? c.error_line : lines_before + 1);
+    EXPECT_NE(e.message.find("a line of more than 79 characters"), std::string::npos) << e.message;
+    EXPECT_LE(source.handed_out, c.prefix.size() + 2 * 4096);
+  }
+
+  // A row with blanks added up to the longest line still reads (its
+  // trailing blanks are no text), one more is refused.
+  const std::size_t length = row_end - row;
+  for (std::size_t added : {max_line_length() - length, max_line_length() - length + 1}) {
+    SCOPED_TRACE(added);
+    std::istringstream in(whole.substr(0, row_end) + std::string(added, ' ') + whole.substr(row_end));
+    ResultsFile r;
+    ReadError e;
+    EXPECT_EQ(read_results(in, r, e), length + added <= max_line_length()) << e.message;
   }
 }
 

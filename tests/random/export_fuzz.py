@@ -39,7 +39,9 @@ Every run ends within --timeout seconds or is stopped, and is classified:
   whole-input-failed  a plain command line (plain names that can be written)
                       on an undamaged results file did not end with status 0
                       (status 2 allowed with --reaction, which may lie beyond
-                      the file's reactions)
+                      the file's reactions; status 1 with --plot when no result
+                      row, read here by its columns, has a finite lab angle
+                      and kinetic energy of C or D: nothing to plot)
 
 The rule for non-finite CSV cells: tamsor-export passes numbers on as tamsor
 printed them, NaN and infinities included, and adds only the letter E to a
@@ -387,6 +389,43 @@ def check_plot_data(data, where):
     return []
 
 
+def finite_field(text):
+    """True when a field of a result row holds a finite number (a three-digit
+    exponent may be written without its letter)."""
+    t = text.strip()
+    t = re.sub(r"(?<=\d)([-+]\d{3})$", r"E\1", t)
+    try:
+        return math.isfinite(float(t))
+    except ValueError:
+        return False
+
+
+def nothing_to_plot(content, reaction):
+    """True when no result row of the results file (of its reaction number
+    `reaction`, from 1, when given) has a finite lab angle and kinetic energy
+    of C, or of D: then there is nothing to plot. Read by the fixed columns of
+    a result row, apart from the export's reader."""
+    titles, title, in_rows, drawable = [], None, False, set()
+    lines = content.decode("latin-1").replace("\r\n", "\n").split("\n")
+    for i, line in enumerate(lines):
+        if lines[i - 1:i] == [""] and lines[i + 1:i + 2] and lines[i + 1].startswith(" rest masses"):
+            title = line.strip()
+            if title not in titles:
+                titles.append(title)
+            in_rows = False
+        elif line.startswith("  angle   angle"):
+            in_rows = True
+        elif not line.strip():
+            in_rows = False
+        elif in_rows and len(line) >= 54:
+            if ((finite_field(line[9:15]) and finite_field(line[15:25])) or
+                    (finite_field(line[38:44]) and finite_field(line[44:54]))):
+                drawable.add(title)
+    if reaction is not None:
+        return reaction > len(titles) or titles[reaction - 1] not in drawable
+    return not drawable
+
+
 def picture_cut(name, data):
     low = name.lower()
     if data.startswith(b"\x89PNG") or low.endswith(".png"):
@@ -578,8 +617,13 @@ def one_run(k):
         if before.get(read, ("none",))[0] == "file" and after.get(read, ())[:2] != before[read][:2]:
             reasons.append("input-changed: %s: %s -> %s" % (read, before[read][:2],
                                                             after.get(read, ("gone",))[:2]))
+        # A plain command line gives --reaction a number.
+        reaction = args[args.index("--reaction") + 1] if plain and "--reaction" in args else None
+        nothing_drawn = (plain and status == 1 and "plot" in values and
+                         "nothing to plot" in err_text and
+                         nothing_to_plot(content, int(reaction) if reaction else None))
         if plain and not damaged and kind != "damaged fixture" and status != 0 and not (
-                status == 2 and "--reaction" in args):
+                status == 2 and "--reaction" in args) and not nothing_drawn:
             reasons.append("whole-input-failed: status %s, stderr: %s" % (status, err_text[-1500:]))
         patterns = expected_outputs(values)
         for rel, entry in sorted(after.items()):
