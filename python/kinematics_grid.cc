@@ -7,10 +7,12 @@
 #include <exception>
 #include <limits>
 #include <thread>
+#include <tuple>
 #include <span>
 #include <unordered_map>
 
 #include "calc/output_format.h"
+#include "calc/validate.h"
 
 namespace tamsor::python {
 
@@ -231,31 +233,18 @@ std::optional<calc::Request> request_of(const calc::ReactionData& data, const Gr
   req.levels_c = ask.levels_c;
   req.angle_kind = ask.angle_kind;
   const auto& p = data.notation.particles;
-  // A charge state as tamsor-calc takes it: by default the particle's Z.
-  auto charge = [&](const std::optional<int>& given, const calc::Particle& x, const char* name,
-                    std::optional<int>& q) {
-    if (!given) {
-      if (x.nuclide.z != 0) q = x.nuclide.z;
-      return true;
+  // Charge states and the flight path by tamsor-calc's own rules and words.
+  for (auto [given, x, name, q] : {std::tuple{&ask.charge_c, &p[slot_c], "charge_c", &req.charge_c},
+                                   std::tuple{&ask.charge_d, &p[slot_d], "charge_d", &req.charge_d}})
+    if (std::optional<calc::Refusal> r = calc::charge_state(*given, *x, name, *q)) {
+      error = r->message;
+      return std::nullopt;
     }
-    if (*given != 0 && x.nuclide.z == 0) {
-      error = std::string(name) + ": " + x.name + " is neutral";
-      return false;
+  if (ask.flight_path)
+    if (std::optional<std::string> why = calc::flight_path_problem(*ask.flight_path)) {
+      error = "flight_path: " + *why;
+      return std::nullopt;
     }
-    if (std::abs(*given) > std::abs(x.nuclide.z) || (*given) * x.nuclide.z < 0) {
-      error = std::string(name) + ": a charge state of " + x.name + " lies between 1 and " +
-              std::to_string(x.nuclide.z);
-      return false;
-    }
-    q = *given;
-    return true;
-  };
-  if (!charge(ask.charge_c, p[slot_c], "charge_c", req.charge_c)) return std::nullopt;
-  if (!charge(ask.charge_d, p[slot_d], "charge_d", req.charge_d)) return std::nullopt;
-  if (ask.flight_path && !(*ask.flight_path > 0 && std::isfinite(*ask.flight_path))) {
-    error = "flight_path: the flight path must be above 0 m";
-    return std::nullopt;
-  }
   req.flight_path = ask.flight_path;
   req.rutherford = ask.rutherford;
   if (ask.rutherford) {

@@ -50,6 +50,8 @@ std::optional<std::string> angle_problem(double a) {
   return std::nullopt;
 }
 
+}  // namespace
+
 // The charge state q of particle x for its magnetic rigidity: 1 to Z of a
 // positive particle, Z to -1 of a negative one; a neutral particle takes none.
 std::optional<Refusal> charge_state(const std::optional<int>& given, const Particle& x, const char* option,
@@ -73,7 +75,13 @@ std::optional<Refusal> charge_state(const std::optional<int>& given, const Parti
   return std::nullopt;
 }
 
-}  // namespace
+
+std::optional<std::string> flight_path_problem(double metres) {
+  if (!(metres > 0 && metres <= max_flight_path_m))
+    return "the flight path must be above 0 m and at most " + shortest(max_flight_path_m) + " m (" +
+           shortest(metres) + ")";
+  return std::nullopt;
+}
 
 std::optional<std::string> point_problem(double angle, double kinetic) {
   if (std::optional<std::string> p = angle_problem(angle)) return "the lab angle: " + *p;
@@ -108,9 +116,8 @@ std::optional<Refusal> validate_request(CalcRequest& req) {
   if (auto p = every_value(req.levels_c, [](double e) { return energy_problem("an excitation energy", e); }))
     return usage(*p);
   if (auto p = every_value(req.angles, angle_problem)) return usage(*p);
-  if (req.flight_path && !(*req.flight_path > 0 && *req.flight_path <= max_flight_path_m))
-    return usage("--flight-path: the flight path must be above 0 m and at most " + shortest(max_flight_path_m) +
-                 " m (" + shortest(*req.flight_path) + ")");
+  if (req.flight_path)
+    if (std::optional<std::string> p = flight_path_problem(*req.flight_path)) return usage("--flight-path: " + *p);
 
   if (req.missing_mass) {
     if (!req.angles.items.empty())

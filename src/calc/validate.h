@@ -42,6 +42,17 @@ std::optional<Refusal> validate_request(CalcRequest& req);
 /// the energies in MeV.
 std::optional<Refusal> validate_for_reaction(CalcRequest& req, const ReactionNotation& reaction);
 
+/// The charge state `given` (absent: fully stripped) of particle x, named
+/// `option` in the message: 1 to Z of a positive particle, Z to -1 of a
+/// negative one; 0 refused for a charged particle; a neutral one takes none.
+/// Sets q (absent for a neutral particle).
+std::optional<Refusal> charge_state(const std::optional<int>& given, const Particle& x, const char* option,
+                                    std::optional<int>& q);
+
+/// A flight path (m) above 0 and at most max_flight_path_m; the message
+/// without the option's name.
+std::optional<std::string> flight_path_problem(double metres);
+
 /// One measured point: a lab angle of 0 to 180 degrees and a kinetic energy
 /// of 0 to max_energy_mev; the message without the place it came from.
 std::optional<std::string> point_problem(double angle, double kinetic);

@@ -285,10 +285,15 @@ def test_missing_mass_gives_back_the_level(calc, notation, levels, angles):
 def test_unreachable_points_say_why(calc):
     r = tamsor.Reaction("12C(d,p)13C")
     angles, kinetic = [10.0, 200.0, 10.0, 10.0, 10.0], [5.0, 5.0, 0.0, 5e4, 19.0]
-    out = calc_json(calc, ["12C(d,p)13C", "--energy", "10", "--missing-mass", "--angle", listed(angles),
-                           "--kinetic", listed(kinetic)])
+    # The command refuses a point outside 0 to 180 degrees as a whole request;
+    # inside an array it is that point's reason, in the command's words.
+    kept = [0, 2, 3, 4]
+    out = calc_json(calc, ["12C(d,p)13C", "--energy", "10", "--missing-mass",
+                           "--angle", listed([angles[i] for i in kept]),
+                           "--kinetic", listed([kinetic[i] for i in kept])])
     mm = r.missing_mass(10.0, angles, kinetic)
-    assert list(mm["reason"]) == [p.get("reason", "") for p in out["points"]]
+    assert [mm["reason"][i] for i in kept] == [p.get("reason", "") for p in out["points"]]
+    assert "between 0 and 180 degrees" in mm["reason"][1]
     assert all(mm["reason"][1:4]) and np.isnan(mm["excitation_d"][1:4]).all()
     assert mm["excitation_d"][4] < 0 and "below the ground state" in mm["reason"][4]
 
