@@ -33,7 +33,7 @@ from the table's own unit (931.494061 MeV/u in 2012, 931.49410242 MeV/u in 2020)
 
 Exit status: 0 results written, 1 a file, table or input problem (named), 2 bad usage.)";
 
-constexpr const char* version_text = "tamsor-calc (tamsor): relativistic two-body kinematics B(A,C)D\n";
+constexpr const char* version_text = "tamsor-calc (tamsor) " TAMSOR_VERSION ": relativistic two-body kinematics B(A,C)D\n";
 
 // The pieces of the items of a list option: split at commas, blanks around
 // a piece dropped.

@@ -129,7 +129,7 @@ bool looks_like_an_option(const std::string& a) { return a.size() > 1 && a[0] ==
 
 }  // namespace
 
-std::string version_text() { return "tamsor-export (tamsor) 1.0\n"; }
+std::string version_text() { return "tamsor-export (tamsor) " TAMSOR_VERSION "\n"; }
 
 bool parse_options(const std::vector<std::string>& args, Options& o, std::string& error) {
   o = Options{};
