@@ -30,6 +30,10 @@ bool read_text(std::istream& in, std::string& bytes) {
   // readsome takes what it holds without another read. The buffer is asked
   // for more exactly where read_line would ask, and the bytes are those of
   // the lines with their line ends.
+  // A file buffer knows how much of its file is left: room for all of it
+  // (the whole mass table, on every look-up) without growing as it comes.
+  if (const std::streamsize left = in.rdbuf()->in_avail(); left > 0)
+    bytes.reserve(static_cast<std::size_t>(left));
   char piece[8192];
   while (!std::istream::traits_type::eq_int_type(in.peek(), std::istream::traits_type::eof())) {
     const std::streamsize n = in.readsome(piece, sizeof piece);
