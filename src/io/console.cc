@@ -25,17 +25,32 @@ LineRead read_line(std::istream& in, std::string& line) {
 
 bool read_text(std::istream& in, std::string& bytes) {
   bytes.clear();
-  // Line by line, as read_line reads, but with every byte kept: a read error
-  // inside a line (the stream bad, also when getline had begun it) drops it.
-  std::string line;
-  for (;;) {
-    std::getline(in, line);
-    if (in.bad()) return false;
-    if (in.fail()) return true;  // nothing left
-    bytes += line;
-    if (in.eof()) return true;  // a last line without its line end
-    bytes += '\n';
+  // The bytes as the stream's buffer holds them, a buffer-full at a time: peek
+  // refills it (a read error there leaves the stream bad, as it does getline),
+  // readsome takes what it holds without another read. The buffer is asked
+  // for more exactly where read_line would ask, and the bytes are those of
+  // the lines with their line ends.
+  // A file buffer knows how much of its file is left: room for all of it
+  // (the whole mass table, on every look-up) without growing as it comes.
+  if (const std::streamsize left = in.rdbuf()->in_avail(); left > 0)
+    bytes.reserve(static_cast<std::size_t>(left));
+  char piece[8192];
+  while (!std::istream::traits_type::eq_int_type(in.peek(), std::istream::traits_type::eof())) {
+    const std::streamsize n = in.readsome(piece, sizeof piece);
+    if (n > 0) {
+      bytes.append(piece, static_cast<std::size_t>(n));
+      continue;
+    }
+    // A buffer that keeps no bytes in hand gives them one at a time.
+    char c;
+    if (!in.get(c)) break;
+    bytes += c;
   }
+  if (!in.bad()) return true;
+  // A read error drops the line it cut.
+  const std::size_t end = bytes.rfind('\n');
+  bytes.resize(end == std::string::npos ? 0 : end + 1);
+  return false;
 }
 
 std::string Console::keyboard_line() {

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "text/mass_table_columns.h"
-#include "text/text_lines.h"
 #include "text/text_record.h"
 
 namespace tamsor {
@@ -28,48 +28,100 @@ void put_in_title(std::string& title, int column, std::string_view text) {
 
 namespace {
 
-std::string field(std::string_view line, const columns::Column& c) {
-  char buf[64];
-  return std::string(column_field(line, c.from, c.width, buf));
-}
-
 std::string in_words(const Nuclide& n) {
   return "Z = " + std::to_string(n.z) + ", A = " + std::to_string(n.a);
 }
+
+// The `Width` characters of a line from column `From` (counted from 1) into
+// `out`, filled up with blanks where the line ends early, as column_field
+// gives them; a line that holds the whole column is copied at once.
+template <int From, int Width>
+void copy_column(std::string_view line, char* out) {
+  constexpr std::size_t at = static_cast<std::size_t>(From - 1);
+  if (line.size() >= at + Width) {
+    std::memcpy(out, line.data() + at, Width);
+    return;
+  }
+  for (std::size_t i = 0; i < static_cast<std::size_t>(Width); ++i)
+    out[i] = at + i < line.size() ? line[at + i] : ' ';
+}
+
+// An integer column of a data line, read as read_integer_field reads the
+// blank-filled field with blanks as zeros: blanks before the first character
+// are passed over, later ones count as zeros, a sign may lead, and any other
+// character (or a sign alone) does not read. Z and A of every line are read
+// this way, without the general reader's copies.
+template <const columns::Column& C>
+bool read_integer_column(std::string_view line, int& value) {
+  static_assert(C.form == columns::Form::integer && C.width < 10,
+                "an integer column too narrow to overflow an int");
+  char field[C.width];
+  copy_column<C.from, C.width>(line, field);
+  int i = 0;
+  while (i < C.width && field[i] == ' ') ++i;
+  bool negative = false;
+  if (i < C.width && (field[i] == '+' || field[i] == '-')) {
+    negative = field[i] == '-';
+    if (++i == C.width) return false;  // a sign alone
+  }
+  int v = 0;
+  for (; i < C.width; ++i) {
+    const char ch = field[i] == ' ' ? '0' : field[i];
+    if (ch < '0' || ch > '9') return false;
+    v = v * 10 + (ch - '0');
+  }
+  value = negative ? -v : v;
+  return true;
+}
+
+constexpr const columns::Column& z_column = columns::column(columns::Holds::charge_number);
+constexpr const columns::Column& a_column = columns::column(columns::Holds::mass_number);
+constexpr const columns::Column& symbol_column = columns::column(columns::Holds::element_symbol);
+constexpr const columns::Column& excess_column = columns::column(columns::Holds::mass_excess);
 
 }  // namespace
 
 MassTable parse_mass_table(std::string_view bytes, MassTableError& error) {
   error = {};
-  const std::vector<std::string_view> lines = split_lines(bytes);
   MassTable table;
-  table.lines = static_cast<int>(lines.size());
-  if (table.lines >= columns::edition_line) {
-    char buf[8];
-    table.edition = std::string(column_field(lines[columns::edition_line - 1],
-                                             columns::edition_from, columns::edition_width, buf));
-    // The 2020 evaluation gives its excesses against its own mass unit; every
-    // other table keeps the 2012 value.
-    if (*table.edition == columns::edition_with_own_unit) table.mev_per_u = ame2020_mev_per_u;
+  // Room for a table of full-width lines, without counting its lines first.
+  table.nuclides.reserve(bytes.size() / static_cast<std::size_t>(columns::line_width + 1));
+  // The lines as split_lines gives them (text/text_lines.h), taken one at a
+  // time: a line ends at LF, a CR before it belongs to the line end, and a
+  // last line without a line end is still a line.
+  int n = 0;
+  for (std::size_t start = 0; start < bytes.size();) {
+    std::size_t end = bytes.find('\n', start);
+    const std::size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
+    if (end == std::string_view::npos) end = bytes.size();
+    std::string_view line = bytes.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    start = next;
+    ++n;
+    if (n == columns::edition_line) {
+      char buf[8];
+      table.edition =
+          std::string(column_field(line, columns::edition_from, columns::edition_width, buf));
+      // The 2020 evaluation gives its excesses against its own mass unit; every
+      // other table keeps the 2012 value.
+      if (*table.edition == columns::edition_with_own_unit) table.mev_per_u = ame2020_mev_per_u;
+    }
+    if (n <= columns::header_lines) continue;
+    int z, a;
+    if (!read_integer_column<z_column>(line, z) || !read_integer_column<a_column>(line, a))
+      continue;
+    TableLine& kept = table.nuclides.emplace_back();
+    kept.line = n;
+    kept.nuclide = {z, a};
+    copy_column<symbol_column.from, symbol_column.width>(line, kept.symbol_columns.data());
+    copy_column<excess_column.from, excess_column.width>(line, kept.excess_columns.data());
   }
+  table.lines = n;
   if (table.lines < columns::header_lines) {
     error.fault = MassFault::table_ends_in_header;
     error.line = table.lines;
     error.reason = "the table ends at line " + std::to_string(table.lines) + ", within its " +
                    std::to_string(columns::header_lines) + " header lines";
-    return table;
-  }
-  const columns::Column& z_column = columns::column(columns::Holds::charge_number);
-  const columns::Column& a_column = columns::column(columns::Holds::mass_number);
-  for (int n = columns::header_lines + 1; n <= table.lines; ++n) {
-    const std::string_view line = lines[static_cast<std::size_t>(n - 1)];
-    char buf[16];
-    int z, a;
-    if (!read_integer_field(column_field(line, z_column.from, z_column.width, buf), true, z) ||
-        !read_integer_field(column_field(line, a_column.from, a_column.width, buf), true, a))
-      continue;
-    table.nuclides.push_back({n, {z, a}, field(line, columns::column(columns::Holds::element_symbol)),
-                              field(line, columns::column(columns::Holds::mass_excess))});
   }
   return table;
 }
@@ -121,7 +173,6 @@ TableMasses masses_of(const MassTable& table, const std::array<Nuclide, 4>& part
     return m;
   }
 
-  const columns::Column& excess_column = columns::column(columns::Holds::mass_excess);
   std::size_t next = 0;  // the table line the pass looks at next
   for (int s : m.order) {
     const Nuclide& want = particles[static_cast<std::size_t>(s)];
@@ -141,23 +192,26 @@ TableMasses masses_of(const MassTable& table, const std::array<Nuclide, 4>& part
       const TableLine& line = table.nuclides[next];
       // A mass excess the look-up cannot take: the line, its columns as they
       // stand and why.
+      const std::string_view excess_field = line.excess_field();
       auto excess_fault = [&](MassFault f, const char* why) {
         fault(f, s, want, line.line,
               "its mass excess in columns " + std::to_string(excess_column.from) + "-" +
-                  std::to_string(excess_column.to()) + " (\"" + line.excess_field + "\") " + why);
-        const std::size_t b = line.excess_field.find_first_not_of(' ');
-        if (b != std::string::npos)
-          error.field = line.excess_field.substr(b, line.excess_field.find_last_not_of(' ') - b + 1);
+                  std::to_string(excess_column.to()) + " (\"" + std::string(excess_field) +
+                  "\") " + why);
+        const std::size_t b = excess_field.find_first_not_of(' ');
+        if (b != std::string_view::npos)
+          error.field =
+              std::string(excess_field.substr(b, excess_field.find_last_not_of(' ') - b + 1));
       };
-      if (line.excess_field.find(columns::estimate_mark) != std::string::npos) {
+      if (excess_field.find(columns::estimate_mark) != std::string_view::npos) {
         excess_fault(MassFault::estimate, "is an estimate, '#' in place of the point");
         return m;
       }
-      if (!read_real_field(line.excess_field, excess_column.decimals, true, found.excess_kev)) {
+      if (!read_real_field(excess_field, excess_column.decimals, true, found.excess_kev)) {
         excess_fault(MassFault::unreadable_excess, "is not a number");
         return m;
       }
-      found.symbol = line.symbol;
+      found.symbol = std::string(line.symbol());
     }
     m.found.push_back(found);
     const double d = found.excess_kev / m.mev_per_u;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/reaction.h"
+#include "text/mass_table_columns.h"
 
 namespace tamsor {
 
@@ -30,12 +31,25 @@ using MassExcesses = std::array<double, 4>;
 /// electrons less their total binding energy.
 double electron_correction(int z, double mev_per_u);
 
-/// One data line of a table whose Z and A read as integers.
+/// One data line of a table whose Z and A read as integers. The element and
+/// mass-excess columns are kept in fixed-size values, blank-filled where the
+/// line ends early: a table of some 3,400 lines is read without an allocation
+/// per line.
 struct TableLine {
+  static constexpr int symbol_width =
+      mass_table_columns::column(mass_table_columns::Holds::element_symbol).width;
+  static constexpr int excess_width =
+      mass_table_columns::column(mass_table_columns::Holds::mass_excess).width;
+
   int line = 0;  ///< in the file, from 1
   Nuclide nuclide;
-  std::string symbol;        ///< the two characters of the element column
-  std::string excess_field;  ///< the mass-excess columns as they stand
+  std::array<char, symbol_width> symbol_columns{};
+  std::array<char, excess_width> excess_columns{};
+
+  /// The two characters of the element column.
+  std::string_view symbol() const { return {symbol_columns.data(), symbol_columns.size()}; }
+  /// The mass-excess columns as they stand.
+  std::string_view excess_field() const { return {excess_columns.data(), excess_columns.size()}; }
 };
 
 /// A mass table as the program reads it.
