@@ -81,9 +81,15 @@ class GrowingColumn {
     std::copy(from, from + n, data_ + size_);
     size_ += n;
   }
+  /// Room for n values, which the caller writes, all of them, through data().
+  void resize(std::size_t n) {
+    reserve(n);
+    size_ = n;
+  }
   std::size_t size() const { return size_; }
   std::size_t capacity() const { return capacity_; }
   const T* data() const { return data_; }
+  T* data() { return data_; }
 
   /// The values, in memory the caller now owns and frees with free_block;
   /// cut to the values' size (at least one value's room, never null).

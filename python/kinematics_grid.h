@@ -48,14 +48,17 @@ struct Grid {
   GrowingColumn<std::int64_t> point;  ///< flat index of (level C, level D, energy, angle)
   std::vector<result_columns::Id> number_ids;
   std::vector<GrowingColumn<double>> numbers;
-  /// Branches as codes: 0 single, 1 forward, 2 backward, 3 none (no solution).
-  GrowingColumn<std::uint8_t> branch_c, branch_d;
+  /// Branches by name, branch_width UCS-4 characters a row as numpy's "<U8"
+  /// holds them ("single", "forward", "backward"; "" without a solution).
+  GrowingColumn<char32_t> branch_c, branch_d;
   /// Notes as indices into `notes`, whose first one is the empty note.
   GrowingColumn<std::uint32_t> note;
   std::vector<std::string> notes{""};
 };
 
-/// The code of a row without a solution in Grid::branch_c and branch_d.
+/// The characters of a branch's name in Grid::branch_c and branch_d.
+inline constexpr std::size_t branch_width = 8;
+/// The code of a row without a solution among the branches.
 inline constexpr std::uint8_t no_branch = 3;
 
 /// A thread of compute_grid takes at least this many points.
@@ -63,8 +66,8 @@ inline constexpr std::size_t min_points_per_thread = 16384;
 
 /// The grid of the request (its energies, angles and levels), its blocks
 /// shared out among up to `threads` threads in runs of whole blocks (the rows
-/// the same as from one); runs without the Python interpreter, memory for the
-/// rows as they come.
+/// the same as from one); runs without the Python interpreter. The rows are
+/// counted first, then written by each thread into its place in the columns.
 Grid compute_grid(const calc::ReactionData& data, const calc::Request& req, unsigned threads = 1);
 
 }  // namespace tamsor::python
