@@ -1,7 +1,6 @@
 #include "kinematics_grid.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <exception>

@@ -2,7 +2,7 @@
 // columns: every level of C, every level of D, every energy with every angle,
 // one row per solution (forward before backward) or the angle alone with a
 // note, computed by compute_block and compute_rows piece by piece and written
-// straight into growing columns. The numbers are the engine's, bit for bit;
+// straight into columns made at their size. The numbers are the engine's, bit for bit;
 // a value the JSON of tamsor-calc leaves null (no solution, a particle at rest,
 // a value that is no finite number) is NaN or the engine's infinity here, with
 // the note saying why, as the JSON's note does.
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "calc/calculation.h"
-#include "growing_column.h"
+#include "result_column.h"
 #include "report/result_columns.h"
 
 namespace tamsor::python {
@@ -44,15 +44,15 @@ std::string angle_fault(double angle);
 /// The rows as columns. `numbers[i]` holds the values of `number_ids[i]`:
 /// the JSON's keys of a solution in its order, then what the request adds.
 struct Grid {
-  GrowingColumn<double> energy, level_d, level_c, requested;
-  GrowingColumn<std::int64_t> point;  ///< flat index of (level C, level D, energy, angle)
+  ResultColumn<double> energy, level_d, level_c, requested;
+  ResultColumn<std::int64_t> point;  ///< flat index of (level C, level D, energy, angle)
   std::vector<result_columns::Id> number_ids;
-  std::vector<GrowingColumn<double>> numbers;
+  std::vector<ResultColumn<double>> numbers;
   /// Branches by name, branch_width UCS-4 characters a row as numpy's "<U8"
   /// holds them ("single", "forward", "backward"; "" without a solution).
-  GrowingColumn<char32_t> branch_c, branch_d;
+  ResultColumn<char32_t> branch_c, branch_d;
   /// Notes as indices into `notes`, whose first one is the empty note.
-  GrowingColumn<std::uint32_t> note;
+  ResultColumn<std::uint32_t> note;
   std::vector<std::string> notes{""};
 };
 

@@ -121,7 +121,7 @@ calc::ReactionData data_of(const LoadedReaction& r) { return {r.notation, r.reac
 
 /// A column's values as a numpy array that owns their memory.
 template <class T>
-py::array_t<T> to_array(GrowingColumn<T>& c) {
+py::array_t<T> to_array(ResultColumn<T>& c) {
   const auto n = static_cast<py::ssize_t>(c.size());
   auto* block = new ColumnBlock(c.release());
   py::capsule owner(block, [](void* q) {
@@ -160,7 +160,7 @@ class TextIndex {
 };
 
 /// Branch names as a numpy array of dtype <U8 that owns their memory.
-py::array branch_names(GrowingColumn<char32_t>& names) {
+py::array branch_names(ResultColumn<char32_t>& names) {
   const auto n = static_cast<py::ssize_t>(names.size() / branch_width);
   auto* block = new ColumnBlock(names.release());
   py::capsule owner(block, [](void* q) {
