@@ -1,7 +1,6 @@
 #include "kinematics_grid.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
@@ -9,6 +8,8 @@
 #include <thread>
 #include <tuple>
 #include <span>
+#include <stdexcept>
+#include <string_view>
 #include <unordered_map>
 
 #include "calc/output_format.h"
@@ -83,30 +84,52 @@ std::vector<Id> number_ids_of(const Extras& x) {
   return ids;
 }
 
-// Writes the rows of a grid into its columns.
+// The columns of a grid sized for all its rows, and a writer that fills the
+// rows [from, to) of them: the threads of a grid each fill their own rows of
+// the very arrays the caller receives.
+struct Columns {
+  double *energy, *level_d, *level_c, *requested;
+  std::int64_t* point;
+  std::vector<double*> numbers;
+  char32_t *branch_c, *branch_d;
+  std::uint32_t* note;
+};
+
+Columns columns_of(Grid& g, std::size_t rows) {
+  for (auto* c : {&g.energy, &g.level_d, &g.level_c, &g.requested}) c->resize(rows);
+  g.point.resize(rows);
+  for (auto& c : g.numbers) c.resize(rows);
+  g.branch_c.resize(rows * branch_width);
+  g.branch_d.resize(rows * branch_width);
+  g.note.resize(rows);
+  Columns c{g.energy.data(), g.level_d.data(), g.level_c.data(), g.requested.data(), g.point.data(),
+            {}, g.branch_c.data(), g.branch_d.data(), g.note.data()};
+  for (auto& n : g.numbers) c.numbers.push_back(n.data());
+  return c;
+}
+
+// The branches' names as the fixed-width UCS-4 text of a numpy "<U8" array.
+struct BranchWords {
+  char32_t word[no_branch + 1][branch_width] = {};
+  BranchWords() {
+    for (std::uint8_t b = 0; b < no_branch; ++b) {
+      const std::string_view name = branch_name(static_cast<Branch>(b));
+      for (std::size_t k = 0; k < name.size(); ++k) word[b][k] = static_cast<char32_t>(name[k]);
+    }
+  }
+};
+
 class GridWriter {
  public:
-  GridWriter(Grid& g, const calc::Request& req) : g_(g), extras_(extras_of(req)), notes_(g.notes) {
-    g_.number_ids = number_ids_of(extras_);
-    g_.numbers.resize(g_.number_ids.size());
-  }
+  GridWriter(const Columns& c, const std::vector<Id>& ids, const calc::Request& req,
+             std::vector<std::string>& notes, std::size_t from, std::size_t to)
+      : c_(c), ids_(ids), extras_(extras_of(req)), notes_(notes), at_(from), end_(to) {}
 
-  // Room for one more row in every column: they grow together.
-  void room() {
-    const std::size_t n = g_.energy.size();
-    if (n == rows_reserved_) reserve(n + n / 2 + 16);
+  // Whether n more rows fit in the rows counted for this writer.
+  void expect(std::size_t n) const {
+    if (n > end_ - at_) throw std::logic_error("a grid gave more rows than were counted");
   }
-
-  // Room for n rows in every column (each may round its own room up).
-  void reserve(std::size_t n) {
-    rows_reserved_ = std::max(rows_reserved_, n);
-    for (auto* c : {&g_.energy, &g_.level_d, &g_.level_c, &g_.requested}) c->reserve(n);
-    g_.point.reserve(n);
-    for (auto& c : g_.numbers) c.reserve(n);
-    g_.branch_c.reserve(n);
-    g_.branch_d.reserve(n);
-    g_.note.reserve(n);
-  }
+  std::size_t at() const { return at_; }
 
   // A row of the engine: its values where it has a solution; the note with
   // the columns added whose value is no finite number, as the JSON says it.
@@ -146,7 +169,7 @@ class GridWriter {
     // a value the engine gave that is no finite number is null with one.
     reasons_.clear();
     auto engine_gave = [&](std::size_t i) {
-      switch (g_.number_ids[i]) {
+      switch (ids_[i]) {
         case Id::lab_angle_c: return v.lab_angle_c.has_value();
         case Id::jacobian_c: return v.j_c.has_value();
         case Id::lab_angle_d: return v.lab_angle_d.has_value();
@@ -162,52 +185,58 @@ class GridWriter {
       }
     };
     for (std::size_t i = 0; i < n; ++i) {
-      g_.numbers[i].push_unchecked(x[i]);
+      c_.numbers[i][at_] = x[i];
       if (!std::isfinite(x[i]) && engine_gave(i)) {
         if (!reasons_.empty()) reasons_ += "; ";
-        reasons_ += column(g_.number_ids[i]).csv;
+        reasons_ += column(ids_[i]).csv;
         reasons_ += std::isnan(x[i]) ? " is not a number" : " is infinite";
       }
     }
-    g_.branch_c.push_unchecked(branch_code(r.branch_c));
-    g_.branch_d.push_unchecked(branch_code(r.branch_d));
+    branches(branch_code(r.branch_c), branch_code(r.branch_d));
     if (reasons_.empty()) {
-      g_.note.push_unchecked(notes_.of(r.note));
+      c_.note[at_] = notes_.of(r.note);
     } else {
       scratch_ = r.note;
       if (!scratch_.empty()) scratch_ += "; ";
       scratch_ += reasons_;
-      g_.note.push_unchecked(notes_.of(scratch_));
+      c_.note[at_] = notes_.of(scratch_);
     }
+    ++at_;
   }
 
   // A row that no computation reaches: a bad energy or angle, with why.
   void refused(const calc::Block& b, double requested, std::int64_t point, const std::string& why) {
+    expect(1);
     index(b.energy, b.level_d, b.level_c, requested, point);
     unsolved(why);
   }
 
  private:
   void index(double energy, double level_d, double level_c, double requested, std::int64_t point) {
-    room();
-    g_.energy.push_unchecked(energy);
-    g_.level_d.push_unchecked(level_d);
-    g_.level_c.push_unchecked(level_c);
-    g_.requested.push_unchecked(requested);
-    g_.point.push_unchecked(point);
+    c_.energy[at_] = energy;
+    c_.level_d[at_] = level_d;
+    c_.level_c[at_] = level_c;
+    c_.requested[at_] = requested;
+    c_.point[at_] = point;
+  }
+  void branches(std::uint8_t bc, std::uint8_t bd) {
+    std::copy(words_.word[bc], words_.word[bc] + branch_width, c_.branch_c + at_ * branch_width);
+    std::copy(words_.word[bd], words_.word[bd] + branch_width, c_.branch_d + at_ * branch_width);
   }
   void unsolved(const std::string& note) {
-    for (auto& c : g_.numbers) c.push_unchecked(nan);
-    g_.branch_c.push_unchecked(no_branch);
-    g_.branch_d.push_unchecked(no_branch);
-    g_.note.push_unchecked(notes_.of(note));
+    for (double* c : c_.numbers) c[at_] = nan;
+    branches(no_branch, no_branch);
+    c_.note[at_] = notes_.of(note);
+    ++at_;
   }
 
-  Grid& g_;
-  std::size_t rows_reserved_ = 0;
+  const Columns& c_;
+  const std::vector<Id>& ids_;
   Extras extras_;
   NoteIndex notes_;
+  std::size_t at_, end_;
   std::string reasons_, scratch_;
+  BranchWords words_;
 };
 
 }  // namespace
@@ -269,16 +298,71 @@ std::optional<calc::Request> request_of(const calc::ReactionData& data, const Gr
 
 namespace {
 
-// The rows of the blocks [from, to) of the grid, the blocks numbered as
-// tamsor-calc numbers them (level of C, level of D, energy).
-Grid compute_part(const calc::ReactionData& data, const calc::Request& req,
-                  const std::vector<std::string>& angle_faults, std::size_t from_block,
-                  std::size_t to_block) {
-  Grid g;
-  GridWriter out(g, req);
-  const std::size_t na = req.angles.size(), ne = req.energies.size(), nd = req.levels_d.size();
-  // One row at least per point; two inside a forward cone.
-  out.reserve(std::max<std::size_t>(1, (to_block - from_block) * na));
+// The head of block k as tamsor-calc numbers the blocks (level of C, level
+// of D, energy), or only its levels and energy where the energy is no
+// projectile energy (`fault` says why).
+calc::Block head_of(const calc::ReactionData& data, const calc::Request& req, std::size_t k,
+                    std::string& fault) {
+  const std::size_t ne = req.energies.size(), nd = req.levels_d.size();
+  const double level_c = req.levels_c[k / (nd * ne)];
+  const double level_d = req.levels_d[k / ne % nd];
+  const double e = req.energies[k % ne];
+  fault = energy_fault(e);
+  if (fault.empty()) return calc::compute_block(data, req, level_c, level_d, e);
+  calc::Block b;
+  b.energy = e;
+  b.level_d = level_d;
+  b.level_c = level_c;
+  return b;
+}
+
+// The rows a block gives without computing them: one per angle, but two for
+// a laboratory angle inside a forward cone (as cm_angles_of_lab solves it).
+std::size_t rows_of(const calc::Block& b, const calc::Request& req, const std::string& fault,
+                    const std::vector<std::string>& angle_faults) {
+  const std::size_t na = req.angles.size();
+  if (!fault.empty() || !b.frame || req.angle_kind == calc::AngleKind::cm_c) return na;
+  const Cone& cone = req.angle_kind == calc::AngleKind::lab_c ? b.cone_c : b.cone_d;
+  if (cone.kind != ConeKind::forward || std::isinf(cone.g)) return na;
+  std::size_t rows = na;
+  for (std::size_t i = 0; i < na; ++i)
+    if (angle_faults[i].empty() && req.angles[i] <= cone.half_angle_deg) ++rows;
+  return rows;
+}
+
+// The heads of the blocks [from, to) and the rows they give; the heads kept
+// for the second pass where there are angles enough to pay for their room.
+struct PartCount {
+  std::vector<calc::Block> heads;
+  std::vector<std::string> faults;
+  std::size_t rows = 0;
+};
+
+PartCount count_part(const calc::ReactionData& data, const calc::Request& req,
+                     const std::vector<std::string>& angle_faults, std::size_t from, std::size_t to,
+                     bool keep) {
+  PartCount c;
+  if (keep) {
+    c.heads.reserve(to - from);
+    c.faults.reserve(to - from);
+  }
+  std::string fault;
+  for (std::size_t k = from; k < to; ++k) {
+    calc::Block b = head_of(data, req, k, fault);
+    c.rows += rows_of(b, req, fault, angle_faults);
+    if (keep) {
+      c.heads.push_back(std::move(b));
+      c.faults.push_back(fault);
+    }
+  }
+  return c;
+}
+
+// The rows of the blocks [from, to), written by `out`.
+void fill_part(const calc::ReactionData& data, const calc::Request& req,
+               const std::vector<std::string>& angle_faults, std::size_t from_block,
+               std::size_t to_block, PartCount& heads, GridWriter& out) {
+  const std::size_t na = req.angles.size();
   // The rows of a piece of angles at a time: what compute_rows keeps is
   // bounded by the piece, not by the grid.
   constexpr std::size_t piece = 1024;
@@ -286,20 +370,20 @@ Grid compute_part(const calc::ReactionData& data, const calc::Request& req,
   rows.reserve(2 * piece);
   std::vector<std::int64_t> points;
   points.reserve(2 * piece);
+  auto flush = [&](const calc::Block& b) {
+    out.expect(rows.size());
+    for (std::size_t j = 0; j < rows.size(); ++j) out.row(b, rows[j], points[j]);
+    rows.clear();
+    points.clear();
+  };
   auto point = static_cast<std::int64_t>(from_block * na);
+  std::string computed_fault;
+  calc::Block computed;
   for (std::size_t k = from_block; k < to_block; ++k) {
-    const double level_c = req.levels_c[k / (nd * ne)];
-    const double level_d = req.levels_d[k / ne % nd];
-    const double e = req.energies[k % ne];
-    const std::string fault = energy_fault(e);
-    calc::Block b;
-    if (fault.empty()) {
-      b = calc::compute_block(data, req, level_c, level_d, e);
-    } else {
-      b.energy = e;
-      b.level_d = level_d;
-      b.level_c = level_c;
-    }
+    const bool kept = !heads.heads.empty();
+    if (!kept) computed = head_of(data, req, k, computed_fault);
+    const calc::Block& b = kept ? heads.heads[k - from_block] : computed;
+    const std::string& fault = kept ? heads.faults[k - from_block] : computed_fault;
     for (std::size_t from = 0; from < na; from += piece) {
       const std::size_t to = std::min(na, from + piece);
       if (!fault.empty()) {
@@ -308,13 +392,9 @@ Grid compute_part(const calc::ReactionData& data, const calc::Request& req,
       }
       // Good angles go to the engine a piece at a time, each bad one gets
       // its note in its place.
-      rows.clear();
-      points.clear();
       for (std::size_t i = from; i < to; ++i, ++point) {
         if (!angle_faults[i].empty()) {
-          for (std::size_t j = 0; j < rows.size(); ++j) out.row(b, rows[j], points[j]);
-          rows.clear();
-          points.clear();
+          flush(b);
           out.refused(b, req.angles[i], point, angle_faults[i]);
           continue;
         }
@@ -322,77 +402,29 @@ Grid compute_part(const calc::ReactionData& data, const calc::Request& req,
         calc::compute_rows(data, req, b, std::span<const double>(&req.angles[i], 1), rows);
         points.insert(points.end(), rows.size() - before, point);
       }
-      for (std::size_t j = 0; j < rows.size(); ++j) out.row(b, rows[j], points[j]);
+      flush(b);
     }
+    if (kept) heads.heads[k - from_block] = calc::Block();  // its memory back at once
   }
-  return g;
 }
 
-// Runs task(0) to task(n - 1) on up to `threads` threads.
+// Runs task(0) to task(n - 1), each on a thread of its own but the first.
 template <class Task>
-void run_shared(std::size_t n, std::size_t threads, const Task& task) {
-  std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    for (std::size_t i; (i = next.fetch_add(1)) < n;) task(i);
+void run_parallel(std::size_t n, const Task& task) {
+  std::vector<std::exception_ptr> failed(n);
+  auto guarded = [&](std::size_t t) {
+    try {
+      task(t);
+    } catch (...) {
+      failed[t] = std::current_exception();
+    }
   };
   std::vector<std::thread> workers;
-  for (std::size_t t = 1; t < std::min(threads, n); ++t) workers.emplace_back(work);
-  work();
+  for (std::size_t t = 1; t < n; ++t) workers.emplace_back(guarded, t);
+  guarded(0);
   for (std::thread& w : workers) w.join();
-}
-
-// One column of the whole from the parts one after the other, each part's
-// memory freed once copied.
-template <class T, class Of>
-void concatenate(std::vector<Grid>& parts, const Of& column_of, GrowingColumn<T>& into, std::size_t rows) {
-  into.reserve(rows);
-  for (Grid& p : parts) {
-    GrowingColumn<T>& c = column_of(p);
-    into.append(c.data(), c.size());
-    c = GrowingColumn<T>();
-  }
-}
-
-// The parts as one grid: a column per task, the tasks on the threads, so
-// that the copying (and the first touch of the new memory) is shared too.
-Grid merge(std::vector<Grid>& parts, std::size_t threads) {
-  if (parts.size() == 1) return std::move(parts[0]);
-  Grid g;
-  std::size_t rows = 0;
-  for (const Grid& p : parts) rows += p.energy.size();
-  g.number_ids = parts[0].number_ids;
-  g.numbers.resize(g.number_ids.size());
-  // The notes of each part by their place among the notes of the whole.
-  NoteIndex notes(g.notes);
-  std::vector<std::vector<std::uint32_t>> codes(parts.size());
-  for (std::size_t t = 0; t < parts.size(); ++t)
-    for (const std::string& n : parts[t].notes) codes[t].push_back(notes.of(n));
-  const std::size_t fixed = 8;
-  run_shared(fixed + g.numbers.size(), threads, [&](std::size_t task) {
-    switch (task) {
-      case 0: return concatenate(parts, [](Grid& p) -> auto& { return p.energy; }, g.energy, rows);
-      case 1: return concatenate(parts, [](Grid& p) -> auto& { return p.level_d; }, g.level_d, rows);
-      case 2: return concatenate(parts, [](Grid& p) -> auto& { return p.level_c; }, g.level_c, rows);
-      case 3: return concatenate(parts, [](Grid& p) -> auto& { return p.requested; }, g.requested, rows);
-      case 4: return concatenate(parts, [](Grid& p) -> auto& { return p.point; }, g.point, rows);
-      case 5: return concatenate(parts, [](Grid& p) -> auto& { return p.branch_c; }, g.branch_c, rows);
-      case 6: return concatenate(parts, [](Grid& p) -> auto& { return p.branch_d; }, g.branch_d, rows);
-      case 7: {
-        g.note.reserve(rows);
-        for (std::size_t t = 0; t < parts.size(); ++t) {
-          const std::uint32_t* c = parts[t].note.data();
-          for (std::size_t k = 0; k < parts[t].note.size(); ++k) g.note.push_unchecked(codes[t][c[k]]);
-          parts[t].note = GrowingColumn<std::uint32_t>();
-        }
-        return;
-      }
-      default: {
-        const std::size_t i = task - fixed;
-        return concatenate(parts, [i](Grid& p) -> auto& { return p.numbers[i]; }, g.numbers[i], rows);
-      }
-    }
-  });
-  return g;
+  for (const std::exception_ptr& f : failed)
+    if (f) std::rethrow_exception(f);
 }
 
 }  // namespace
@@ -405,22 +437,42 @@ Grid compute_grid(const calc::ReactionData& data, const calc::Request& req, unsi
   // Threads only where each has blocks and rows enough to be worth starting.
   const std::size_t most = std::max<std::size_t>(1, std::min(blocks, blocks * na / min_points_per_thread));
   const std::size_t parts = std::clamp<std::size_t>(threads, 1, most);
-  if (parts == 1) return compute_part(data, req, angle_faults, 0, blocks);
-  std::vector<Grid> grids(parts);
-  std::vector<std::thread> workers;
-  std::vector<std::exception_ptr> failed(parts);
-  for (std::size_t t = 0; t < parts; ++t)
-    workers.emplace_back([&, t] {
-      try {
-        grids[t] = compute_part(data, req, angle_faults, blocks * t / parts, blocks * (t + 1) / parts);
-      } catch (...) {
-        failed[t] = std::current_exception();
-      }
-    });
-  for (std::thread& w : workers) w.join();
-  for (const std::exception_ptr& f : failed)
-    if (f) std::rethrow_exception(f);
-  return merge(grids, parts);
+  auto first_block = [&](std::size_t t) { return blocks * t / parts; };
+  // First the rows each part gives, so that every column is made once at its
+  // size and each part writes its rows straight into their place: no growing,
+  // no merging, the first touch of the memory shared by the threads. A block
+  // head takes less room than the rows of some angles: kept from the count
+  // to the rows where there are enough of them.
+  const bool keep = na >= 16;
+  std::vector<PartCount> counts(parts);
+  run_parallel(parts, [&](std::size_t t) {
+    counts[t] = count_part(data, req, angle_faults, first_block(t), first_block(t + 1), keep);
+  });
+  std::vector<std::size_t> first_row(parts + 1, 0);
+  for (std::size_t t = 0; t < parts; ++t) first_row[t + 1] = first_row[t] + counts[t].rows;
+  Grid g;
+  g.number_ids = number_ids_of(extras_of(req));
+  g.numbers.resize(g.number_ids.size());
+  const Columns c = columns_of(g, first_row[parts]);
+  std::vector<std::vector<std::string>> notes(parts, std::vector<std::string>{""});
+  run_parallel(parts, [&](std::size_t t) {
+    GridWriter out(c, g.number_ids, req, notes[t], first_row[t], first_row[t + 1]);
+    fill_part(data, req, angle_faults, first_block(t), first_block(t + 1), counts[t], out);
+    if (out.at() != first_row[t + 1]) throw std::logic_error("a grid gave fewer rows than were counted");
+  });
+  // The notes of each part by their place among the notes of the whole.
+  NoteIndex all(g.notes);
+  for (std::size_t t = 0; t < parts; ++t) {
+    std::vector<std::uint32_t> code;
+    bool same = true;
+    for (const std::string& n : notes[t]) {
+      code.push_back(all.of(n));
+      same = same && code.back() == code.size() - 1;
+    }
+    if (same) continue;
+    for (std::size_t i = first_row[t]; i < first_row[t + 1]; ++i) c.note[i] = code[c.note[i]];
+  }
+  return g;
 }
 
 }  // namespace tamsor::python

@@ -2,7 +2,7 @@
 // columns: every level of C, every level of D, every energy with every angle,
 // one row per solution (forward before backward) or the angle alone with a
 // note, computed by compute_block and compute_rows piece by piece and written
-// straight into growing columns. The numbers are the engine's, bit for bit;
+// straight into columns made at their size. The numbers are the engine's, bit for bit;
 // a value the JSON of tamsor-calc leaves null (no solution, a particle at rest,
 // a value that is no finite number) is NaN or the engine's infinity here, with
 // the note saying why, as the JSON's note does.
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "calc/calculation.h"
-#include "growing_column.h"
+#include "result_column.h"
 #include "report/result_columns.h"
 
 namespace tamsor::python {
@@ -44,18 +44,21 @@ std::string angle_fault(double angle);
 /// The rows as columns. `numbers[i]` holds the values of `number_ids[i]`:
 /// the JSON's keys of a solution in its order, then what the request adds.
 struct Grid {
-  GrowingColumn<double> energy, level_d, level_c, requested;
-  GrowingColumn<std::int64_t> point;  ///< flat index of (level C, level D, energy, angle)
+  ResultColumn<double> energy, level_d, level_c, requested;
+  ResultColumn<std::int64_t> point;  ///< flat index of (level C, level D, energy, angle)
   std::vector<result_columns::Id> number_ids;
-  std::vector<GrowingColumn<double>> numbers;
-  /// Branches as codes: 0 single, 1 forward, 2 backward, 3 none (no solution).
-  GrowingColumn<std::uint8_t> branch_c, branch_d;
+  std::vector<ResultColumn<double>> numbers;
+  /// Branches by name, branch_width UCS-4 characters a row as numpy's "<U8"
+  /// holds them ("single", "forward", "backward"; "" without a solution).
+  ResultColumn<char32_t> branch_c, branch_d;
   /// Notes as indices into `notes`, whose first one is the empty note.
-  GrowingColumn<std::uint32_t> note;
+  ResultColumn<std::uint32_t> note;
   std::vector<std::string> notes{""};
 };
 
-/// The code of a row without a solution in Grid::branch_c and branch_d.
+/// The characters of a branch's name in Grid::branch_c and branch_d.
+inline constexpr std::size_t branch_width = 8;
+/// The code of a row without a solution among the branches.
 inline constexpr std::uint8_t no_branch = 3;
 
 /// A thread of compute_grid takes at least this many points.
@@ -63,8 +66,8 @@ inline constexpr std::size_t min_points_per_thread = 16384;
 
 /// The grid of the request (its energies, angles and levels), its blocks
 /// shared out among up to `threads` threads in runs of whole blocks (the rows
-/// the same as from one); runs without the Python interpreter, memory for the
-/// rows as they come.
+/// the same as from one); runs without the Python interpreter. The rows are
+/// counted first, then written by each thread into its place in the columns.
 Grid compute_grid(const calc::ReactionData& data, const calc::Request& req, unsigned threads = 1);
 
 }  // namespace tamsor::python

@@ -121,7 +121,7 @@ calc::ReactionData data_of(const LoadedReaction& r) { return {r.notation, r.reac
 
 /// A column's values as a numpy array that owns their memory.
 template <class T>
-py::array_t<T> to_array(GrowingColumn<T>& c) {
+py::array_t<T> to_array(ResultColumn<T>& c) {
   const auto n = static_cast<py::ssize_t>(c.size());
   auto* block = new ColumnBlock(c.release());
   py::capsule owner(block, [](void* q) {
@@ -159,24 +159,18 @@ class TextIndex {
   std::unordered_map<std::string, std::uint32_t> index_;
 };
 
-/// Branch codes as the branches' names, a numpy array of dtype <U8 ("" for
-/// a row without a solution), filled without the GIL.
-py::array branch_names(const GrowingColumn<std::uint8_t>& codes) {
-  constexpr std::size_t width = 8;
-  const auto n = static_cast<py::ssize_t>(codes.size());
-  py::array names(py::dtype("<U8"), std::vector<py::ssize_t>{n});
-  auto* out = static_cast<char32_t*>(names.mutable_data());
-  const std::uint8_t* c = codes.data();
-  {
-    py::gil_scoped_release unlocked;
-    char32_t word[4][width] = {};
-    for (std::uint8_t b = 0; b < no_branch; ++b) {
-      const std::string_view name = branch_name(static_cast<Branch>(b));
-      for (std::size_t k = 0; k < name.size(); ++k) word[b][k] = static_cast<char32_t>(name[k]);
-    }
-    for (py::ssize_t i = 0; i < n; ++i) std::copy(word[c[i]], word[c[i]] + width, out + i * width);
-  }
-  return names;
+/// Branch names as a numpy array of dtype <U8 that owns their memory.
+py::array branch_names(ResultColumn<char32_t>& names) {
+  const auto n = static_cast<py::ssize_t>(names.size() / branch_width);
+  auto* block = new ColumnBlock(names.release());
+  py::capsule owner(block, [](void* q) {
+    auto* b = static_cast<ColumnBlock*>(q);
+    free_block(*b);
+    delete b;
+  });
+  return py::array(py::dtype("<U8"), std::vector<py::ssize_t>{n},
+                   std::vector<py::ssize_t>{static_cast<py::ssize_t>(branch_width * sizeof(char32_t))},
+                   block->data, owner);
 }
 
 /// The rows of the grid as columns by JSON key, with the index columns, the

@@ -335,20 +335,24 @@ def test_result_units_and_mapping():
     assert tamsor.__version__ == tamsor._core.__version__ and tamsor.__version__.count(".") >= 1
 
 
-def test_threads_share_a_grid_into_the_same_rows():
+@pytest.mark.parametrize("kind", ["lab", "lab_d", "cm"])
+def test_threads_share_a_grid_into_the_same_rows(kind):
     """A grid large enough to be shared out gives the rows of one thread, in
-    order, with the notes of bad values and of angles beyond the cone."""
+    order, with the notes of bad values and of angles beyond the cone (whose
+    rows each thread counts before it writes them: two inside a forward cone
+    of C or of D)."""
     r = tamsor.Reaction("7Li(p,n)7Be")
     energies = np.concatenate([[1.0, -1.0], np.linspace(1.881, 1.95, 60)])
     angles = np.concatenate([np.linspace(0, 180, 1800), [np.nan]])
-    one = r.kinematics(energies, lab=angles, flight_path=1.5, threads=1)
+    one = r.kinematics(energies, **{kind: angles}, flight_path=1.5, threads=1)
     for threads in (2, 3, 7):
-        shared = r.kinematics(energies, lab=angles, flight_path=1.5, threads=threads)
-        assert shared.columns == one.columns and shared.rows == one.rows > energies.size * angles.size
+        shared = r.kinematics(energies, **{kind: angles}, flight_path=1.5, threads=threads)
+        more = one.rows > energies.size * angles.size
+        assert shared.columns == one.columns and shared.rows == one.rows and more == (kind != "cm")
         for key in one.columns:
             a, b = one[key], shared[key]
             assert np.array_equal(a, b, equal_nan=True) if a.dtype.kind == "f" else (a == b).all(), key
-    assert len(set(one.note)) > 4
+    assert len(set(one.note)) > (4 if kind != "cm" else 3)
 
 
 def test_empty_grids_and_the_package_examples():
