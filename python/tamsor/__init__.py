@@ -112,7 +112,10 @@ def _charge(name, q):
 
 def _threads(threads):
     if threads is None:
-        return min(4, _os.cpu_count() or 1)
+        # The cores this process may run on, at most 8: a large grid is shared
+        # by whole blocks, and beyond 8 the writing of fresh memory dominates.
+        cores = len(_os.sched_getaffinity(0)) if hasattr(_os, "sched_getaffinity") else (_os.cpu_count() or 1)
+        return max(1, min(8, cores))
     if isinstance(threads, bool) or not isinstance(threads, int) or threads < 1:
         raise ValueError(f"threads: a whole number from 1, not {threads!r}")
     return threads
@@ -164,8 +167,8 @@ class Reaction(_core.Reaction):
         the particle's Z (none for a neutral one). ``flight_path`` (m): the
         times of flight of C and D. ``rutherford``: the Rutherford cross
         sections (elastic scattering only). ``threads``: how many threads share
-        the energies of a large grid (by default up to 4; the rows are the same
-        with any number).
+        the energies of a large grid (by default the cores this process may
+        use, up to 8; the rows are the same with any number).
 
         Returns a Result with a row per solution (two inside a forward cone,
         forward first) or the angle alone where none reaches it, in the order
