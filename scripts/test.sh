@@ -57,4 +57,8 @@ if ((py_status == 5)); then
   echo "FAILED: pytest found no tests of the Python module" >&2
   exit 1
 fi
-exit "$py_status"
+((py_status == 0)) || exit "$py_status"
+echo "== Python worked example: examples/python/sn132_dp.py runs through"
+MPLBACKEND=Agg "$pydir/venv/bin/python" "$tamsor_repo/examples/python/sn132_dp.py" "$pydir/sn132_dp.png" \
+  </dev/null >"$pydir/example.log" 2>&1 ||
+  { cat "$pydir/example.log" >&2; echo "FAILED: examples/python/sn132_dp.py" >&2; exit 1; }
