@@ -1,7 +1,10 @@
 # The engine as an installed C++ package: the exact kinematics (src/engine/,
-# without the dialogue's own reproduction in src/engine/as_printed/) and the
-# reader of the physicist's notation (src/calc/notation.*), as one static
-# library with its headers, for analysis code:
+# without the dialogue's own reproduction in src/engine/as_printed/), the
+# reader of the physicist's notation (src/calc/notation.*), the mass tables and
+# particle files as values (src/masses/, with the fields and column layouts of
+# src/text/ they are read by) and the names, keys and units of the result
+# columns (src/report/result_columns.h), as one static library with its
+# headers, for analysis code:
 #
 #   find_package(tamsor 0.1 REQUIRED)
 #   target_link_libraries(my_analysis PRIVATE tamsor::engine)
@@ -15,9 +18,15 @@ include(CMakePackageConfigHelpers)
 file(GLOB tamsor_public_engine_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/engine/*.cc)
 file(GLOB tamsor_public_engine_headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/engine/*.h)
 set(tamsor_public_notation_headers ${PROJECT_SOURCE_DIR}/src/calc/notation.h)
+file(GLOB tamsor_public_masses_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/masses/*.cc)
+file(GLOB tamsor_public_masses_headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/masses/*.h)
+file(GLOB tamsor_public_text_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/text/*.cc)
+file(GLOB tamsor_public_text_headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/text/*.h)
+set(tamsor_public_report_headers ${PROJECT_SOURCE_DIR}/src/report/result_columns.h)
 
 add_library(tamsor_package_engine STATIC
-  ${tamsor_public_engine_sources} ${PROJECT_SOURCE_DIR}/src/calc/notation.cc)
+  ${tamsor_public_engine_sources} ${PROJECT_SOURCE_DIR}/src/calc/notation.cc
+  ${tamsor_public_masses_sources} ${tamsor_public_text_sources})
 add_library(tamsor::engine ALIAS tamsor_package_engine)
 set_target_properties(tamsor_package_engine PROPERTIES
   OUTPUT_NAME tamsor_engine
@@ -43,6 +52,12 @@ install(FILES ${tamsor_public_engine_headers}
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tamsor/engine)
 install(FILES ${tamsor_public_notation_headers}
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tamsor/calc)
+install(FILES ${tamsor_public_masses_headers}
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tamsor/masses)
+install(FILES ${tamsor_public_text_headers}
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tamsor/text)
+install(FILES ${tamsor_public_report_headers}
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tamsor/report)
 install(EXPORT tamsorTargets NAMESPACE tamsor:: DESTINATION ${tamsor_cmake_dir})
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/tamsorConfig.cmake.in
   ${PROJECT_BINARY_DIR}/package/tamsorConfig.cmake

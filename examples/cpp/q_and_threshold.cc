@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include <tamsor/calc/notation.h>
+#include <tamsor/engine/exit_channel.h>
 #include <tamsor/engine/reaction.h>
 #include <tamsor/engine/threshold.h>
 
@@ -32,7 +33,7 @@ int main(int argc, char** argv) {
     reaction.mass_u[i] = std::strtod(argv[2 + s], nullptr);
     std::printf("%c %s Z=%d A=%d\n", "ABCD"[s], p.name.c_str(), p.nuclide.z, p.nuclide.a);
   }
-  const tamsor::Channel ground = tamsor::channel_at(reaction, 0.0);
+  const tamsor::Channel ground = tamsor::exit_channel(reaction, 0.0, 0.0);
   std::printf("Q %.17g\nthreshold %.17g\n", ground.q, tamsor::closed_form_threshold(ground));
   return 0;
 }
