@@ -51,21 +51,20 @@ void copy_column(std::string_view line, char* out) {
 // are passed over, later ones count as zeros, a sign may lead, and any other
 // character (or a sign alone) does not read. Z and A of every line are read
 // this way, without the general reader's copies.
-template <const columns::Column& C>
+template <int From, int Width>
 bool read_integer_column(std::string_view line, int& value) {
-  static_assert(C.form == columns::Form::integer && C.width < 10,
-                "an integer column too narrow to overflow an int");
-  char field[C.width];
-  copy_column<C.from, C.width>(line, field);
+  static_assert(Width > 0 && Width < 10, "an integer column too narrow to overflow an int");
+  char field[Width];
+  copy_column<From, Width>(line, field);
   int i = 0;
-  while (i < C.width && field[i] == ' ') ++i;
+  while (i < Width && field[i] == ' ') ++i;
   bool negative = false;
-  if (i < C.width && (field[i] == '+' || field[i] == '-')) {
+  if (i < Width && (field[i] == '+' || field[i] == '-')) {
     negative = field[i] == '-';
-    if (++i == C.width) return false;  // a sign alone
+    if (++i == Width) return false;  // a sign alone
   }
   int v = 0;
-  for (; i < C.width; ++i) {
+  for (; i < Width; ++i) {
     const char ch = field[i] == ' ' ? '0' : field[i];
     if (ch < '0' || ch > '9') return false;
     v = v * 10 + (ch - '0');
@@ -76,6 +75,8 @@ bool read_integer_column(std::string_view line, int& value) {
 
 constexpr const columns::Column& z_column = columns::column(columns::Holds::charge_number);
 constexpr const columns::Column& a_column = columns::column(columns::Holds::mass_number);
+static_assert(z_column.form == columns::Form::integer && a_column.form == columns::Form::integer,
+              "Z and A are integer columns");
 constexpr const columns::Column& symbol_column = columns::column(columns::Holds::element_symbol);
 constexpr const columns::Column& excess_column = columns::column(columns::Holds::mass_excess);
 
@@ -108,7 +109,8 @@ MassTable parse_mass_table(std::string_view bytes, MassTableError& error) {
     }
     if (n <= columns::header_lines) continue;
     int z, a;
-    if (!read_integer_column<z_column>(line, z) || !read_integer_column<a_column>(line, a))
+    if (!read_integer_column<z_column.from, z_column.width>(line, z) ||
+        !read_integer_column<a_column.from, a_column.width>(line, a))
       continue;
     TableLine& kept = table.nuclides.emplace_back();
     kept.line = n;
