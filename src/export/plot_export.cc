@@ -37,11 +37,49 @@ std::optional<PictureKind> picture_kind(std::string_view path) {
 
 namespace {
 
-// A text for a gnuplot comment or single-quoted string: control characters
-// become blanks; in a string a quote is doubled.
+// Whether s is well-formed UTF-8 (no overlong forms, surrogates or code
+// points beyond U+10FFFF).
+bool is_utf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    std::size_t n = 0;
+    unsigned cp = 0;
+    if (c < 0x80) { ++i; continue; }
+    if (c >= 0xc2 && c <= 0xdf) { n = 1; cp = c & 0x1fu; }
+    else if (c >= 0xe0 && c <= 0xef) { n = 2; cp = c & 0x0fu; }
+    else if (c >= 0xf0 && c <= 0xf4) { n = 3; cp = c & 0x07u; }
+    else return false;
+    for (std::size_t k = 1; k <= n; ++k) {
+      if (i + k >= s.size()) return false;
+      const unsigned char d = static_cast<unsigned char>(s[i + k]);
+      if ((d & 0xc0u) != 0x80u) return false;
+      cp = (cp << 6) | (d & 0x3fu);
+    }
+    if ((n == 2 && (cp < 0x800 || (cp >= 0xd800 && cp <= 0xdfff))) || (n == 3 && (cp < 0x10000 || cp > 0x10ffff)))
+      return false;
+    i += n + 1;
+  }
+  return true;
+}
+
+// A text for a gnuplot comment or single-quoted string, in UTF-8, the
+// script's encoding: a title that is not UTF-8 is read as the Latin-1 of the
+// mass tables and particle files it came from; control characters (C0, DEL
+// and Latin-1's C1) become blanks. In a string a quote is doubled.
 std::string printable(std::string_view s) {
+  const bool utf8 = is_utf8(s);
   std::string out;
-  for (char c : s) out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? ' ' : c;
+  for (char ch : s) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7f || (!utf8 && c >= 0x80 && c < 0xa0)) {
+      out += ' ';
+    } else if (!utf8 && c >= 0x80) {
+      out += static_cast<char>(0xc0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3f));
+    } else {
+      out += ch;
+    }
+  }
   return out;
 }
 

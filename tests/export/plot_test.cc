@@ -325,6 +325,26 @@ TEST(PlotExport, WhatCannotBeDrawnIsLeftOutAndSaidSo) {
   }
 }
 
+// A title in the Latin-1 of the mass tables and particle files goes into the
+// script as UTF-8, its encoding: gnuplot draws it without a word.
+TEST(PlotExport, ALatin1TitleIsWrittenAsUtf8) {
+  std::string text = slurp(test_support::fixture("several_blocks.txt"));
+  for (std::size_t at = text.find("nuclear"); at != std::string::npos; at = text.find("nuclear", at + 1))
+    text[at + 4] = '\xe9';  // nucl\xe9ar, the same columns
+  const std::vector<ReactionPlot> plots = build_plots(read_text(text));
+  ASSERT_FALSE(plots.empty());
+  const std::string s = plot_script(plots, PictureKind::png, {"t-1.png", "t-2.png"}, "t.dat", "t.txt");
+  EXPECT_NE(s.find("nucl\xc3\xa9" "ar"), std::string::npos) << s;
+  EXPECT_EQ(s.find("nucl\xe9" "ar"), std::string::npos);
+  if (!test_support::have_gnuplot()) return;
+  const fs::path dir = fs::temp_directory_path() / ("tamsor-export-latin1-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::string error;
+  EXPECT_TRUE(make_plot(plots, plot_files((dir / "t.png").string(), {1, 2}), "t.txt", error)) << error;
+  fs::remove_all(dir);
+}
+
 TEST(PlotExport, GnuplotDrawsEveryPictureKind) {
   if (!test_support::have_gnuplot()) {
     if (test_support::under_ci()) FAIL() << "gnuplot is missing (Debian package gnuplot-nox)";
