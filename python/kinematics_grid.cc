@@ -12,6 +12,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "calc/output.h"
 #include "calc/output_format.h"
 #include "calc/validate.h"
 
@@ -65,22 +66,13 @@ Extras extras_of(const calc::Request& req) {
   return x;
 }
 
-// The solution columns of the JSON's rows, in its order.
-std::vector<Id> number_ids_of(const Extras& x) {
+// The solution columns of the JSON's rows, in its order: those of C and D,
+// then what the request adds, by tamsor-calc's own rule.
+std::vector<Id> number_ids_of(const calc::Request& req) {
   std::vector<Id> ids = {Id::cm_angle_c, Id::lab_angle_c, Id::kinetic_c, Id::momentum_c,
                          Id::velocity_c, Id::jacobian_c,  Id::cm_angle_d, Id::lab_angle_d,
                          Id::kinetic_d,  Id::momentum_d,  Id::velocity_d, Id::jacobian_d};
-  if (x.brho_c) ids.push_back(Id::brho_c);
-  if (x.brho_d) ids.push_back(Id::brho_d);
-  if (x.tof) {
-    ids.push_back(Id::tof_c);
-    ids.push_back(Id::tof_d);
-  }
-  if (x.rutherford) {
-    ids.push_back(Id::rutherford_cm);
-    ids.push_back(Id::rutherford_lab_c);
-    ids.push_back(Id::rutherford_lab_d);
-  }
+  for (Id id : calc::requested_columns(req)) ids.push_back(id);
   return ids;
 }
 
@@ -451,7 +443,7 @@ Grid compute_grid(const calc::ReactionData& data, const calc::Request& req, unsi
   std::vector<std::size_t> first_row(parts + 1, 0);
   for (std::size_t t = 0; t < parts; ++t) first_row[t + 1] = first_row[t] + counts[t].rows;
   Grid g;
-  g.number_ids = number_ids_of(extras_of(req));
+  g.number_ids = number_ids_of(req);
   g.numbers.resize(g.number_ids.size());
   const Columns c = columns_of(g, first_row[parts]);
   std::vector<std::vector<std::string>> notes(parts, std::vector<std::string>{""});

@@ -142,17 +142,6 @@ std::string_view note_with(std::string_view note, const std::string& reasons, st
 // The note of a row: the last column of every form.
 constexpr bool is_note(Id id) { return id == Id::note || id == Id::reason; }
 
-// The columns a request adds: rigidities, times of flight, cross sections.
-bool asked_for(Id id) {
-  switch (id) {
-    case Id::brho_c: case Id::brho_d: case Id::tof_c: case Id::tof_d:
-    case Id::rutherford_cm: case Id::rutherford_lab_c: case Id::rutherford_lab_d:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // The table's order of the rows' columns: C, then D, each as angles, energy,
 // momentum, velocity and Jacobian, then what the request adds; the block's
 // values are in the block's head.
@@ -160,8 +149,8 @@ std::vector<Id> table_row_columns(const Request& req) {
   std::vector<Id> c = {Id::branch_c,   Id::cm_angle_c, Id::lab_angle_c, Id::kinetic_c, Id::momentum_c,
                        Id::velocity_c, Id::jacobian_c, Id::branch_d,    Id::cm_angle_d, Id::lab_angle_d,
                        Id::kinetic_d,  Id::momentum_d, Id::velocity_d,  Id::jacobian_d};
-  for (Id id : row_columns(req))
-    if (asked_for(id) || id == Id::note) c.push_back(id);
+  for (Id id : requested_columns(req)) c.push_back(id);
+  c.push_back(Id::note);
   return c;
 }
 
@@ -171,8 +160,7 @@ std::vector<Id> json_solution_columns(const Request& req) {
   std::vector<Id> c = {Id::branch_c,   Id::branch_d,   Id::cm_angle_c,  Id::lab_angle_c, Id::kinetic_c,
                        Id::momentum_c, Id::velocity_c, Id::jacobian_c,  Id::cm_angle_d,  Id::lab_angle_d,
                        Id::kinetic_d,  Id::momentum_d, Id::velocity_d,  Id::jacobian_d};
-  for (Id id : row_columns(req))
-    if (asked_for(id)) c.push_back(id);
+  for (Id id : requested_columns(req)) c.push_back(id);
   return c;
 }
 
@@ -689,6 +677,13 @@ std::vector<Id> row_columns(const Request& req) {
                        Id::lab_angle_c, Id::kinetic_c,  Id::jacobian_c, Id::branch_d,   Id::lab_angle_d,
                        Id::kinetic_d,  Id::jacobian_d,  Id::level_c,    Id::threshold,  Id::cm_angle_d,
                        Id::momentum_c, Id::velocity_c,  Id::momentum_d, Id::velocity_d};
+  for (Id id : requested_columns(req)) c.push_back(id);
+  c.push_back(Id::note);
+  return c;
+}
+
+std::vector<Id> requested_columns(const Request& req) {
+  std::vector<Id> c;
   if (req.charge_c && *req.charge_c != 0) c.push_back(Id::brho_c);
   if (req.charge_d && *req.charge_d != 0) c.push_back(Id::brho_d);
   if (req.flight_path) {
@@ -700,7 +695,6 @@ std::vector<Id> row_columns(const Request& req) {
     c.push_back(Id::rutherford_lab_c);
     c.push_back(Id::rutherford_lab_d);
   }
-  c.push_back(Id::note);
   return c;
 }
 

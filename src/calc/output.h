@@ -65,6 +65,10 @@ std::unique_ptr<Output> make_output(OutputKind kind, std::ostream& out, bool poi
 /// The columns of the rows for a request, in the CSV's order, and of the
 /// measured points.
 std::vector<result_columns::Id> row_columns(const Request& req);
+/// The columns a request adds to every solution, in their order: the
+/// magnetic rigidities of the charge states asked for, the times of flight,
+/// the Rutherford cross sections.
+std::vector<result_columns::Id> requested_columns(const Request& req);
 std::vector<result_columns::Id> point_columns();
 
 /// The list of the columns for --help: per column its CSV name, its JSON key
