@@ -23,12 +23,14 @@ ALLOWED = {
     PRINTED: {"engine"},                # the dialogue's own arithmetic, on the engine's values
     "io": {"text"},                     # keyboard, screen, files, the working folder
     "masses": {"text", "engine"},       # mass tables and particle files as values
+    "stopping": {"text", "engine"},     # stopping tables as values, energy loss and straggling
+    "target": {"engine", "stopping"},   # the reaction inside a target: losses, vertex, resolution
     "report": {"text", "io", "engine", PRINTED},  # result blocks and kinematics reports
     "dialogue": {"text", "io", "engine", PRINTED, "masses", "report"},  # the questions and the run
     "main": {"text", "io", "engine", PRINTED, "masses", "report", "dialogue"},
     "export": {"text", "io", "engine", "report"},  # tamsor-export
     "table": {"text"},                  # tamsor-table
-    "calc": {"text", "io", "engine", "masses", "report", "table"},  # tamsor-calc
+    "calc": {"text", "io", "engine", "masses", "report", "table", "stopping", "target"},  # tamsor-calc
 }
 # Folders inside a layer that are layers of their own: the engine's exact
 # kinematics must not lean on the reproduction of the dialogue's printed values.
