@@ -145,7 +145,7 @@ TableResult parse_lise_table(std::string_view bytes, const std::string& path,
     table.rows.push_back(row);
     row_lines.push_back(n);
   }
-  if (auto bad = check_rows(path, table.rows, row_lines, n)) return *bad;
+  if (auto bad = check_rows(path, table.rows, row_lines)) return *bad;
   return table;
 }
 

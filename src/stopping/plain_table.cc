@@ -70,7 +70,7 @@ TableResult parse_plain_table(std::string_view bytes, const std::string& path,
     table.rows.push_back(row);
     row_lines.push_back(n);
   }
-  if (auto bad = check_rows(path, table.rows, row_lines, static_cast<int>(lines.size()))) return *bad;
+  if (auto bad = check_rows(path, table.rows, row_lines)) return *bad;
   return table;
 }
 

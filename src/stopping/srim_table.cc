@@ -387,7 +387,7 @@ TableResult SrimReader::finish(int last_line) {
     table.rows.push_back(row);
     lines.push_back(raw.line);
   }
-  if (auto bad = check_rows(path_, table.rows, lines, last_line)) return *bad;
+  if (auto bad = check_rows(path_, table.rows, lines)) return *bad;
   return table;
 }
 
