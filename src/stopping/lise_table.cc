@@ -98,7 +98,7 @@ TableResult parse_lise_table(std::string_view bytes, const std::string& path,
   const auto factor = given_stopping_factor(options, std::nullopt, path, format);
   if (const auto* bad = std::get_if<TableError>(&factor)) return *bad;
   const double to_mg = std::get<double>(factor);
-  const double to_mev_ = to_mev(*energy_unit, std::get<TableIon>(ion).mass_u);
+  const double mev_per_unit = to_mev(*energy_unit, std::get<TableIon>(ion).mass_u);
 
   StoppingTable table;
   table.path = path;
@@ -135,7 +135,7 @@ TableResult parse_lise_table(std::string_view bytes, const std::string& path,
                                         quoted(cells[c]) + ") is not the row's energy " +
                                         quoted(cells[0]));
     StoppingRow row;
-    row.energy_mev = values[0] * to_mev_;
+    row.energy_mev = values[0] * mev_per_unit;
     if (electronic_column) {
       row.electronic = values[2 * *electronic_column + 1] * to_mg;
       row.nuclear = values[2 * *nuclear_column + 1] * to_mg;

@@ -13,6 +13,8 @@ namespace {
 /// How far a factor of SRIM's footer (five digits, SRIM's own constants) may
 /// stand from this reader's conversion, relative.
 constexpr double footer_agreement = 1e-3;
+/// How far a density given in the options may stand from the header's, relative.
+constexpr double given_density_agreement = 1e-3;
 
 bool starts_with(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
@@ -313,7 +315,7 @@ TableResult SrimReader::finish(int last_line) {
     return error(ion_line_, "the table is for Z = " + std::to_string(ion_->z) +
                                 ", the options give Z = " + std::to_string(options_.ion->z));
   if (options_.density_g_cm3 &&
-      std::fabs(*options_.density_g_cm3 - *density_) > footer_agreement * *density_)
+      std::fabs(*options_.density_g_cm3 - *density_) > given_density_agreement * *density_)
     return error(density_line_, "the table's density is " + number_text(*density_) +
                                     " g/cm3, the options give " +
                                     number_text(*options_.density_g_cm3));
