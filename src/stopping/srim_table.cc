@@ -16,6 +16,9 @@ constexpr double footer_agreement = 1e-3;
 /// How far a density given in the options may stand from the header's, relative.
 constexpr double given_density_agreement = 1e-3;
 
+/// SRIM's Lindhard-Scharff-Schiott reduced units, as it names them.
+constexpr std::string_view lss_units = "L.S.S. reduced units";
+
 bool starts_with(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
@@ -212,7 +215,7 @@ std::optional<TableError> SrimReader::take_footer(std::string_view text, int n) 
   if (fields.size() < 2) return error(n, "not a factor of the unit table: " + quoted(text));
   if (auto bad = number(fields[0], n, "the unit factor", factor)) return bad;
   const std::string_view unit_text = trimmed(text.substr(fields[1].data() - text.data()));
-  if (unit_text == "L.S.S. reduced units") return std::nullopt;  // no unit of this reader's
+  if (unit_text == lss_units) return std::nullopt;  // no unit of this reader's
   const auto unit = stopping_unit_named(unit_text);
   if (!unit) return error(n, "stopping unit " + quoted(unit_text) + " not known");
   factors_.push_back({n, factor, *unit, std::string(unit_text)});
@@ -308,8 +311,12 @@ TableResult SrimReader::finish(int last_line) {
   if (!ion_) return error(0, "no Ion line: the ion's Z and mass are not in the file");
   if (!density_) return error(0, "no Target Density line: the density is not in the file");
   if (!unit_text_) return error(0, "no Stopping Units line: the unit of the stopping is not in the file");
+  // SRIM's reduced units depend on the ion and the target; the footer's
+  // factor to MeV/(mg/cm2) is then the only conversion there is.
+  const bool reduced = *unit_text_ == lss_units;
   const auto unit = stopping_unit_named(*unit_text_);
-  if (!unit) return error(unit_line_, "stopping unit " + quoted(*unit_text_) + " not known");
+  if (!unit && !reduced)
+    return error(unit_line_, "stopping unit " + quoted(*unit_text_) + " not known");
 
   if (options_.ion && options_.ion->z != ion_->z)
     return error(ion_line_, "the table is for Z = " + std::to_string(ion_->z) +
@@ -319,8 +326,8 @@ TableResult SrimReader::finish(int last_line) {
     return error(density_line_, "the table's density is " + number_text(*density_) +
                                     " g/cm3, the options give " +
                                     number_text(*options_.density_g_cm3));
-  if (options_.stopping_unit && *options_.stopping_unit != *unit)
-    return error(unit_line_, "the table's stopping unit is " + name_of(*unit) +
+  if (options_.stopping_unit && (reduced || *options_.stopping_unit != *unit))
+    return error(unit_line_, "the table's stopping unit is " + *unit_text_ +
                                  ", the options give " + name_of(*options_.stopping_unit));
   if (options_.energy_unit && *options_.energy_unit != EnergyUnit::mev)
     return error(0, "SRIM writes each energy with its unit; the options' energy unit " +
@@ -351,7 +358,7 @@ TableResult SrimReader::finish(int last_line) {
                        number_text(from_density) + " u (line " + std::to_string(density_line_) +
                        ")");
   }
-  const double to_mg = to_mev_per_mg_cm2(*unit, *density_, mean_mass);
+  const double to_mg = reduced ? per_mg->factor : to_mev_per_mg_cm2(*unit, *density_, mean_mass);
   for (const FooterFactor& f : factors_) {
     if (f.unit == StoppingUnit::ev_per_1e15_atoms) continue;  // it gave the mass
     const double expected = to_mg / to_mev_per_mg_cm2(f.unit, *density_, mean_mass);

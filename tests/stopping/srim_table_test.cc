@@ -24,6 +24,8 @@ TEST(SrimTable, EachHeaderUnitGivesTheSameTableInMevPerMgCm2) {
   //   keV / micron (decimal commas): 921.4 / (100 * 8.902) = 1.0350483;
   //   eV / (1E15 atoms/cm2): 100.9 * 1.0260E-02 (the footer's factor to
   //     MeV/(mg/cm2), i.e. 1 / (1e24 M u) with the mean mass M it gives) = 1.035234.
+  //   L.S.S. reduced units: 2.082E-02 * 4.9709E+01 (the footer's factor to
+  //     MeV/(mg/cm2), the only conversion of units that depend on ion and target) = 1.03494138.
   // Its range "1.82 um" is 1.82e-4 cm * 8902 mg/cm3 = 1.620164 mg/cm2 in each.
   const struct {
     const char* file;
@@ -34,6 +36,7 @@ TEST(SrimTable, EachHeaderUnitGivesTheSameTableInMevPerMgCm2) {
       {"srim_he_in_ni_ev_angstrom.txt", 1.035048303751966},
       {"srim_he_in_ni_kev_micron_comma.txt", 1.0350483037519658},
       {"srim_he_in_ni_ev_1e15_atoms.txt", 1.035234},
+      {"srim_he_in_ni_lss.txt", 1.03494138},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
