@@ -1,5 +1,6 @@
 #include "stopping/lise_table.h"
 
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -67,7 +68,8 @@ TableResult parse_lise_table(std::string_view bytes, const std::string& path,
     DecimalMarks digits;
     const NumberRead number =
         dash == std::string_view::npos ? NumberRead{} : digits.read(trimmed(method.substr(0, dash)), 1);
-    if (number.status != NumberStatus::ok)
+    if (number.status != NumberStatus::ok || number.value < 0 || number.value > 99 ||
+        number.value != std::floor(number.value))
       return table_error(path, 1, "not a method head of LISE++ (\"N - name\"): " + quoted(method));
     columns.push_back({static_cast<int>(number.value), std::string(trimmed(method.substr(dash + 3)))});
   }
