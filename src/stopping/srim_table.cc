@@ -127,8 +127,10 @@ std::optional<TableError> SrimReader::take_line(std::string_view line, int n) {
   if (block_ == Block::footer) return take_footer(text, n);
 
   if (starts_with(text, "=")) {
-    if (contains(text, "Target") && contains(text, "Composition")) block_ = Block::composition;
-    else if (!rule_of(text, '=')) return error(n, "not a line of a SRIM table: " + quoted(text));
+    if (contains(text, "Target") && contains(text, "Composition")) {
+      if (!composition_.empty()) return error(n, "a second target composition");
+      block_ = Block::composition;
+    } else if (!rule_of(text, '=')) return error(n, "not a line of a SRIM table: " + quoted(text));
     return std::nullopt;
   }
   if (rule_of(text, '-')) return std::nullopt;  // the rulers under the column heads and the rows
@@ -158,7 +160,11 @@ std::optional<TableError> SrimReader::take_line(std::string_view line, int n) {
     return std::nullopt;
   }
   if (starts_with(text, "Stopping Units =")) {
-    unit_text_ = std::string(trimmed(text.substr(16)));
+    const std::string unit(trimmed(text.substr(16)));
+    if (unit_text_ && *unit_text_ != unit)
+      return error(n, "a second Stopping Units line, other than line " +
+                          std::to_string(unit_line_) + "'s");
+    unit_text_ = unit;
     unit_line_ = n;
     return std::nullopt;
   }

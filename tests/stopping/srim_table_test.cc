@@ -141,6 +141,9 @@ TEST(SrimTable, AHeaderThatDisagreesWithItselfIsRefused) {
        " Target Density =  8.9020E+00 g/cm3 = 4.5000E+22 atoms/cm3\n",
        "t:6: the factor for eV / (1E15 atoms/cm2) gives a mean atomic mass of 58.6936 u, the "
        "density line 119.131 u (line 2)"},
+      {" Ion = Helium [2] , Mass = 4.003 amu\n Target Density =  8.9020E+00 g/cm3\n"
+       " Stopping Units =  MeV / mm\n",
+       "t:9: a second Stopping Units line, other than line 3's"},
       {" Target Density =  8.9020E+00 g/cm3\n",
        "t: no Ion line: the ion's Z and mass are not in the file"},
       {" Ion = Helium [2] , Mass = 4.003 amu\n",
