@@ -121,7 +121,12 @@ bool scan_candidates(const TableFile& table, const ScanEntrance& entrance,
         error = "--ejectiles: " + p->name + " is not in a mass table: a scan takes every mass from the table";
         return false;
       }
-      if (std::find(names.begin(), names.end(), p->name) == names.end()) names.push_back(p->name);
+      // One channel per nuclide, under the name typed first ("p" and "1H" are one).
+      const bool again = std::any_of(names.begin(), names.end(), [&](const std::string& m) {
+        const Nuclide x = particle_named(m)->nuclide;
+        return x.z == p->nuclide.z && x.a == p->nuclide.a;
+      });
+      if (!again) names.push_back(p->name);
     }
   }
 
