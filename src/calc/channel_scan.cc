@@ -174,6 +174,42 @@ std::string scan_line_note(const ScanLine& line) {
   return "";
 }
 
+std::optional<Refusal> scan_of(const TableFile& table, const ScanEntrance& entrance,
+                               std::span<const std::string> ejectiles, bool all, bool atomic, const ScanAsk& ask,
+                               ScanResult& result) {
+  // The projectile and the target themselves must have their masses: their
+  // elastic channel says why not.
+  {
+    const NotationResult elastic =
+        read_notation(entrance.b.name + "(" + entrance.a.name + "," + entrance.a.name + ")", table.nuclides);
+    Reaction r;
+    MassError mass_error;
+    if (!elastic.reaction) return Refusal{exit_usage, "--scan: " + elastic.error};
+    if (!masses_from_table(table, *elastic.reaction, atomic, r, mass_error))
+      return Refusal{mass_error.status, "--scan: " + mass_error.message};
+  }
+  result = ScanResult{};
+  result.entrance = entrance;
+  result.mass_source = table.path + (table.converted ? " (2020 layout, converted)" : "");
+  result.atomic = atomic;
+  result.mev_per_u = table.table.mev_per_u;
+  result.all_ejectiles = all;
+  std::string error;
+  if (!scan_candidates(table, entrance, ejectiles, all, atomic, result.candidates, error))
+    return Refusal{exit_usage, error};
+  result.ask = ask;
+  // The ground state of D first, then the levels asked for.
+  result.ask.levels = {0.0};
+  for (double l : ask.levels)
+    if (std::find(result.ask.levels.begin(), result.ask.levels.end(), l) == result.ask.levels.end())
+      result.ask.levels.push_back(l);
+  if (auto r = scan_size(result.candidates.reactions.size(), result.ask.energies.size(), result.ask.levels.size(),
+                         result.ask.angles.size()))
+    return r;
+  result.scan = scan_channels(result.candidates.reactions, result.ask);
+  return std::nullopt;
+}
+
 int run_scan(CalcRequest& req, std::ostream& out, std::ostream& err) {
   auto refused = [&err](const Refusal& r) {
     err << "tamsor-calc: " << r.message << "\n";
@@ -200,39 +236,14 @@ int run_scan(CalcRequest& req, std::ostream& out, std::ostream& err) {
   const std::optional<ScanEntrance> entrance = read_scan_entrance(req.scan.entrance, table.nuclides, error);
   if (!entrance) return refused({exit_usage, error});
   if (auto r = validate_scan_energies(req, entrance->a.nuclide.a)) return refused(*r);
-  // The projectile and the target themselves must have their masses: their
-  // elastic channel says why not.
-  {
-    const NotationResult elastic = read_notation(entrance->b.name + "(" + entrance->a.name + "," +
-                                                     entrance->a.name + ")", table.nuclides);
-    Reaction r;
-    if (!elastic.reaction) return refused({exit_usage, "--scan: " + elastic.error});
-    if (!masses_from_table(table, *elastic.reaction, src.atomic, r, mass_error))
-      return refused({mass_error.status, "--scan: " + mass_error.message});
-  }
-
-  ScanResult result;
-  result.entrance = *entrance;
-  result.mass_source = table.path + (table.converted ? " (2020 layout, converted)" : "");
-  result.atomic = src.atomic;
-  result.mev_per_u = table.table.mev_per_u;
-  result.all_ejectiles = req.scan.all_ejectiles;
-  if (!scan_candidates(table, *entrance, req.scan.ejectiles, req.scan.all_ejectiles, src.atomic,
-                       result.candidates, error))
-    return refused({exit_usage, error});
-  for (const ReactionNotation& n : result.candidates.notations) result.ejectiles.push_back(n.particles[slot_c].name);
-  if (auto r = scan_size(req, result.candidates.reactions.size())) return refused(*r);
-
-  // The ground state of D first, then the levels asked for.
-  ScanAsk& ask = result.ask;
+  ScanAsk ask;
   ask.energies = req.physics.energies;
-  ask.levels = {0.0};
-  if (!req.levels_d.items.empty())
-    for (double l : req.physics.levels_d)
-      if (std::find(ask.levels.begin(), ask.levels.end(), l) == ask.levels.end()) ask.levels.push_back(l);
+  if (!req.levels_d.items.empty()) ask.levels = req.physics.levels_d;
   ask.angles = req.physics.angles;
   ask.order = req.scan.sort == "energy" ? ScanOrder::energy_c : ScanOrder::q_value;
-  result.scan = scan_channels(result.candidates.reactions, ask);
+  ScanResult result;
+  if (auto r = scan_of(table, *entrance, req.scan.ejectiles, req.scan.all_ejectiles, src.atomic, ask, result))
+    return refused(*r);
 
   const OutputRequest& o = req.outputs;
   const ScanFormat format = o.json ? ScanFormat::json : o.csv_path == "-" ? ScanFormat::csv : ScanFormat::table;

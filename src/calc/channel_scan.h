@@ -18,6 +18,7 @@
 #include "calc/masses.h"
 #include "calc/notation.h"
 #include "calc/request.h"
+#include "calc/validate.h"
 #include "engine/channel_scan.h"
 #include "engine/reaction.h"
 
@@ -76,7 +77,6 @@ struct ScanResult {
   bool atomic = false;
   double mev_per_u = standard_mev_per_u;
   bool all_ejectiles = false;
-  std::vector<std::string> ejectiles;  ///< the names tried (without --all-ejectiles)
   ScanAsk ask;
   ScanCandidates candidates;
   ChannelScan scan;
@@ -93,6 +93,14 @@ void write_scan(const ScanResult& r, ScanFormat format, std::ostream& out);
 
 /// The columns of the scan's CSV and JSON lines, for --help.
 std::string scan_columns_help();
+
+/// The scan of `entrance` over `table` (ejectiles, all, atomic as for
+/// scan_candidates; the ground state of D always among the levels): nothing,
+/// with `result` filled, or the refusal (A or B without a mass, an ejectile
+/// that is none, a scan beyond max_scan_lines).
+std::optional<Refusal> scan_of(const TableFile& table, const ScanEntrance& entrance,
+                               std::span<const std::string> ejectiles, bool all, bool atomic, const ScanAsk& ask,
+                               ScanResult& result);
 
 /// Runs `tamsor-calc --scan` for the request (validate_request passed):
 /// returns the exit status, the results on `out` or the CSV file, messages on `err`.

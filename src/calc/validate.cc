@@ -245,16 +245,14 @@ std::optional<Refusal> validate_scan_energies(CalcRequest& req, int projectile_a
   return std::nullopt;
 }
 
-std::optional<Refusal> scan_size(const CalcRequest& req, std::size_t channels) {
-  const Request& r = req.physics;
-  const double lines = static_cast<double>(channels) * static_cast<double>(r.energies.size()) *
-                       static_cast<double>(r.levels_d.size()) * std::max<double>(1, static_cast<double>(r.angles.size()));
-  if (lines > max_scan_lines)
-    return usage("the scan asks for " + count_text(lines) + " lines (" + counted(static_cast<double>(channels), "channel", "channels") +
-                 " x " + counted(static_cast<double>(r.energies.size()), "energy", "energies") + " x " +
-                 counted(static_cast<double>(r.levels_d.size()), "level of D", "levels of D") + " x " +
-                 counted(std::max<double>(1, static_cast<double>(r.angles.size())), "angle", "angles") +
-                 "), more than the limit of " + count_text(max_scan_lines));
+std::optional<Refusal> scan_size(std::size_t channels, std::size_t energies, std::size_t levels,
+                                 std::size_t angles) {
+  const double c = static_cast<double>(channels), e = static_cast<double>(energies),
+               l = static_cast<double>(levels), a = std::max<double>(1, static_cast<double>(angles));
+  if (c * e * l * a > max_scan_lines)
+    return usage("the scan asks for " + count_text(c * e * l * a) + " lines (" + counted(c, "channel", "channels") +
+                 " x " + counted(e, "energy", "energies") + " x " + counted(l, "level of D", "levels of D") + " x " +
+                 counted(a, "angle", "angles") + "), more than the limit of " + count_text(max_scan_lines));
   return std::nullopt;
 }
 

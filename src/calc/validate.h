@@ -74,7 +74,8 @@ std::optional<Refusal> scan_options_alone(const CalcRequest& req);
 /// and written at once.
 inline constexpr double max_scan_lines = 5e5;
 
-/// The size of a scan of `channels` exit channels, against max_scan_lines.
-std::optional<Refusal> scan_size(const CalcRequest& req, std::size_t channels);
+/// The size of a scan (channels x energies x levels of D x angles, no angle
+/// counting as one), against max_scan_lines.
+std::optional<Refusal> scan_size(std::size_t channels, std::size_t energies, std::size_t levels, std::size_t angles);
 
 }  // namespace tamsor::calc
