@@ -130,6 +130,7 @@ bool scan_candidates(const TableFile& table, const ScanEntrance& entrance,
     }
   }
 
+  if (!all) out.ejectiles = names;
   const std::string head = entrance.b.name + "(" + entrance.a.name + ",";
   for (const std::string& name : names) {
     const Particle c = *particle_named(name);

@@ -57,6 +57,7 @@ struct LeftOut {
 /// The channels of a scan in the order tried: their notations and reactions
 /// (masses from the table), and those left out.
 struct ScanCandidates {
+  std::vector<std::string> ejectiles;  ///< the names of C tried, as a list names them (empty for all)
   std::vector<ReactionNotation> notations;
   std::vector<Reaction> reactions;
   std::vector<LeftOut> left_out;

@@ -115,12 +115,12 @@ void aligned(std::string& out, const std::vector<Id>& cols, const std::vector<st
 
 const char* why_text(LeftOutWhy w) {
   switch (w) {
-    case LeftOutWhy::no_nucleus: return "no such nucleus";
-    case LeftOutWhy::not_in_table: return "not in the table";
-    case LeftOutWhy::estimate: return "a mass only estimated";
+    case LeftOutWhy::no_nucleus: return "with no nucleus for D";
+    case LeftOutWhy::not_in_table: return "with C or D not in the table";
+    case LeftOutWhy::estimate: return "with the mass of C or D only estimated";
     case LeftOutWhy::other: break;
   }
-  return "refused by the look-up";
+  return "refused by the mass look-up";
 }
 
 void write_table(const ScanResult& r, Sink& sink) {
@@ -134,27 +134,32 @@ void write_table(const ScanResult& r, Sink& sink) {
     t += "  entrance Coulomb barrier " + number(b.cm_mev) + " MeV in the c.m. system (" + number(b.lab_mev) +
          " MeV incident), R = " + number(b.radius_fm) + " fm\n";
   }
-  const std::size_t tried = r.candidates.reactions.size() + r.candidates.left_out.size();
-  t += "  " + std::to_string(r.scan.channels.size()) + " of " + std::to_string(tried) + " channels tried";
-  t += r.all_ejectiles ? " (C: g and every nuclide of the table lighter than " + nuclide_name(e.compound) + ")\n"
-                       : "\n";
+  t += "  " + std::to_string(r.scan.channels.size()) + (r.scan.channels.size() == 1 ? " channel" : " channels");
+  if (r.all_ejectiles) {
+    t += ", C from g and every nuclide of the table lighter than " + nuclide_name(e.compound);
+  } else {
+    t += ", C from";
+    for (const std::string& n : r.candidates.ejectiles) t += " " + n;
+  }
   const auto& out = r.candidates.left_out;
   if (out.empty()) {
-    t += "  none left out\n";
+    t += "; none left out\n";
   } else if (r.all_ejectiles) {
-    t += "  left out " + std::to_string(out.size()) + ":";
+    // Hundreds of them: how many for each reason, each in the JSON.
+    t += "; " + std::to_string(out.size()) + " left out:";
     const LeftOutWhy kinds[] = {LeftOutWhy::not_in_table, LeftOutWhy::estimate, LeftOutWhy::no_nucleus,
                                 LeftOutWhy::other};
     bool first = true;
     for (LeftOutWhy k : kinds) {
       const auto n = std::count_if(out.begin(), out.end(), [k](const LeftOut& l) { return l.why == k; });
       if (n == 0) continue;
-      t += std::string(first ? " " : ", ") + std::to_string(n) + " with C or D " + why_text(k);
+      t += std::string(first ? " " : ", ") + std::to_string(n) + " " + why_text(k);
       first = false;
     }
     t += " (--json lists each with its reason)\n";
   } else {
-    for (const LeftOut& l : out) t += "  left out " + l.reaction + ": " + l.reason + "\n";
+    t += "; " + std::to_string(out.size()) + " left out:\n";
+    for (const LeftOut& l : out) t += "    " + l.reaction + ": " + l.reason + "\n";
   }
   sink.maybe_send();
 
