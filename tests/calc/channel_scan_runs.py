@@ -19,8 +19,10 @@ import argparse
 import csv
 import io
 import json
+import os
 import subprocess
 import sys
+import tempfile
 
 import mpmath
 
@@ -200,6 +202,19 @@ def case_sort_and_formats(calc, data, chk):
     chk.equal([ln["kinetic_c"] for ln in js["lines"]], [float(r["kinetic energy of C (MeV)"]) for r in by_q],
               "JSON and CSV lines")
     chk.equal([c["open"] for c in js["channels"]], [[True]] * 7, "every default channel open at 30 MeV")
+    # MeV per nucleon, and a CSV file written whole (never over the table read).
+    per_u = run([calc, "--scan", "208Pb(a,*)", "--energy", "7.5", "--energy-per-u", "--lab", "30", "--level", "2.6",
+                 "--table", f"{data}/mass12.dat", "--csv", "-"])
+    chk.equal(per_u.stdout, run(base + ["--csv", "-"]).stdout, "--energy-per-u")
+    with tempfile.TemporaryDirectory() as tmp:
+        path = os.path.join(tmp, "scan.csv")
+        done = run(base + ["--csv", path, "--json"])
+        chk.equal(done.returncode, 0, f"--csv FILE --json: {done.stderr}")
+        with open(path) as f:  # as the standard output was read: CR LF as LF
+            chk.equal(f.read(), run(base + ["--csv", "-"]).stdout, "--csv FILE")
+        chk.equal(json.loads(done.stdout)["scan"], "208Pb(a,*)", "--json beside --csv FILE")
+    over = run(base + ["--csv", f"{data}/mass12.dat"])
+    chk.equal((over.returncode, over.stdout), (2, ""), f"--csv over the table: {over.stderr}")
     table = run(base)
     chk.equal(table.returncode, 0, "table")
     chk.equal("208Pb(a,n)211Po" in table.stdout and "none left out" in table.stdout, True, "table text")
