@@ -251,7 +251,8 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
     parsed.text = version_text;
     return parsed;
   }
-  if (req.reaction_text.empty() && req.scan.entrance.empty()) return refuse("no reaction: give it as B(A,C)D, for example 7Li(p,n)7Be");
+  if (req.reaction_text.empty() && req.scan.entrance.empty())
+    return refuse("no reaction: give it as B(A,C)D, for example 7Li(p,n)7Be");
 
   // An option left without its value takes the next option's name: refuse it.
   const std::pair<const char*, const std::string*> texts[] = {
