@@ -20,6 +20,7 @@
 #include "calc/calculation.h"
 #include "calc/constants.h"
 #include "calc/output_format.h"
+#include "channel_scan.h"
 #include "engine/coulomb.h"
 #include "engine/exit_channel.h"
 #include "engine/reaction.h"
@@ -375,6 +376,7 @@ PYBIND11_MODULE(_core, m) {
     m.attr("columns") = columns;
   }
   m.def("_rutherford_cm", &rutherford_over);
+  register_channel_scan(m);
   m.def("_energy_fault", &energy_fault);
   m.def("_angle_fault", &angle_fault);
   m.def("_level_fault", &level_fault);

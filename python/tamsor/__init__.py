@@ -23,9 +23,10 @@ import numpy as _np
 from . import _core
 from ._core import Masses, ame2020_mev_per_u, standard_mev_per_u
 from ._results import Result
+from ._channel_scan import ChannelScan, scan_channels
 
 __version__ = _core.__version__
-__all__ = ["Reaction", "Masses", "Result", "CoulombBarrier", "coulomb_barrier", "magnetic_rigidity",
+__all__ = ["Reaction", "Masses", "Result", "ChannelScan", "scan_channels", "CoulombBarrier", "coulomb_barrier", "magnetic_rigidity",
            "time_of_flight", "rutherford_cm", "sommerfeld_parameter", "standard_mev_per_u",
            "ame2020_mev_per_u", "__version__"]
 

@@ -132,3 +132,19 @@ class Reaction:
     def threshold(self, level: float = 0.0) -> float: ...
     @overload
     def threshold(self, level: npt.ArrayLike) -> npt.NDArray[np.float64]: ...
+
+class ChannelScan(NamedTuple):
+    """The exit channels of one entrance pair: channels and lines (Result
+    columns), left_out (reaction, reason) and the mass table read."""
+    channels: Result
+    lines: Result
+    left_out: list[tuple[str, str]]
+    mass_source: str
+
+def scan_channels(notation: str | None = None, energy: npt.ArrayLike | None = None, *,
+                  projectile: str | None = None, target: str | None = None,
+                  lab: npt.ArrayLike | None = None, ejectiles: str | list[str] | None = None,
+                  levels: npt.ArrayLike | None = None, sort: str = "q",
+                  table: str | os.PathLike[str] | None = None, ame2020: bool = False,
+                  atomic: bool = False) -> ChannelScan:
+    """Every two-body exit channel of a projectile on a target, as tamsor-calc --scan."""

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "calc/calculation.h"
+#include "calc/channel_scan.h"
 #include "calc/driver.h"
 #include "calc/masses.h"
 #include "calc/measured_points.h"
@@ -90,6 +91,8 @@ int run_request(int argc, const char* const* argv, std::istream& in, std::ostrea
   }
   CalcRequest& req = parsed.request;
   if (auto r = validate_request(req)) return refused(err, *r);
+  if (auto r = scan_options_alone(req)) return refused(err, *r);
+  if (!req.scan.entrance.empty()) return run_scan(req, out, err);
   ReactionData data;
   std::string table_path;
   if (auto r = load_reaction(req, data, table_path)) return refused(err, *r);

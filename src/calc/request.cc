@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "calc/channel_scan.h"
 #include "calc/command_line.h"
 #include "calc/output.h"
 
@@ -170,7 +171,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
   CLI::App app{"tamsor-calc: relativistic two-body kinematics B(A,C)D for scripts and analyses, "
                "on the engine of tamsor",
                "tamsor-calc"};
-  app.footer(std::string(examples) + "\n\n" + columns_help());
+  app.footer(std::string(examples) + "\n\n" + columns_help() + scan_columns_help());
   app.get_formatter()->column_width(30);
   std::vector<std::string> energy_items, level_items, level_c_items, lab_items, cm_items,
       lab_d_items, angle_items, kinetic_items;
@@ -215,6 +216,21 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
                                "particles no table has (pions, J/psi)");
   table_opt->excludes(ame);
   pfile->excludes(table_opt)->excludes(ame)->excludes(atomic_opt);
+  // The channel scan: every exit channel of one projectile on one target.
+  std::vector<std::string> ejectile_items;
+  app.add_option("--scan", req.scan.entrance,
+                 "scan the exit channels of a projectile on a target, 208Pb(a,*): Q, threshold, "
+                 "open or closed, Coulomb barriers, and with --lab the energies of C per level "
+                 "(--level) of D; instead of REACTION");
+  auto* ejectiles = app.add_option("--ejectiles", ejectile_items,
+                                   "with --scan: the outgoing particles C to try, default g,n,p,d,t,3He,a");
+  auto* all_ejectiles = app.add_flag("--all-ejectiles", req.scan.all_ejectiles,
+                                     "with --scan: every nuclide of the table lighter than the compound "
+                                     "nucleus as C, and g");
+  ejectiles->excludes(all_ejectiles);
+  app.add_option("--sort", req.scan.sort,
+                 "with --scan: order of the lines, q (Q-value, largest first) or energy (of C at the "
+                 "angle, largest first)");
 
   auto refuse = [&parsed](const std::string& message) {
     parsed.kind = ParsedCommandLine::Kind::refused;
@@ -235,7 +251,8 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
     parsed.text = version_text;
     return parsed;
   }
-  if (req.reaction_text.empty()) return refuse("no reaction: give it as B(A,C)D, for example 7Li(p,n)7Be");
+  if (req.reaction_text.empty() && req.scan.entrance.empty())
+    return refuse("no reaction: give it as B(A,C)D, for example 7Li(p,n)7Be");
 
   // An option left without its value takes the next option's name: refuse it.
   const std::pair<const char*, const std::string*> texts[] = {
@@ -253,6 +270,15 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
     for (const std::string& v : *items)
       if (names_an_option(app, v))
         return refuse(std::string(name) + ": '" + v + "' is an option, not a value: give " + name + " its value");
+
+  // The scan's words: its entrance pair and the names of the ejectiles.
+  if (names_an_option(app, req.scan.entrance))
+    return refuse("--scan: '" + req.scan.entrance + "' is an option, not a value: give --scan its value");
+  for (const std::string& e : pieces_of(ejectile_items)) {
+    if (names_an_option(app, e) || e.empty())
+      return refuse("--ejectiles: '" + e + "' is no particle name: give --ejectiles a list such as n,p,a");
+    req.scan.ejectiles.push_back(e);
+  }
 
   std::string bad;
   auto list = [&](const std::vector<std::string>& items, RangeForm form, ValueList& target) {

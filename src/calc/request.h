@@ -53,6 +53,15 @@ struct MassSource {
   bool atomic = false;
 };
 
+/// The channel scan (--scan): the entrance pair and which outgoing particles
+/// to try; the energies, levels of D and lab angles are the request's own.
+struct ScanRequest {
+  std::string entrance;                ///< "208Pb(a,*)"; empty: no scan
+  std::vector<std::string> ejectiles;  ///< --ejectiles as typed, split at commas; empty: the default list
+  bool all_ejectiles = false;          ///< every nuclide of the table lighter than the compound nucleus
+  std::string sort;                    ///< "q" or "energy"; empty: q
+};
+
 /// The whole command line as read, before any rule is checked.
 struct CalcRequest {
   std::string reaction_text;
@@ -68,6 +77,7 @@ struct CalcRequest {
   ValueList measured_angles{"--angle", {}}, measured_kinetic{"--kinetic", {}};
   MassSource masses;
   OutputRequest outputs;
+  ScanRequest scan;
   /// The physics request, filled by validation from the values above.
   Request physics;
 };

@@ -193,4 +193,67 @@ std::optional<Refusal> validate_for_reaction(CalcRequest& req, const ReactionNot
   return std::nullopt;
 }
 
+// ---------------------------------------------------------------- the channel scan
+
+std::optional<Refusal> validate_scan(CalcRequest& req) {
+  const ScanRequest& s = req.scan;
+  if (!req.reaction_text.empty())
+    return usage("--scan names the projectile and the target itself: leave out the reaction '" +
+                 req.reaction_text + "'");
+  struct Unused {
+    bool given;
+    const char* what;
+  };
+  const Unused unused[] = {
+      {req.angle_kind == AngleKind::cm_c, "--cm (the lines are at lab angles of C: --lab)"},
+      {req.angle_kind == AngleKind::lab_d, "--lab-d (the lines are at lab angles of C: --lab)"},
+      {!req.levels_c.items.empty(), "--level-c"},
+      {req.charge_c.has_value(), "--charge-c"},
+      {req.charge_d.has_value(), "--charge-d"},
+      {req.flight_path.has_value(), "--flight-path"},
+      {req.rutherford, "--rutherford"},
+      {req.missing_mass, "--missing-mass"},
+      {!req.masses.particle_file.empty(), "--particle-file (a scan takes its masses from a table)"},
+  };
+  for (const Unused& u : unused)
+    if (u.given) return usage(std::string(u.what) + " has no meaning with --scan");
+  if (!s.sort.empty() && s.sort != "q" && s.sort != "energy")
+    return usage("--sort: '" + s.sort + "': the lines sort by q (the Q-value) or by energy (of C at the angle)");
+  if (s.sort == "energy" && req.angles.items.empty())
+    return usage("--sort energy orders by the energy of C at the angle: give the angle with --lab");
+  return std::nullopt;
+}
+
+std::optional<Refusal> scan_options_alone(const CalcRequest& req) {
+  const ScanRequest& s = req.scan;
+  if (!s.entrance.empty()) return std::nullopt;
+  if (!s.ejectiles.empty()) return usage("--ejectiles chooses the channels of --scan");
+  if (s.all_ejectiles) return usage("--all-ejectiles chooses the channels of --scan");
+  if (!s.sort.empty()) return usage("--sort orders the lines of --scan");
+  return std::nullopt;
+}
+
+std::optional<Refusal> validate_scan_energies(CalcRequest& req, int projectile_a) {
+  if (!req.energy_per_u) return std::nullopt;
+  if (projectile_a < 1) return usage("--energy-per-u needs a projectile with nucleons");
+  for (double& e : req.physics.energies) {
+    e = e * projectile_a;
+    if (e > max_energy_mev)
+      return usage("--energy: the projectile energy must not exceed " + shortest(max_energy_mev) + " MeV (" +
+                   shortest(e) + " MeV with --energy-per-u)");
+  }
+  return std::nullopt;
+}
+
+std::optional<Refusal> scan_size(std::size_t channels, std::size_t energies, std::size_t levels,
+                                 std::size_t angles) {
+  const double c = static_cast<double>(channels), e = static_cast<double>(energies),
+               l = static_cast<double>(levels), a = std::max<double>(1, static_cast<double>(angles));
+  if (c * e * l * a > max_scan_lines)
+    return usage("the scan asks for " + count_text(c * e * l * a) + " lines (" + counted(c, "channel", "channels") +
+                 " x " + counted(e, "energy", "energies") + " x " + counted(l, "level of D", "levels of D") + " x " +
+                 counted(a, "angle", "angles") + "), more than the limit of " + count_text(max_scan_lines));
+  return std::nullopt;
+}
+
 }  // namespace tamsor::calc

@@ -61,4 +61,21 @@ std::optional<std::string> point_problem(double angle, double kinetic);
 /// limit (levels of C x energies x points).
 double max_points(const CalcRequest& req);
 
+/// The rules of the channel scan (--scan): the options it takes (the
+/// energies, --level, --lab, the mass table, the outputs) and those it has no
+/// use for, its sort order; with the projectile's mass number, the energies in
+/// MeV of --energy-per-u.
+std::optional<Refusal> validate_scan(CalcRequest& req);
+std::optional<Refusal> validate_scan_energies(CalcRequest& req, int projectile_a);
+/// The scan's own options (--ejectiles, --all-ejectiles, --sort) without --scan.
+std::optional<Refusal> scan_options_alone(const CalcRequest& req);
+
+/// The largest scan: lines (channels x energies x levels of D x angles) held
+/// and written at once.
+inline constexpr double max_scan_lines = 5e5;
+
+/// The size of a scan (channels x energies x levels of D x angles, no angle
+/// counting as one), against max_scan_lines.
+std::optional<Refusal> scan_size(std::size_t channels, std::size_t energies, std::size_t levels, std::size_t angles);
+
 }  // namespace tamsor::calc

@@ -27,6 +27,9 @@ enum class Id {
   requested, note,
   // What a measured point of C gives.
   excitation_d, invariant_mass_d, dex_dt_c, dex_dtheta_c, reason,
+  // A channel of the scan of every exit channel, and its lines.
+  channel, ejectile, residual, q_ground, threshold_ground, channel_open, barrier_entrance_cm,
+  barrier_entrance_lab, barrier_exit_cm,
 };
 
 /// How a cell reads: a number, or a word or text.
@@ -131,6 +134,26 @@ inline constexpr std::array columns = {
            Kind::number, "change of the excitation energy with the lab angle of C"},
     Column{Id::reason, "reason", "reason", "reason", "", Kind::text,
            "why a measured point gives no excitation energy"},
+    Column{Id::channel, "", "channel", "", "", Kind::number,
+           "the channel's place in the scan's list of channels, from 0 (JSON only)"},
+    Column{Id::ejectile, "outgoing particle C", "ejectile", "C", "", Kind::text,
+           "the outgoing particle C of the channel"},
+    Column{Id::residual, "residual nucleus D", "residual", "D", "", Kind::text,
+           "the residual nucleus D of the channel, by the conservation of Z and A"},
+    Column{Id::q_ground, "Q-value of the ground states (MeV)", "q_ground", "Q gs", "MeV", Kind::number,
+           "(m_A + m_B) - (m_C + m_D) with C and D in their ground states: the channels sort by it"},
+    Column{Id::threshold_ground, "threshold of the ground states (MeV)", "threshold_ground", "threshold gs",
+           "MeV", Kind::number, "projectile energy at which the channel opens; empty for Q >= 0"},
+    Column{Id::channel_open, "open", "open", "open", "", Kind::text,
+           "open or closed: the projectile energy at or above the threshold of this level of D"},
+    Column{Id::barrier_entrance_cm, "entrance Coulomb barrier c.m. (MeV)", "barrier_entrance_cm",
+           "barrier in", "MeV", Kind::number,
+           "Z_A Z_B e^2 / R, R = 1.2 fm (A_A^(1/3) + A_B^(1/3)), as c.m. kinetic energy"},
+    Column{Id::barrier_entrance_lab, "entrance Coulomb barrier lab (MeV)", "barrier_entrance_lab",
+           "barrier in lab", "MeV", Kind::number,
+           "the projectile energy that reaches the entrance barrier"},
+    Column{Id::barrier_exit_cm, "exit Coulomb barrier c.m. (MeV)", "barrier_exit_cm", "barrier out", "MeV",
+           Kind::number, "Z_C Z_D e^2 / R of C and D, R = 1.2 fm (A_C^(1/3) + A_D^(1/3)), as c.m. kinetic energy"},
 };
 
 /// The entry of a column.
