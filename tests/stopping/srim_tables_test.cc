@@ -72,9 +72,11 @@ double energy_of_srim_range(const StoppingTable& t, double r) {
 //  - SRIM's range is the projected range, shorter than the path the stepper
 //    follows where nuclear collisions deflect the ion; this grows towards low
 //    energies and heavy ions, and with half the range E_out reaches them.
-// Below 1 MeV per u the projected range is no measure of the path (at 10 keV
-// a proton's path in CD2 is 1.5 times SRIM's projected range): those rows are
-// left out of the bound but printed, with the ranges themselves.
+// Below 1 MeV per u the projected range is no measure of the path (at 11 keV
+// the stepper's range of a proton in CD2, with its residual range below the
+// first row, is 1.55 times SRIM's projected range; for 12C in CsI at a few eV,
+// where nuclear stopping rules, 8 times): those rows are left out of the bound
+// but printed, with the ranges themselves.
 TEST(SrimTables, StepperAgreesWithSrimsRangeColumnWithinTheTablesPrecision) {
   const std::vector<std::string> files = srim_files();
   ASSERT_GE(files.size(), 16u);
@@ -110,8 +112,9 @@ TEST(SrimTables, StepperAgreesWithSrimsRangeColumnWithinTheTablesPrecision) {
     worst_tenth = std::max(worst_tenth, tenth);
     worst_half = std::max(worst_half, half);
   }
-  // Measured: 0.46% (206Hg in Au at 225 MeV) and 3.6% (94Rb in Pb at 94 MeV,
-  // leaving at 0.4 MeV/u, where its projected range falls short of its path).
+  // Measured: 0.46% and 3.6%, both 206Hg in Au (3.5% for 94Rb in Pb), where
+  // with half the range the ion leaves at 0.3 to 0.5 MeV/u and its projected
+  // range falls short of its path; light ions stay below 0.4% and 0.7%.
   EXPECT_LT(worst_tenth, 0.006);
   EXPECT_LT(worst_half, 0.04);
 }
