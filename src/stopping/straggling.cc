@@ -28,9 +28,12 @@ LossResult<double> range_straggling_mg_cm2(const StoppingFor& s, double energy_m
   const StoppingRow& a = *(above - 1);
   const double k = std::log(*b.longitudinal_straggling / *a.longitudinal_straggling) /
                    std::log(b.energy_mev / a.energy_mev);
-  // The table's widths are those of its own ion; at equal velocity the
-  // range of another nuclide scales with its mass like the energy does.
-  return *a.longitudinal_straggling * std::pow(e / a.energy_mev, k) / s.energy_scale;
+  // The table's widths are those of its own ion. At equal velocity the
+  // range variance sigma_R^2 = integral of (dOmega^2/dx) / S^3 dE over the
+  // ion's energy, dE_ion = dE_table / scale, is the table's over the scale:
+  // the width goes with the square root of it (the range itself with the
+  // scale).
+  return *a.longitudinal_straggling * std::pow(e / a.energy_mev, k) / std::sqrt(s.energy_scale);
 }
 
 LossResult<double> srim_sigma_mev(const StoppingFor& s, const Passage& passage) {
