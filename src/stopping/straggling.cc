@@ -8,7 +8,8 @@ namespace tamsor::stopping {
 
 double bohr_sigma_mev(int z, double electrons_per_mg, double path_mg_cm2) {
   const double ze2 = z * e_squared_mev_cm;
-  const double omega_squared = 4 * std::numbers::pi * (ze2 * ze2) * (electrons_per_mg * path_mg_cm2);
+  const double omega_squared =
+      4 * std::numbers::pi * (ze2 * ze2) * (electrons_per_mg * path_mg_cm2);
   return std::sqrt(omega_squared);
 }
 
@@ -37,8 +38,7 @@ LossResult<double> range_straggling_mg_cm2(const StoppingFor& s, double energy_m
 }
 
 LossResult<double> srim_sigma_mev(const StoppingFor& s, const Passage& passage) {
-  if (passage.stopped)
-    return LossError{"no energy straggling for a particle that stopped"};
+  if (passage.stopped) return LossError{"no energy straggling for a particle that stopped"};
   const LossResult<double> in = range_straggling_mg_cm2(s, passage.energy_in_mev);
   if (auto* e = std::get_if<LossError>(&in)) return *e;
   const LossResult<double> out = range_straggling_mg_cm2(s, passage.energy_out_mev);
