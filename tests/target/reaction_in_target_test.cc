@@ -12,6 +12,7 @@
 #include "engine/exact_channels.h"
 #include "engine/frame.h"
 #include "setups.h"
+#include "target/vertex.h"
 
 namespace tamsor::target {
 namespace {
@@ -95,6 +96,15 @@ TEST_F(ConstantStopping, WithoutMatterEverythingIsTheBareEngine) {
     const ProductOut& d = value(*s.d);
     ASSERT_TRUE(d.energy_at_detector_mev());
     EXPECT_EQ(*d.energy_at_detector_mev(), s.row.t_d);
+    // Back from the detector: the engine's missing mass and its slopes.
+    const Masses ground{kD, kC12, kP, kC13};
+    const Vertex v = vertex_of(ground, setup, value(beam_at_depth(setup, 10)), angle, s.row.t_c);
+    const MissingMass mm = missing_mass(ground, 10, angle, s.row.t_c);
+    ASSERT_TRUE(v.at_vertex.excitation);
+    EXPECT_EQ(*v.at_vertex.excitation, *mm.excitation);
+    EXPECT_EQ(v.d_ex_d_t_measured, mm.d_ex_d_t);
+    EXPECT_EQ(v.d_ex_d_theta_measured, mm.d_ex_d_theta);
+    EXPECT_EQ(v.d_ex_d_beam, mm.d_ex_d_beam);
   }
 }
 
