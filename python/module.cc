@@ -395,10 +395,10 @@ PYBIND11_MODULE(_core, m) {
 
   py::class_<LoadedReaction>(m, "Reaction", "A reaction B(A,C)D with its rest masses")
       .def(py::init([](const std::string& notation, const std::string& table_path, bool atomic,
-                       const std::string& particle_file) {
+                       const std::string& particle_file, const std::string& particles) {
              LoadResult got = particle_file.empty()
-                                  ? load_reaction(notation, table_path, atomic)
-                                  : load_reaction_from_particle_file(notation, particle_file);
+                                  ? load_reaction(notation, table_path, atomic, particles)
+                                  : load_reaction_from_particle_file(notation, particle_file, particles);
              if (!got.reaction) {
                PyObject* kind = PyExc_ValueError;
                if (got.failure == LoadFailure::file) kind = PyExc_OSError;
@@ -408,7 +408,7 @@ PYBIND11_MODULE(_core, m) {
              return std::move(*got.reaction);
            }),
            py::arg("notation"), py::arg("table_path"), py::arg("atomic") = false,
-           py::arg("particle_file") = "")
+           py::arg("particle_file") = "", py::arg("particles") = "")
       .def_property_readonly("notation", [](const LoadedReaction& r) { return r.notation.text; })
       .def_property_readonly("particles", [](const LoadedReaction& r) {
         py::list names;

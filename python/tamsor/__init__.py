@@ -31,6 +31,8 @@ __all__ = ["Reaction", "Masses", "Result", "CoulombBarrier", "coulomb_barrier", 
 
 _DATA = _os.path.join(_os.path.dirname(__file__), "data")
 _SHIPPED = {False: "mass12.dat", True: "mass_1.mas20.txt"}
+# The particles that are no nuclei (pions, J/psi, antiprotons) by name.
+_PARTICLES = _os.path.join(_DATA, "particles.txt")
 
 # Units of the columns: the registry's, and of the columns of frames and cones.
 _UNITS = {key: unit for key, (_, unit, _) in _core.columns.items()}
@@ -152,7 +154,7 @@ class Reaction(_core.Reaction):
             raise ValueError("a particle file gives the masses itself: no table, ame2020 or atomic with it")
         path = shipped_table(ame2020) if table is None else _os.fspath(table)
         pfile = "" if particle_file is None else _os.fspath(particle_file)
-        super().__init__(notation, path, bool(atomic), pfile)
+        super().__init__(notation, path, bool(atomic), pfile, _PARTICLES)
 
     def kinematics(self, energy, lab=None, cm=None, lab_d=None, level=0.0, level_c=0.0,
                    charge_c=None, charge_d=None, flight_path=None, rutherford=False, threads=None):

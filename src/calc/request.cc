@@ -192,9 +192,22 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
   auto* lab_d = app.add_option("--lab-d", lab_d_items, "lab angles of the recoil D (deg)");
   lab->excludes(cm)->excludes(lab_d);
   cm->excludes(lab_d);
-  app.add_option("--charge-c", req.charge_c,
-                 "charge state of C (e) for its magnetic rigidity, 1 to Z, default Z (none if neutral)");
-  app.add_option("--charge-d", req.charge_d, "charge state of D (e), 1 to Z, default Z");
+  std::vector<int> charges_c, charges_d;
+  app.add_option("--charge-c", charges_c,
+                 "charge state of C (e) for its magnetic rigidity, 1 to Z, default Z (none if neutral); "
+                 "a list 48,49,50 gives a column per state")
+      ->delimiter(',');
+  app.add_option("--charge-d", charges_d, "charge state of D (e), 1 to Z, default Z; a list as for C")
+      ->delimiter(',');
+  std::string charge_a_text;
+  auto* charge_a = app.add_option("--charge-a", charge_a_text,
+                                  "charge state of the beam A (e) for its magnetic rigidity, a column of "
+                                  "the block; without a value fully stripped (Z)")
+                       ->expected(0, 1);
+  std::vector<std::string> level_a_items, level_b_items;
+  app.add_option("--level-a", level_a_items,
+                 "excitation energy of the projectile A (MeV), added to its mass: an isomeric beam");
+  app.add_option("--level-b", level_b_items, "excitation energy of the target B (MeV), added to its mass");
   app.add_option("--flight-path", req.flight_path, "flight path (m): times of flight of C and D in ns");
   app.add_flag("--rutherford", req.rutherford,
                "elastic scattering: Rutherford cross sections (mb/sr) and the Coulomb barrier");
@@ -248,7 +261,8 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
   const std::pair<const char*, std::vector<std::string>*> lists[] = {
       {"--energy", &energy_items}, {"--level", &level_items}, {"--level-c", &level_c_items},
       {"--lab", &lab_items},       {"--cm", &cm_items},       {"--lab-d", &lab_d_items},
-      {"--angle", &angle_items},   {"--kinetic", &kinetic_items}};
+      {"--angle", &angle_items},   {"--kinetic", &kinetic_items},
+      {"--level-a", &level_a_items}, {"--level-b", &level_b_items}};
   for (const auto& [name, items] : lists)
     for (const std::string& v : *items)
       if (names_an_option(app, v))
@@ -272,8 +286,25 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
       !list(level_c_items, RangeForm::from_to_step, req.levels_c) ||
       !list(angle_items_given, RangeForm::from_to_step, req.angles) ||
       !list(angle_items, RangeForm::from_to_step, req.measured_angles) ||
-      !list(kinetic_items, RangeForm::from_to_step, req.measured_kinetic))
+      !list(kinetic_items, RangeForm::from_to_step, req.measured_kinetic) ||
+      !list(level_a_items, RangeForm::from_to_step, req.level_a) ||
+      !list(level_b_items, RangeForm::from_to_step, req.level_b))
     return refuse(bad);
+  // One charge state keeps the one rigidity column; several take one each.
+  if (charges_c.size() == 1) req.charge_c = charges_c[0];
+  else req.charge_states_c = charges_c;
+  if (charges_d.size() == 1) req.charge_d = charges_d[0];
+  else req.charge_states_d = charges_d;
+  if (charge_a->count() > 0) {
+    req.charge_a_given = true;
+    if (!charge_a_text.empty()) {
+      int q = 0;
+      const auto r = std::from_chars(charge_a_text.data(), charge_a_text.data() + charge_a_text.size(), q);
+      if (r.ec != std::errc() || r.ptr != charge_a_text.data() + charge_a_text.size())
+        return refuse("--charge-a: '" + charge_a_text + "' is not a charge state (a whole number)");
+      req.charge_a = q;
+    }
+  }
   parsed.kind = ParsedCommandLine::Kind::run;
   return parsed;
 }

@@ -27,7 +27,14 @@ enum class Id {
   requested, note,
   // What a measured point of C gives.
   excitation_d, invariant_mass_d, dex_dt_c, dex_dtheta_c, reason,
+  // An excited entrance pair, the beam's rigidity, several charge states.
+  level_a, level_b, brho_a, brho_c_state, brho_d_state,
 };
+
+/// The mark in the names of a column of one charge state of several, which
+/// the command replaces by the charge state: "B rho of C at q={q} (T m)"
+/// becomes "B rho of C at q=48 (T m)".
+inline constexpr std::string_view charge_mark = "{q}";
 
 /// How a cell reads: a number, or a word or text.
 enum class Kind { number, text };
@@ -131,6 +138,18 @@ inline constexpr std::array columns = {
            Kind::number, "change of the excitation energy with the lab angle of C"},
     Column{Id::reason, "reason", "reason", "reason", "", Kind::text,
            "why a measured point gives no excitation energy"},
+    Column{Id::level_a, "level energy of A (MeV)", "level_a", "level A", "MeV", Kind::number,
+           "excitation energy of the projectile A, added to its mass (an isomeric beam; with --level-a)"},
+    Column{Id::level_b, "level energy of B (MeV)", "level_b", "level B", "MeV", Kind::number,
+           "excitation energy of the target B, added to its mass (with --level-b)"},
+    Column{Id::brho_a, "B rho of A (T m)", "brho_a", "Brho A", "T m", Kind::number,
+           "magnetic rigidity of the beam A at its charge state (with --charge-a)"},
+    Column{Id::brho_c_state, "B rho of C at q={q} (T m)", "brho_c_q{q}", "Brho C q={q}", "T m",
+           Kind::number, "magnetic rigidity of C at charge state q, one column per state of a "
+           "--charge-c list"},
+    Column{Id::brho_d_state, "B rho of D at q={q} (T m)", "brho_d_q{q}", "Brho D q={q}", "T m",
+           Kind::number, "magnetic rigidity of D at charge state q, one column per state of a "
+           "--charge-d list"},
 };
 
 /// The entry of a column.
