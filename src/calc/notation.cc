@@ -93,8 +93,11 @@ std::optional<Particle> particle_named(std::string_view name, const ParticleTabl
   std::string_view letters;
   if (!split_nuclide(name, a, letters) || a < 1) {
     if (particles)
-      if (const TableParticle* t = find_particle(*particles, name))
+      if (const TableParticle* t = find_particle(*particles, name)) {
+        // The photon by any of its names is the photon of the letter g.
+        if (t->charge == 0 && t->baryon == 0 && t->mass_mev == 0) return Particle{"g", {0, 0}, false, {}};
         return Particle{t->name, {t->charge, t->baryon}, false, t->mass_mev};
+      }
     return std::nullopt;
   }
   // The symbol as written, else in any case; "n" is the neutron only as written

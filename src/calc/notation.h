@@ -31,10 +31,7 @@ struct Particle {
 };
 
 /// A photon: massless, with no line in a mass table.
-inline bool is_photon(const Particle& p) {
-  return p.name == "g" || p.name == "gamma" ||
-         (!p.nucleus && p.rest_mev && *p.rest_mev == 0 && p.nuclide.z == 0 && p.nuclide.a == 0);
-}
+inline bool is_photon(const Particle& p) { return p.name == "g" || p.name == "gamma"; }
 
 /// A particle of the particle table other than the photon (which has its
 /// letter in the notation of every reaction): a lepton, meson or baryon.

@@ -204,7 +204,9 @@ std::vector<Id> json_solution_columns(const Request& req) {
   std::vector<Id> c = {Id::branch_c,   Id::branch_d,   Id::cm_angle_c,  Id::lab_angle_c, Id::kinetic_c,
                        Id::momentum_c, Id::velocity_c, Id::jacobian_c,  Id::cm_angle_d,  Id::lab_angle_d,
                        Id::kinetic_d,  Id::momentum_d, Id::velocity_d,  Id::jacobian_d};
-  for (Id id : requested_columns(req)) c.push_back(id);
+  for (Id id : requested_columns(req))
+    // The entrance levels and the beam's rigidity are the request's and the block's.
+    if (id != Id::level_a && id != Id::level_b && id != Id::brho_a) c.push_back(id);
   return c;
 }
 

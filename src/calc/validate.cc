@@ -78,6 +78,11 @@ std::optional<Refusal> charge_state(const std::optional<int>& given, const Parti
 }
 
 
+std::optional<std::string> entrance_level_problem(const Particle& x, double level) {
+  if (level == 0 || (x.nucleus && x.nuclide.a >= 2)) return std::nullopt;
+  return x.name + " is no nucleus with excited levels";
+}
+
 std::optional<std::string> flight_path_problem(double metres) {
   if (!(metres > 0 && metres <= max_flight_path_m))
     return "the flight path must be above 0 m and at most " + shortest(max_flight_path_m) + " m (" +
@@ -221,8 +226,9 @@ std::optional<Refusal> validate_for_reaction(CalcRequest& req, const ReactionNot
   // Only a nucleus has the levels tamsor adds to a mass.
   for (auto [level, x, option] : {std::tuple{&r.level_a, &p[slot_a], "--level-a"},
                                   std::tuple{&r.level_b, &p[slot_b], "--level-b"}})
-    if (*level && *level != 0 && !(x->nucleus && x->nuclide.a >= 2))
-      return usage(std::string(option) + ": " + x->name + " is no nucleus with excited levels");
+    if (*level)
+      if (std::optional<std::string> why = entrance_level_problem(*x, **level))
+        return usage(std::string(option) + ": " + *why);
   if (req.rutherford && (r.level_a.value_or(0) != 0 || r.level_b.value_or(0) != 0))
     return usage("--rutherford is for elastic scattering, A and B in their ground states (" + reaction.text + ")");
   if (req.rutherford) {
