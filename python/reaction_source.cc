@@ -58,7 +58,8 @@ LoadResult load_reaction(std::string_view notation, const std::string& table_pat
   if (!calc::masses_from_table(table, loaded.notation, atomic, loaded.reaction, error)) {
     // The table as a whole has read: what fails is a particle it cannot serve
     // (none of its lines, a meson, a mass the look-up does not take).
-    result.failure = LoadFailure::not_in_table;
+    result.failure = error.message.starts_with(calc::atomic_masses_unbalanced) ? LoadFailure::notation
+                                                                                : LoadFailure::not_in_table;
     result.message = error.message;
     return result;
   }

@@ -114,9 +114,8 @@ bool masses_from_table(const TableFile& table, const ReactionNotation& notation,
     // Atomic masses carry Z electrons with every nucleus; the electrons cancel
     // in Q only when the nuclei carry the whole charge on both sides.
     if (atomic && !p.nucleus && p.nuclide.z != 0) {
-      error = {2, "--atomic: the " + std::string(role[s]) + " " + p.name +
-                      " carries charge outside a nucleus, so the electrons of the atomic masses "
-                      "do not balance: drop --atomic"};
+      error = {2, std::string(atomic_masses_unbalanced) + ": the " + role[s] + " " + p.name +
+                      " carries charge outside a nucleus; take nuclear masses"};
       return false;
     }
   }

@@ -44,6 +44,9 @@ std::string find_shipped_table(const std::string& file, std::string& tried);
 /// when it cannot be read or does not read as one.
 bool read_particle_table(const std::string& path, tamsor::ParticleTable& particles, MassError& error);
 
+/// The head of the message of atomic masses with a charged particle that is no nucleus.
+inline constexpr const char* atomic_masses_unbalanced = "atomic masses do not balance the electrons";
+
 /// The masses of the four particles of `notation` from the table: nuclear
 /// masses with the program's electron correction, atomic ones when `atomic`;
 /// a particle of the particle table (a pion, a J/psi) at its mass in MeV,

@@ -597,7 +597,7 @@ ERRORS = [
     ("rutherford_not_elastic", ["12C(d,p)13C", "--energy", "10", "--rutherford"], "", 2,
      "--rutherford is for elastic scattering"),
     ("charged_meson_with_atomic_masses", ["1H(g,pi+)n", "--energy", "200", "--atomic"], "", 2,
-     "--atomic: the outgoing particle pi\\+ carries charge outside a nucleus"),
+     "atomic masses do not balance the electrons: the outgoing particle pi\\+ carries charge outside a nucleus"),
     ("two_angle_kinds", ["7Li(p,n)7Be", "--energy", "2", "--lab", "10", "--cm", "20"], "", 2, "excludes"),
     ("unknown_option", ["7Li(p,n)7Be", "--energy", "2", "--angels", "10"], "", 2, "--angels"),
     ("csv_not_writable", ["7Li(p,n)7Be", "--energy", "2", "--csv", "/no/such/folder/x.csv"], "", 1,

@@ -146,8 +146,8 @@ ERRORS = [
      "the reaction '1H(g,psi(3S))1H' is not written B(A,C)D (for example 7Li(p,n)7Be)"),
     (["1H(g,pie+)n", "--energy", "200"], "unknown particle 'pie+' in 1H(g,pie+)n; did you mean pi+?"),
     (["1H(g,pi+)n", "--energy", "200", "--atomic"],
-     "--atomic: the outgoing particle pi+ carries charge outside a nucleus, so the electrons of the atomic "
-     "masses do not balance: drop --atomic"),
+     "atomic masses do not balance the electrons: the outgoing particle pi+ carries charge outside a "
+     "nucleus; take nuclear masses"),
     (["12C(pi+,pi+)12C", "--energy", "50", "--rutherford"],
      "--rutherford is for elastic scattering, C = A in the ground state (12C(pi+,pi+)12C)"),
     (["1H(pbar,pbar)1H", "--energy", "10", "--energy-per-u"], "--energy-per-u needs a projectile with nucleons"),
