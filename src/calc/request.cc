@@ -24,6 +24,12 @@ constexpr const char* examples = R"(Examples:
       the threshold and the cones of a reaction in inverse kinematics, as JSON
   for e in 10 20 30; do tamsor-calc '208Pb(a,a)' --energy $e --lab 30 --rutherford --csv -; done
       a loop over beam energies in a script
+  tamsor-calc '1H(g,pi+)n' --energy 151.5:10:5 --lab 0,30,60 --charge-c 1
+      pion photoproduction near its threshold, the pion by name from the particle table
+  tamsor-calc '2H(26Al,p)27Al' --energy 150 --level-a 0.228305 --lab 10:40:10
+      an isomeric beam: 26mAl at 228.305 keV adds its level to the projectile's mass and to Q
+  tamsor-calc '1H(132Sn,132Sn)1H' --energy-per-u --energy 10 --lab 0,0.2 --charge-c 48,49,50 --charge-a 30
+      the B rho of three charge states of the ejectile, and the beam's own at charge state 30
 
 Constants: B rho [T m] = p [MeV/c] / (299.792458 q); time of flight t [ns] = L / (0.299792458 beta);
 e^2 = 1.43996 MeV fm, hbar c = 197.3269804 MeV fm; Coulomb barrier V = Z_A Z_B e^2 / R with
@@ -178,7 +184,11 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
 
   app.add_option("reaction", req.reaction_text,
                  "the reaction B(A,C)D: 7Li(p,n)7Be, 12C(d,p)13C, 1H(132Sn,p)132Sn, 208Pb(p,t) (D "
-                 "from the conservation of Z and A), 12C(p,g)13N; aliases p n d t a alpha g gamma");
+                 "from the conservation of Z and A), 12C(p,g)13N; aliases p n d t a alpha g gamma; "
+                 "particles that are no nuclei by name, from the shipped particle table (PDG 2024): "
+                 "e- e+ mu- mu+ pi+ pi- pi0 K+ K- K0 eta rho0 omega eta' phi J/psi psi(2S) Upsilon D0 "
+                 "D+ D- pbar nbar Lambda Sigma+ Sigma0 Sigma- Xi0 Xi- Omega- (1H(g,pi+)n, "
+                 "1H(g,J/psi)1H, p(pbar,pi+)pi-), charge and baryon number conserved");
   app.add_flag("--version", version, "the name and version of the command");
   app.add_option("--energy", energy_items,
                  "projectile kinetic energies (MeV): a list 1.9,2.0 or several, or FIRST:STEP:COUNT");
@@ -225,7 +235,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
   auto* atomic_opt = app.add_flag("--atomic", req.masses.atomic, "atomic masses instead of nuclear ones");
   auto* pfile = app.add_option("--particle-file", req.masses.particle_file,
                                "masses from a particle file (.par) as tamsor reads it, for "
-                               "particles no table has (pions, J/psi)");
+                               "masses of your own (a particle named in the reaction takes the file's)");
   table_opt->excludes(ame);
   pfile->excludes(table_opt)->excludes(ame)->excludes(atomic_opt);
 
