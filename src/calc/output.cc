@@ -350,6 +350,9 @@ class TableOutput final : public Output {
              head_number(r.mev_per_u) + " MeV/u)\n";
     cols_ = points_ ? table_point_columns() : table_row_columns(req);
     label_columns(cols_, req, states_, labels_);
+    // The measured points have no block line to say the entrance levels.
+    if (points_ && req.level_a) text_ += "  A at " + head_number(*req.level_a) + " MeV\n";
+    if (points_ && req.level_b) text_ += "  B at " + head_number(*req.level_b) + " MeV\n";
     if (points_) text_ += '\n';
     maybe_send();
   }
@@ -549,9 +552,9 @@ class JsonOutput final : public Output {
       states("charge_states_c", req.charge_states_c);
       states("charge_states_d", req.charge_states_d);
       if (req.charge_a) text_ += ", \"charge_a\": " + std::to_string(*req.charge_a);
-      if (req.level_a) field(column(Id::level_a).json, *req.level_a);
-      if (req.level_b) field(column(Id::level_b).json, *req.level_b);
     }
+    if (req.level_a) field(column(Id::level_a).json, *req.level_a);
+    if (req.level_b) field(column(Id::level_b).json, *req.level_b);
     text_ += points_ ? ",\n  \"points\": [" : ",\n  \"blocks\": [";
   }
 

@@ -18,6 +18,7 @@ import argparse
 import csv
 import io
 import json
+import math
 import os
 import re
 import sys
@@ -208,6 +209,19 @@ def case_entrance_levels(calc, data, table, chk):
         st, out, err = cr.run(calc, args + ["--energy", "10", "--json"])
         block = json.loads(out)["blocks"][0]
         chk.same(f"{args}: Q exactly", block["q_value"], q)
+    # The missing mass of a measured proton from an isomeric beam, from the four-vectors.
+    m = masses_of(table, ("26Al", "2H", "p", "27Al"), {})
+    ma = m[0] + 0.228305
+    t, theta, t_c = 150.0, 20.0, 40.0
+    st, out, err = cr.run(calc, ["2H(26Al,p)27Al", "--energy", str(t), "--level-a", "0.228305", "--missing-mass",
+                                 "--angle", str(theta), "--kinetic", str(t_c), "--json"])
+    doc = json.loads(out)
+    p_a, e_c = (t * (t + 2 * ma)) ** 0.5, t_c + m[2]
+    p_c = (t_c * (t_c + 2 * m[2])) ** 0.5
+    c = math.cos(math.radians(theta))
+    mass_d = ((t + ma + m[1] - e_c) ** 2 - (p_a * p_a + p_c * p_c - 2 * p_a * p_c * c)) ** 0.5
+    chk.near("missing mass with an isomeric beam", doc["points"][0]["excitation_d"], mass_d - m[3], 1e-9, 1e-9)
+    chk.same("the JSON of the points names the level", doc["level_a"], 0.228305)
     # The table's head says the levels.
     st, out, err = cr.run(calc, ["2H(26Al,p)27Al", "--energy", "5", "--level-a", "0.228305"])
     chk.same("table head with A's level", ", A at 0.228305 MeV: Q = " in out, True)
