@@ -58,10 +58,11 @@ std::optional<Refusal> load_reaction(CalcRequest& req, ReactionData& data, std::
   // Without it a reaction of nuclei still runs; one that names a pion says
   // why it cannot.
   ParticleTable particles;
+  std::string particles_path;
   std::optional<MassError> no_particles;
   {
     std::string tried;
-    const std::string particles_path = find_shipped_table("particles.txt", tried);
+    particles_path = find_shipped_table("particles.txt", tried);
     MassError e;
     if (particles_path.empty())
       no_particles = MassError{exit_file, "the shipped particle table particles.txt is not there (looked in " +
@@ -79,6 +80,10 @@ std::optional<Refusal> load_reaction(CalcRequest& req, ReactionData& data, std::
   if (src.particle_file.empty()) {
     if (!masses_from_table(table, data.notation, src.atomic, data.reaction, mass_error)) return file_error(mass_error);
     data.mass_source = table.path + (table.converted ? " (2020 layout, converted)" : "");
+    // A particle of the particle table names where its mass came from too.
+    bool named = false;
+    for (const Particle& p : data.notation.particles) named = named || is_table_particle(p);
+    if (named) data.mass_source += ", particles: " + particles_path;
   } else {
     if (!masses_from_particle_file(src.particle_file, data.notation, data.reaction, mass_error))
       return file_error(mass_error);
