@@ -474,6 +474,10 @@ PYBIND11_MODULE(_core, m) {
         return out;
       })
       .def("_coulomb_barrier", [](const LoadedReaction& r) {
+        // R = r0 (A_A^(1/3) + A_B^(1/3)) is the radius of two touching nuclei.
+        for (const calc::Particle& p : {r.notation.particles[slot_a], r.notation.particles[slot_b]})
+          if (calc::is_table_particle(p))
+            raise(PyExc_ValueError, "the Coulomb barrier is of two nuclei: " + p.name + " is no nucleus");
         const CoulombBarrier b = coulomb_barrier(r.reaction, exit_channel(r.reaction, 0, 0).m);
         return py::make_tuple(b.radius_fm, b.cm_mev, b.lab_mev);
       })

@@ -311,7 +311,9 @@ def coulomb_barrier(reaction):
     """The Coulomb barrier of the entrance channel of ``reaction``, as
     tamsor-calc --rutherford gives it: V = Z_A Z_B e^2 / R with R = 1.2 fm
     (A_A^(1/3) + A_B^(1/3)). A CoulombBarrier(radius_fm, cm_mev, lab_mev):
-    R (fm), V (MeV, c.m.) and the projectile energy reaching it (MeV)."""
+    R (fm), V (MeV, c.m.) and the projectile energy reaching it (MeV).
+    A ValueError for a projectile or target of the particle table (a pion,
+    an antiproton): the radius is of two nuclei."""
     return CoulombBarrier(*reaction._coulomb_barrier())
 
 

@@ -40,6 +40,8 @@ def test_refusals_of_named_particles():
         tamsor.Reaction("1H(g,pie+)n")
     with pytest.raises(ValueError, match="atomic masses do not balance the electrons"):
         tamsor.Reaction("1H(g,pi+)n", atomic=True)
+    with pytest.raises(ValueError, match="the Coulomb barrier is of two nuclei: pi- is no nucleus"):
+        tamsor.coulomb_barrier(tamsor.Reaction("1H(pi-,g)n"))
 
 
 def test_an_isomeric_beam_gives_tamsor_calcs_rows(calc):
