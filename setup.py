@@ -15,7 +15,7 @@ ROOT = os.path.dirname(os.path.abspath(__file__))
 # setuptools' own build folders (and its egg-info), apart from CMake's build/:
 # TAMSOR_PYTHON_BUILD_DIR, else build-python/ of the repository.
 BUILD_BASE = os.environ.get("TAMSOR_PYTHON_BUILD_DIR") or os.path.join(ROOT, "build-python")
-SHIPPED_TABLES = ["mass12.dat", "mass_1.mas20.txt", "README.md"]
+SHIPPED_TABLES = ["mass12.dat", "mass_1.mas20.txt", "particles.txt", "README.md"]
 
 
 def project_version():

@@ -55,6 +55,7 @@ class NoteIndex {
 // What of the request decides which columns a row has.
 struct Extras {
   bool brho_c = false, brho_d = false, tof = false, rutherford = false;
+  std::optional<double> level_a, level_b;
 };
 
 Extras extras_of(const calc::Request& req) {
@@ -63,6 +64,8 @@ Extras extras_of(const calc::Request& req) {
   x.brho_d = req.charge_d && *req.charge_d != 0;
   x.tof = req.flight_path.has_value();
   x.rutherford = req.rutherford;
+  x.level_a = req.level_a;
+  x.level_b = req.level_b;
   return x;
 }
 
@@ -132,7 +135,7 @@ class GridWriter {
       return;
     }
     const RowValues& v = r.v;
-    double x[19];
+    double x[21];
     std::size_t n = 0;
     x[n++] = v.cm_angle_c;
     x[n++] = or_nan(v.lab_angle_c);
@@ -157,6 +160,9 @@ class GridWriter {
       x[n++] = or_nan(r.sigma_lab_c);
       x[n++] = or_nan(r.sigma_lab_d);
     }
+    // The excited entrance pair, as tamsor-calc's columns after the others.
+    if (extras_.level_a) x[n++] = *extras_.level_a;
+    if (extras_.level_b) x[n++] = *extras_.level_b;
     // An absent value (NaN from or_nan) is null in the JSON without a reason;
     // a value the engine gave that is no finite number is null with one.
     reasons_.clear();
@@ -268,6 +274,19 @@ std::optional<calc::Request> request_of(const calc::ReactionData& data, const Gr
     }
   req.flight_path = ask.flight_path;
   req.rutherford = ask.rutherford;
+  for (auto [level, x, name, into] : {std::tuple{ask.level_a, &p[slot_a], "level_a", &req.level_a},
+                                      std::tuple{ask.level_b, &p[slot_b], "level_b", &req.level_b}}) {
+    if (level == 0) continue;
+    if (std::optional<std::string> why = calc::entrance_level_problem(*x, level)) {
+      error = std::string(name) + ": " + *why;
+      return std::nullopt;
+    }
+    *into = level;
+  }
+  if (ask.rutherford && (ask.level_a != 0 || ask.level_b != 0)) {
+    error = "rutherford is for elastic scattering, A and B in their ground states (" + data.notation.text + ")";
+    return std::nullopt;
+  }
   if (ask.rutherford) {
     const bool elastic = p[slot_c].nuclide.z == p[slot_a].nuclide.z &&
                          p[slot_c].nuclide.a == p[slot_a].nuclide.a && p[slot_c].nucleus &&

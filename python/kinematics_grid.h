@@ -27,6 +27,8 @@ struct GridAsk {
   std::optional<int> charge_c, charge_d;
   std::optional<double> flight_path;
   bool rutherford = false;
+  /// Excitation energies (MeV) of the projectile and the target; 0: the ground state, no column.
+  double level_a = 0, level_b = 0;
 };
 
 /// The request of `ask` for the reaction, or the message of the argument that

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "calc/constants.h"
 #include "calc/output_format.h"
 #include "channel_scan.h"
+#include "calc/validate.h"
 #include "engine/coulomb.h"
 #include "engine/exit_channel.h"
 #include "engine/reaction.h"
@@ -54,6 +56,18 @@ double checked(double level) {
   const std::string fault = level_fault(level);
   if (!fault.empty()) raise(PyExc_ValueError, fault);
   return level;
+}
+
+/// The entrance levels of the reaction's projectile and target, each an
+/// excitation energy its particle can have; a ValueError naming the argument.
+EntranceLevels entrance_of(const LoadedReaction& r, double level_a, double level_b) {
+  for (auto [level, slot, name] : {std::tuple{level_a, slot_a, "level_a"}, std::tuple{level_b, slot_b, "level_b"}}) {
+    std::string why = level_fault(level);
+    if (why.empty())
+      if (std::optional<std::string> p = calc::entrance_level_problem(r.notation.particles[slot], level)) why = *p;
+    if (!why.empty()) raise(PyExc_ValueError, std::string(name) + ": " + why);
+  }
+  return {level_a, level_b};
 }
 
 double q_at(const Reaction& r, double level) { return exit_channel(r, 0.0, level).q; }
@@ -179,7 +193,8 @@ py::array branch_names(ResultColumn<char32_t>& names) {
 py::tuple grid_columns(const LoadedReaction& r, const Values& energies, const Values& angles,
                        const std::string& kind, const Values& levels_d, const Values& levels_c,
                        std::optional<int> charge_c, std::optional<int> charge_d,
-                       std::optional<double> flight_path, bool rutherford, unsigned threads) {
+                       std::optional<double> flight_path, bool rutherford, unsigned threads,
+                       double level_a, double level_b) {
   GridAsk ask;
   ask.energies = values_of(energies);
   ask.angles = values_of(angles);
@@ -192,6 +207,9 @@ py::tuple grid_columns(const LoadedReaction& r, const Values& energies, const Va
   ask.charge_d = charge_d;
   ask.flight_path = flight_path;
   ask.rutherford = rutherford;
+  const EntranceLevels entrance = entrance_of(r, level_a, level_b);
+  ask.level_a = entrance.a;
+  ask.level_b = entrance.b;
   const calc::ReactionData data = data_of(r);
   std::string error;
   const std::optional<calc::Request> req = request_of(data, ask, error);
@@ -222,9 +240,13 @@ py::tuple grid_columns(const LoadedReaction& r, const Values& energies, const Va
 /// Per projectile energy the head of its block: the lab momentum, the c.m.
 /// frame, the cones of C and D (kind 0 none, 1 hemisphere, 2 forward, 3 no
 /// frame), as the JSON's block gives them; a reason where there is no frame.
-py::tuple head_columns(const LoadedReaction& r, const Values& energies, double level_d, double level_c) {
+py::tuple head_columns(const LoadedReaction& r, const Values& energies, double level_d, double level_c,
+                       double level_a, double level_b) {
   const calc::ReactionData data = data_of(r);
-  const calc::Request req;
+  calc::Request req;
+  const EntranceLevels entrance = entrance_of(r, level_a, level_b);
+  if (entrance.a != 0) req.level_a = entrance.a;
+  if (entrance.b != 0) req.level_b = entrance.b;
   const py::ssize_t n = energies.size();
   static constexpr const char* names[] = {
       "momentum", "total_energy", "beta", "gamma", "s", "a_energy", "b_energy", "ab_momentum",
@@ -284,7 +306,7 @@ py::tuple head_columns(const LoadedReaction& r, const Values& energies, double l
 /// C), as tamsor-calc's measured points; a reason where a point gives none,
 /// or lies below the ground state of D.
 py::tuple missing_mass_columns(const LoadedReaction& r, const Values& energies, const Values& angles,
-                               const Values& kinetics, double level_c) {
+                               const Values& kinetics, double level_c, double level_a, double level_b) {
   const py::ssize_t n = energies.size();
   if (angles.size() != n || kinetics.size() != n)
     raise(PyExc_ValueError, "energy, angle and kinetic must have one shape");
@@ -297,7 +319,7 @@ py::tuple missing_mass_columns(const LoadedReaction& r, const Values& energies, 
   py::array_t<std::uint32_t> reason(n);
   std::uint32_t* why = reason.mutable_data();
   const double *e = energies.data(), *a = angles.data(), *t = kinetics.data();
-  const Masses m = exit_channel(r.reaction, level_c, 0).m;
+  const Masses m = exit_channel(r.reaction, level_c, 0, entrance_of(r, level_a, level_b)).m;
   TextIndex reasons;
   {
     py::gil_scoped_release unlocked;
@@ -397,10 +419,10 @@ PYBIND11_MODULE(_core, m) {
 
   py::class_<LoadedReaction>(m, "Reaction", "A reaction B(A,C)D with its rest masses")
       .def(py::init([](const std::string& notation, const std::string& table_path, bool atomic,
-                       const std::string& particle_file) {
+                       const std::string& particle_file, const std::string& particles) {
              LoadResult got = particle_file.empty()
-                                  ? load_reaction(notation, table_path, atomic)
-                                  : load_reaction_from_particle_file(notation, particle_file);
+                                  ? load_reaction(notation, table_path, atomic, particles)
+                                  : load_reaction_from_particle_file(notation, particle_file, particles);
              if (!got.reaction) {
                PyObject* kind = PyExc_ValueError;
                if (got.failure == LoadFailure::file) kind = PyExc_OSError;
@@ -410,7 +432,7 @@ PYBIND11_MODULE(_core, m) {
              return std::move(*got.reaction);
            }),
            py::arg("notation"), py::arg("table_path"), py::arg("atomic") = false,
-           py::arg("particle_file") = "")
+           py::arg("particle_file") = "", py::arg("particles") = "")
       .def_property_readonly("notation", [](const LoadedReaction& r) { return r.notation.text; })
       .def_property_readonly("particles", [](const LoadedReaction& r) {
         py::list names;
@@ -444,14 +466,20 @@ PYBIND11_MODULE(_core, m) {
       .def("_grid", &grid_columns)
       .def("_heads", &head_columns)
       .def("_missing_mass", &missing_mass_columns)
-      .def("_cone_energy_ranges", [](const LoadedReaction& r, double level_d, double level_c, bool of_d) {
-        const Channel ch = exit_channel(r.reaction, checked(level_c), checked(level_d));
+      .def("_cone_energy_ranges", [](const LoadedReaction& r, double level_d, double level_c, bool of_d,
+                                     double level_a, double level_b) {
+        const Channel ch =
+            exit_channel(r.reaction, checked(level_c), checked(level_d), entrance_of(r, level_a, level_b));
         py::list out;
         for (const EnergyRange& e : cone_energy_ranges(ch, of_d ? Outgoing::d : Outgoing::c))
           out.append(py::make_tuple(e.from, e.to ? py::object(py::float_(*e.to)) : py::object(py::none())));
         return out;
       })
       .def("_coulomb_barrier", [](const LoadedReaction& r) {
+        // R = r0 (A_A^(1/3) + A_B^(1/3)) is the radius of two touching nuclei.
+        for (const calc::Particle& p : {r.notation.particles[slot_a], r.notation.particles[slot_b]})
+          if (calc::is_table_particle(p))
+            raise(PyExc_ValueError, "the Coulomb barrier is of two nuclei: " + p.name + " is no nucleus");
         const CoulombBarrier b = coulomb_barrier(r.reaction, exit_channel(r.reaction, 0, 0).m);
         return py::make_tuple(b.radius_fm, b.cm_mev, b.lab_mev);
       })

@@ -5,8 +5,33 @@
 
 namespace tamsor::python {
 
-LoadResult load_reaction(std::string_view notation, const std::string& table_path, bool atomic) {
+namespace {
+
+// The particle table, or the failure of reading it.
+bool particles_of(const std::string& path, ParticleTable& particles, LoadResult& result) {
+  if (path.empty()) return true;
+  std::string bytes, why;
+  if (!table::read_file(path, bytes, why)) {
+    result.failure = LoadFailure::file;
+    result.message = why;
+    return false;
+  }
+  calc::MassError error;
+  if (!calc::read_particle_table(path, particles, error)) {
+    result.failure = LoadFailure::table;
+    result.message = error.message;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+LoadResult load_reaction(std::string_view notation, const std::string& table_path, bool atomic,
+                         const std::string& particles_path) {
   LoadResult result;
+  ParticleTable particles;
+  if (!particles_of(particles_path, particles, result)) return result;
   // A file that cannot be read is told apart from one that is no mass table.
   std::string bytes, why;
   if (!table::read_file(table_path, bytes, why)) {
@@ -21,7 +46,8 @@ LoadResult load_reaction(std::string_view notation, const std::string& table_pat
     result.message = error.message;
     return result;
   }
-  const calc::NotationResult read = calc::read_notation(notation, table.nuclides);
+  const calc::NotationResult read =
+      calc::read_notation(notation, table.nuclides, particles_path.empty() ? nullptr : &particles);
   if (!read.reaction) {
     result.failure = LoadFailure::notation;
     result.message = read.error;
@@ -32,7 +58,8 @@ LoadResult load_reaction(std::string_view notation, const std::string& table_pat
   if (!calc::masses_from_table(table, loaded.notation, atomic, loaded.reaction, error)) {
     // The table as a whole has read: what fails is a particle it cannot serve
     // (none of its lines, a meson, a mass the look-up does not take).
-    result.failure = LoadFailure::not_in_table;
+    result.failure = error.message.starts_with(calc::atomic_masses_unbalanced) ? LoadFailure::notation
+                                                                                : LoadFailure::not_in_table;
     result.message = error.message;
     return result;
   }
@@ -41,8 +68,11 @@ LoadResult load_reaction(std::string_view notation, const std::string& table_pat
   return result;
 }
 
-LoadResult load_reaction_from_particle_file(std::string_view notation, const std::string& path) {
+LoadResult load_reaction_from_particle_file(std::string_view notation, const std::string& path,
+                                            const std::string& particles_path) {
   LoadResult result;
+  ParticleTable particles;
+  if (!particles_of(particles_path, particles, result)) return result;
   std::string bytes, why;
   if (!table::read_file(path, bytes, why)) {
     result.failure = LoadFailure::file;
@@ -50,7 +80,8 @@ LoadResult load_reaction_from_particle_file(std::string_view notation, const std
     return result;
   }
   // No table is at hand for the suggestions of a misspelt name.
-  const calc::NotationResult read = calc::read_notation(notation, calc::KnownNuclides{});
+  const calc::NotationResult read =
+      calc::read_notation(notation, calc::KnownNuclides{}, particles_path.empty() ? nullptr : &particles);
   if (!read.reaction) {
     result.failure = LoadFailure::notation;
     result.message = read.error;

@@ -10,6 +10,7 @@
 
 #include "calc/notation.h"
 #include "engine/reaction.h"
+#include "masses/particle_table.h"
 
 namespace tamsor::python {
 
@@ -36,13 +37,17 @@ struct LoadResult {
 
 /// The reaction `notation` ("7Li(p,n)7Be", D may be left out) with nuclear
 /// masses from the mass table file `table_path` (2012 layout, or 2020,
-/// converted), atomic ones when `atomic`.
-LoadResult load_reaction(std::string_view notation, const std::string& table_path, bool atomic);
+/// converted), atomic ones when `atomic`; the particles that are no nuclei
+/// ("1H(g,pi+)n") from the particle table `particles_path` (none when empty).
+LoadResult load_reaction(std::string_view notation, const std::string& table_path, bool atomic,
+                         const std::string& particles_path = "");
 
 /// The reaction `notation` with the masses, mass unit and level table of D of
 /// the particle file `path` (as the dialogue reads it), for particles no table
 /// has; a file that cannot be read is LoadFailure::file, one that does not
-/// read as a particle file LoadFailure::table.
-LoadResult load_reaction_from_particle_file(std::string_view notation, const std::string& path);
+/// read as a particle file LoadFailure::table. The names of the particles
+/// that are no nuclei from `particles_path`, as above.
+LoadResult load_reaction_from_particle_file(std::string_view notation, const std::string& path,
+                                            const std::string& particles_path = "");
 
 }  // namespace tamsor::python

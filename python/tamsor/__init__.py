@@ -32,6 +32,8 @@ __all__ = ["Reaction", "Masses", "Result", "ChannelScan", "scan_channels", "Coul
 
 _DATA = _os.path.join(_os.path.dirname(__file__), "data")
 _SHIPPED = {False: "mass12.dat", True: "mass_1.mas20.txt"}
+# The particles that are no nuclei (pions, J/psi, antiprotons) by name.
+_PARTICLES = _os.path.join(_DATA, "particles.txt")
 
 # Units of the columns: the registry's, and of the columns of frames and cones.
 _UNITS = {key: unit for key, (_, unit, _) in _core.columns.items()}
@@ -130,7 +132,9 @@ class Reaction(_core.Reaction):
     """A reaction B(A,C)D in the physicist's notation, with its rest masses.
 
     ``notation`` is "B(A,C)D" with D allowed to be left out ("7Li(p,n)",
-    "208Pb(p,t)", "12C(p,g)13N"); ``table`` a mass table file (2012 layout, or
+    "208Pb(p,t)", "12C(p,g)13N"); the particles that are no nuclei by their
+    names in the shipped particle table ("1H(g,pi+)n", "1H(g,J/psi)1H",
+    "p(pbar,pi+)pi-"), at its masses in MeV; ``table`` a mass table file (2012 layout, or
     2020, converted), by default the shipped 2012 table or, with ``ame2020``,
     the shipped 2020 one; ``atomic`` takes atomic masses instead of nuclear
     ones; ``particle_file`` takes the masses, the mass unit and the level table
@@ -153,10 +157,11 @@ class Reaction(_core.Reaction):
             raise ValueError("a particle file gives the masses itself: no table, ame2020 or atomic with it")
         path = shipped_table(ame2020) if table is None else _os.fspath(table)
         pfile = "" if particle_file is None else _os.fspath(particle_file)
-        super().__init__(notation, path, bool(atomic), pfile)
+        super().__init__(notation, path, bool(atomic), pfile, _PARTICLES)
 
     def kinematics(self, energy, lab=None, cm=None, lab_d=None, level=0.0, level_c=0.0,
-                   charge_c=None, charge_d=None, flight_path=None, rutherford=False, threads=None):
+                   charge_c=None, charge_d=None, flight_path=None, rutherford=False, threads=None,
+                   level_a=0.0, level_b=0.0):
         """The rows of tamsor-calc: every projectile energy with every angle.
 
         ``energy``: projectile kinetic energies (MeV), a number or an array of
@@ -169,7 +174,10 @@ class Reaction(_core.Reaction):
         times of flight of C and D. ``rutherford``: the Rutherford cross
         sections (elastic scattering only). ``threads``: how many threads share
         the energies of a large grid (by default the cores this process may
-        use, up to 8; the rows are the same with any number).
+        use, up to 8; the rows are the same with any number). ``level_a``,
+        ``level_b``: excitation energies (MeV) of the projectile (an isomeric
+        beam) and of the target, added to their masses; when not 0 the rows
+        have a column ``level_a`` or ``level_b``, as tamsor-calc --level-a.
 
         Returns a Result with a row per solution (two inside a forward cone,
         forward first) or the angle alone where none reaches it, in the order
@@ -193,18 +201,20 @@ class Reaction(_core.Reaction):
         columns, notes = self._grid(energies, angles, kind, _levels("level", level),
                                     _levels("level_c", level_c), _charge("charge_c", charge_c),
                                     _charge("charge_d", charge_d), flight_path, bool(rutherford),
-                                    _threads(threads))
+                                    _threads(threads), _number("level_a", level_a),
+                                    _number("level_b", level_b))
         columns["note"] = _texts(columns["note"], notes)
         return Result(columns, _UNITS)
 
-    def _heads_of(self, energy, level, level_c):
+    def _heads_of(self, energy, level, level_c, level_a=0.0, level_b=0.0):
         flat, shape = _values("energy", energy, _core._energy_fault)
         level = _number("level", level)
         level_c = _number("level_c", level_c)
         for name, v in (("level", level), ("level_c", level_c)):
             if _core._level_fault(v):
                 raise ValueError(f"{name}: {_core._level_fault(v)}")
-        columns, reasons = self._heads(flat, level, level_c)
+        columns, reasons = self._heads(flat, level, level_c, _number("level_a", level_a),
+                                       _number("level_b", level_b))
         columns["reason"] = _texts(columns["reason"], reasons)
         columns["energy"] = flat
         return columns, shape
@@ -217,7 +227,7 @@ class Reaction(_core.Reaction):
             out[name] = v.reshape(shape) if shape is not None else v[0].item() if hasattr(v[0], "item") else v[0]
         return Result(out, _FRAME_UNITS)
 
-    def frame(self, energy, level=0.0, level_c=0.0):
+    def frame(self, energy, level=0.0, level_c=0.0, level_a=0.0, level_b=0.0):
         """The c.m. frame at projectile energies ``energy`` (MeV, a number or an
         array) for levels ``level`` of D and ``level_c`` of C (MeV): the JSON's
         "cm" block. Columns: energy (MeV), momentum (lab momentum of A, MeV/c),
@@ -226,25 +236,27 @@ class Reaction(_core.Reaction):
         cd_momentum (MeV/c), c_beta, c_gamma, c_beta_gamma, d_beta, d_gamma,
         d_beta_gamma, reason ("below the threshold", or why an energy in an
         array is none). NaN where there is no frame. Numbers for a number,
-        arrays of its shape for an array."""
-        columns, shape = self._heads_of(energy, level, level_c)
+        arrays of its shape for an array. ``level_a``, ``level_b``: excitation
+        energies (MeV) of the projectile and of the target."""
+        columns, shape = self._heads_of(energy, level, level_c, level_a, level_b)
         return self._shaped(columns, ("energy",) + _FRAME + ("reason",), shape)
 
-    def cone(self, energy, level=0.0, level_c=0.0):
+    def cone(self, energy, level=0.0, level_c=0.0, level_a=0.0, level_b=0.0):
         """The cones of C and of D at projectile energies ``energy`` (MeV):
         kind_c, kind_d ("none": every angle; "hemisphere": up to 90 deg;
         "forward": a forward cone with two solutions inside; "" without a
         frame), half_angle_c, half_angle_d (the largest lab angle, deg) and
         edge_cm_angle_c, edge_cm_angle_d (the particle's c.m. angle where it is
-        reached, deg), NaN for kind "none" and without a frame; and reason."""
-        columns, shape = self._heads_of(energy, level, level_c)
+        reached, deg), NaN for kind "none" and without a frame; and reason.
+        ``level_a``, ``level_b`` as for frame."""
+        columns, shape = self._heads_of(energy, level, level_c, level_a, level_b)
         columns["kind_c"] = _CONE_KINDS[columns["kind_c"]]
         columns["kind_d"] = _CONE_KINDS[columns["kind_d"]]
         names = ("energy", "kind_c", "half_angle_c", "edge_cm_angle_c", "kind_d", "half_angle_d",
                  "edge_cm_angle_d", "reason")
         return self._shaped(columns, names, shape)
 
-    def cone_energy_ranges(self, level=0.0, level_c=0.0, particle="C"):
+    def cone_energy_ranges(self, level=0.0, level_c=0.0, particle="C", level_a=0.0, level_b=0.0):
         """The projectile energies (MeV) at which ``particle`` ("C" or "D") is
         held in a forward cone, for levels ``level`` of D and ``level_c`` of C
         (MeV): a list of (from, to) with to None for no upper limit."""
@@ -252,13 +264,16 @@ class Reaction(_core.Reaction):
             raise ValueError(f"particle: 'C' or 'D', not {particle!r}")
         return [tuple(x) for x in self._cone_energy_ranges(_number("level", level),
                                                           _number("level_c", level_c),
-                                                          particle in ("D", "d"))]
+                                                          particle in ("D", "d"),
+                                                          _number("level_a", level_a),
+                                                          _number("level_b", level_b))]
 
-    def missing_mass(self, energy, angle, kinetic, level_c=0.0):
+    def missing_mass(self, energy, angle, kinetic, level_c=0.0, level_a=0.0, level_b=0.0):
         """The excitation energy of D from measured points of C, as
         tamsor-calc --missing-mass: projectile energy ``energy`` (MeV), lab
         angle ``angle`` of C (deg) and its kinetic energy ``kinetic`` (MeV),
-        numbers or arrays broadcast together, C at level ``level_c`` (MeV).
+        numbers or arrays broadcast together, C at level ``level_c`` (MeV),
+        the projectile and the target at ``level_a`` and ``level_b`` (MeV).
 
         Columns of the broadcast shape: energy, lab_angle_c, kinetic_c (the
         inputs); excitation_d (MeV, signed: negative below the ground state of
@@ -282,7 +297,8 @@ class Reaction(_core.Reaction):
                              f"(shapes {e.shape}, {a.shape}, {t.shape})") from None
         shape = e.shape
         flat = [_np.ascontiguousarray(x).ravel() for x in (e, a, t)]
-        columns, reasons = self._missing_mass(*flat, level_c)
+        columns, reasons = self._missing_mass(*flat, level_c, _number("level_a", level_a),
+                                              _number("level_b", level_b))
         columns["reason"] = _texts(columns["reason"], reasons)
         columns.update(energy=flat[0], lab_angle_c=flat[1], kinetic_c=flat[2])
         names = ("energy", "lab_angle_c", "kinetic_c", "excitation_d", "invariant_mass_d",
@@ -296,7 +312,9 @@ def coulomb_barrier(reaction):
     """The Coulomb barrier of the entrance channel of ``reaction``, as
     tamsor-calc --rutherford gives it: V = Z_A Z_B e^2 / R with R = 1.2 fm
     (A_A^(1/3) + A_B^(1/3)). A CoulombBarrier(radius_fm, cm_mev, lab_mev):
-    R (fm), V (MeV, c.m.) and the projectile energy reaching it (MeV)."""
+    R (fm), V (MeV, c.m.) and the projectile energy reaching it (MeV).
+    A ValueError for a projectile or target of the particle table (a pion,
+    an antiproton): the radius is of two nuclei."""
     return CoulombBarrier(*reaction._coulomb_barrier())
 
 

@@ -85,20 +85,30 @@ class Reaction:
         flight_path: float | None = None,
         rutherford: bool = False,
         threads: int | None = None,
+        level_a: float = 0.0,
+        level_b: float = 0.0,
     ) -> Result:
         """tamsor-calc's rows for every energy (MeV) with every angle (deg):
         index columns energy, level_d, level_c (MeV), requested (deg), point;
         branch_c, branch_d; the JSON row keys (float64, NaN where it has null); note."""
-    def frame(self, energy: npt.ArrayLike, level: float = 0.0, level_c: float = 0.0) -> Result:
+    def frame(
+        self, energy: npt.ArrayLike, level: float = 0.0, level_c: float = 0.0,
+        level_a: float = 0.0, level_b: float = 0.0,
+    ) -> Result:
         """The c.m. frame per energy (MeV): W, beta, gamma, s, c.m. energies and momenta."""
-    def cone(self, energy: npt.ArrayLike, level: float = 0.0, level_c: float = 0.0) -> Result:
+    def cone(
+        self, energy: npt.ArrayLike, level: float = 0.0, level_c: float = 0.0,
+        level_a: float = 0.0, level_b: float = 0.0,
+    ) -> Result:
         """The cones of C and D per energy (MeV): kind, half angle and c.m. edge (deg)."""
     def cone_energy_ranges(
-        self, level: float = 0.0, level_c: float = 0.0, particle: str = "C"
+        self, level: float = 0.0, level_c: float = 0.0, particle: str = "C",
+        level_a: float = 0.0, level_b: float = 0.0,
     ) -> list[tuple[float, float | None]]:
         """Projectile energies (MeV) holding C (or D) in a forward cone."""
     def missing_mass(
-        self, energy: npt.ArrayLike, angle: npt.ArrayLike, kinetic: npt.ArrayLike, level_c: float = 0.0
+        self, energy: npt.ArrayLike, angle: npt.ArrayLike, kinetic: npt.ArrayLike, level_c: float = 0.0,
+        level_a: float = 0.0, level_b: float = 0.0,
     ) -> Result:
         """Ex of D (MeV, signed), invariant mass (MeV), c.m. angle (deg), dEx/dT_C
         (MeV/MeV), dEx/dtheta_C (MeV/deg) and reason per measured point of C

@@ -78,6 +78,8 @@ void finish_row(const ReactionData& data, const Request& req, const Block& b, Re
   }
   row.brho_c = rigidity(req.charge_c, row.v.p_c);
   row.brho_d = rigidity(req.charge_d, row.v.p_d);
+  for (int q : req.charge_states_c) row.brho_c_states.push_back(*rigidity(q, row.v.p_c));
+  for (int q : req.charge_states_d) row.brho_d_states.push_back(*rigidity(q, row.v.p_d));
   row.tof_c = flight_time(req.flight_path, row.v.beta_c);
   row.tof_d = flight_time(req.flight_path, row.v.beta_d);
   if (req.rutherford) add_rutherford(data, b, row);
@@ -146,11 +148,12 @@ Block compute_block(const ReactionData& data, const Request& req, double level_c
   Block b;
   b.level_c = level_c;
   b.level_d = level_d;
-  b.ch = exit_channel(data.reaction, level_c, level_d);
+  b.ch = exit_channel(data.reaction, level_c, level_d, entrance_levels(req));
   b.threshold = closed_form_threshold(b.ch);
   b.cone_ranges_c = cone_energy_ranges(b.ch, Outgoing::c);
   b.energy = energy;
   b.momentum = lab_momentum(energy, b.ch.m.a);
+  b.brho_a = rigidity(req.charge_a, b.momentum);
   if (req.rutherford) b.barrier = coulomb_barrier(data.reaction, b.ch.m);
   if (energy < b.threshold) {
     b.below_threshold = true;

@@ -14,6 +14,7 @@
 #include "engine/cone.h"
 #include "engine/cone_energies.h"
 #include "engine/coulomb.h"
+#include "engine/exit_channel.h"
 #include "engine/lab_angles.h"
 #include "engine/missing_mass.h"
 #include "engine/reaction.h"
@@ -34,7 +35,20 @@ struct Request {
   std::optional<int> charge_c, charge_d; ///< charge states (e); absent: neutral
   std::optional<double> flight_path;     ///< metres
   bool rutherford = false;
+  /// Excitation energies (MeV) of the projectile (an isomeric beam) and of
+  /// the target, added to their masses; absent: the ground state, no column.
+  std::optional<double> level_a, level_b;
+  /// The charge state (e) of the beam for its magnetic rigidity; absent: none.
+  std::optional<int> charge_a;
+  /// Several charge states of C or of D, a rigidity column for each (then
+  /// charge_c or charge_d is absent); empty for one state or none.
+  std::vector<int> charge_states_c, charge_states_d;
 };
+
+/// The entrance levels of a request (0 for the ground states).
+inline EntranceLevels entrance_levels(const Request& req) {
+  return {req.level_a.value_or(0.0), req.level_b.value_or(0.0)};
+}
 
 /// The reaction as computed: its notation and masses.
 struct ReactionData {
@@ -54,6 +68,8 @@ struct ResultRow {
   RowValues v;
   std::optional<double> brho_c, brho_d, tof_c, tof_d;
   std::optional<double> sigma_cm, sigma_lab_c, sigma_lab_d;
+  /// The rigidities at the charge states of Request::charge_states_c and _d, in their order.
+  std::vector<double> brho_c_states, brho_d_states;
 };
 
 /// One level of C, level of D and projectile energy.
@@ -69,6 +85,8 @@ struct Block {
   Cone cone_c, cone_d;
   std::optional<CoulombBarrier> barrier;
   double sommerfeld = 0;
+  /// The beam's magnetic rigidity (T m) at Request::charge_a.
+  std::optional<double> brho_a;
   /// The rows, where the caller keeps them with the head (compute_rows).
   std::vector<ResultRow> rows;
 };

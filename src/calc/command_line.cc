@@ -55,12 +55,36 @@ std::optional<Refusal> load_reaction(CalcRequest& req, ReactionData& data, std::
     if (!read_mass_table(path, table, mass_error)) return file_error(mass_error);
     table_path = table.path;
   }
-  const NotationResult notation = read_notation(req.reaction_text, table.nuclides);
-  if (!notation.reaction) return Refusal{exit_usage, notation.error};
+  // The particles that are no nuclei, by name: the shipped particle table.
+  // Without it a reaction of nuclei still runs; one that names a pion says
+  // why it cannot.
+  ParticleTable particles;
+  std::string particles_path;
+  std::optional<MassError> no_particles;
+  {
+    std::string tried;
+    particles_path = find_shipped_table("particles.txt", tried);
+    MassError e;
+    if (particles_path.empty())
+      no_particles = MassError{exit_file, "the shipped particle table particles.txt is not there (looked in " +
+                                              tried + ")"};
+    else if (!read_particle_table(particles_path, particles, e))
+      no_particles = e;
+  }
+  const NotationResult notation =
+      read_notation(req.reaction_text, table.nuclides, no_particles ? nullptr : &particles);
+  if (!notation.reaction) {
+    if (no_particles) return Refusal{no_particles->status, no_particles->message + "; and " + notation.error};
+    return Refusal{exit_usage, notation.error};
+  }
   data.notation = *notation.reaction;
   if (src.particle_file.empty()) {
     if (!masses_from_table(table, data.notation, src.atomic, data.reaction, mass_error)) return file_error(mass_error);
     data.mass_source = table.path + (table.converted ? " (2020 layout, converted)" : "");
+    // A particle of the particle table names where its mass came from too.
+    bool named = false;
+    for (const Particle& p : data.notation.particles) named = named || is_table_particle(p);
+    if (named) data.mass_source += ", particles: " + particles_path;
   } else {
     if (!masses_from_particle_file(src.particle_file, data.notation, data.reaction, mass_error))
       return file_error(mass_error);

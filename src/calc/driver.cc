@@ -16,7 +16,7 @@ bool write_points(const ReactionData& data, const Request& req, PointSpool& spoo
   piece.reserve(points_per_piece);
   for (double level_c : req.levels_c)
     for (double e : req.energies) {
-      const Masses m = exit_channel(data.reaction, level_c, 0).m;
+      const Masses m = exit_channel(data.reaction, level_c, 0, entrance_levels(req)).m;
       if (!spool.rewind()) return false;
       for (std::size_t n; (n = spool.next(pairs)) > 0;) {
         piece.clear();

@@ -26,6 +26,15 @@ bool readable(const std::string& path) {
   return static_cast<bool>(f);
 }
 
+// The numbers the mass table is searched with: a particle of the particle
+// table is no nucleus and reads no line, as the photon.
+std::array<Nuclide, 4> table_nuclides_of(const ReactionNotation& notation) {
+  std::array<Nuclide, 4> n{};
+  for (std::size_t s = 0; s < 4; ++s)
+    if (notation.particles[s].nucleus) n[s] = notation.particles[s].nuclide;
+  return n;
+}
+
 std::array<Nuclide, 4> nuclides_of(const ReactionNotation& notation) {
   std::array<Nuclide, 4> n{};
   for (std::size_t s = 0; s < 4; ++s) n[s] = notation.particles[s].nuclide;
@@ -97,14 +106,21 @@ bool masses_from_table(const TableFile& table, const ReactionNotation& notation,
                                           "residual nucleus"};
   for (int s = 0; s < 4; ++s) {
     const Particle& p = notation.particles[static_cast<std::size_t>(s)];
-    if (!p.nucleus && !is_photon(p)) {
+    if (!p.nucleus && !is_photon(p) && !p.rest_mev) {
       error = {2, "the " + std::string(role[s]) + " " + p.name +
                       " is not in a mass table: give its mass in a particle file (--particle-file)"};
       return false;
     }
+    // Atomic masses carry Z electrons with every nucleus; the electrons cancel
+    // in Q only when the nuclei carry the whole charge on both sides.
+    if (atomic && !p.nucleus && p.nuclide.z != 0) {
+      error = {2, std::string(atomic_masses_unbalanced) + ": the " + role[s] + " " + p.name +
+                      " carries charge outside a nucleus; take nuclear masses"};
+      return false;
+    }
   }
   MassTableError fault;
-  const TableMasses m = masses_of(table.table, nuclides_of(notation),
+  const TableMasses m = masses_of(table.table, table_nuclides_of(notation),
                                   atomic ? MassKind::atomic : MassKind::nuclear, fault);
   if (fault) {
     const Nuclide& n = fault.nuclide;
@@ -141,6 +157,27 @@ bool masses_from_table(const TableFile& table, const ReactionNotation& notation,
   reaction.atomic = atomic;
   reaction.mev_per_u = m.mev_per_u;
   reaction.mass_u = m.mass_u;
+  for (std::size_t s = 0; s < 4; ++s)
+    if (const std::optional<double>& mev = notation.particles[s].rest_mev; mev && !notation.particles[s].nucleus) {
+      reaction.rest_mev[s] = *mev;
+      reaction.mass_u[s] = *mev / m.mev_per_u;
+    }
+  return true;
+}
+
+bool read_particle_table(const std::string& path, ParticleTable& particles, MassError& error) {
+  std::string bytes, why;
+  if (!table::read_file(path, bytes, why)) {
+    error = {1, why};
+    return false;
+  }
+  ParticleTableError fault;
+  particles = parse_particle_table(bytes, fault);
+  if (fault) {
+    error = {1, "the particle table " + path + " does not read as one: line " + std::to_string(fault.line) +
+                    ": " + fault.reason};
+    return false;
+  }
   return true;
 }
 

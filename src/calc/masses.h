@@ -10,6 +10,7 @@
 #include "calc/notation.h"
 #include "engine/reaction.h"
 #include "masses/mass_table.h"
+#include "masses/particle_table.h"
 
 namespace tamsor::calc {
 
@@ -38,10 +39,21 @@ bool read_mass_table(const std::string& path, TableFile& table, MassError& error
 /// folder. Returns its path, or empty with the places tried in `tried`.
 std::string find_shipped_table(const std::string& file, std::string& tried);
 
+/// The particle table file `path` (data/particles.txt as shipped), read
+/// into `particles`; false with the file and its line in the error (status 1)
+/// when it cannot be read or does not read as one.
+bool read_particle_table(const std::string& path, tamsor::ParticleTable& particles, MassError& error);
+
+/// The head of the message of atomic masses with a charged particle that is no nucleus.
+inline constexpr const char* atomic_masses_unbalanced = "atomic masses do not balance the electrons";
+
 /// The masses of the four particles of `notation` from the table: nuclear
-/// masses with the program's electron correction, atomic ones when `atomic`.
-/// A particle the table cannot serve (a meson, a nuclide it has not, one whose
-/// mass it gives only as an estimate) is an error of status 2 naming it.
+/// masses with the program's electron correction, atomic ones when `atomic`;
+/// a particle of the particle table (a pion, a J/psi) at its mass in MeV,
+/// exactly. A particle the table cannot serve (a nuclide it has not, one whose
+/// mass it gives only as an estimate), or atomic masses with a charged
+/// particle that is no nucleus (the electrons would not balance), is an error
+/// of status 2 naming it.
 bool masses_from_table(const TableFile& table, const ReactionNotation& notation, bool atomic,
                        Reaction& reaction, MassError& error);
 

@@ -24,14 +24,12 @@ struct Alias {
   bool nucleus;
 };
 
-// Light particles by their usual letters, and the mesons a particle file can
-// give masses for (charge in units of e, baryon number 0).
+// Light particles by their usual letters, and the photon (massless, so it
+// needs no table); every other particle that is no nucleus comes from the
+// particle table.
 constexpr Alias aliases[] = {
-    {"p", {1, 1}, true},      {"n", {0, 1}, true},      {"d", {1, 2}, true},
-    {"t", {1, 3}, true},      {"a", {2, 4}, true},      {"alpha", {2, 4}, true},
-    {"g", {0, 0}, false},     {"gamma", {0, 0}, false}, {"pi+", {1, 0}, false},
-    {"pi-", {-1, 0}, false},  {"pi0", {0, 0}, false},   {"K+", {1, 0}, false},
-    {"K-", {-1, 0}, false},   {"J/psi", {0, 0}, false},
+    {"p", {1, 1}, true},  {"n", {0, 1}, true},  {"d", {1, 2}, true},     {"t", {1, 3}, true},
+    {"a", {2, 4}, true},  {"alpha", {2, 4}, true}, {"g", {0, 0}, false}, {"gamma", {0, 0}, false},
 };
 
 std::string lower(std::string_view s) {
@@ -88,12 +86,20 @@ std::string_view element_symbol(int z) {
   return symbols[static_cast<std::size_t>(z)];
 }
 
-std::optional<Particle> particle_named(std::string_view name) {
+std::optional<Particle> particle_named(std::string_view name, const ParticleTable* particles) {
   for (const Alias& al : aliases)
-    if (same_letters(al.name, name)) return Particle{std::string(al.name), al.nuclide, al.nucleus};
+    if (same_letters(al.name, name)) return Particle{std::string(al.name), al.nuclide, al.nucleus, {}};
   int a;
   std::string_view letters;
-  if (!split_nuclide(name, a, letters) || a < 1) return std::nullopt;
+  if (!split_nuclide(name, a, letters) || a < 1) {
+    if (particles)
+      if (const TableParticle* t = find_particle(*particles, name)) {
+        // The photon by any of its names is the photon of the letter g.
+        if (t->charge == 0 && t->baryon == 0 && t->mass_mev == 0) return Particle{"g", {0, 0}, false, {}};
+        return Particle{t->name, {t->charge, t->baryon}, false, t->mass_mev};
+      }
+    return std::nullopt;
+  }
   // The symbol as written, else in any case; "n" is the neutron only as written
   // and with A = 1 ("13N" and "13n" are nitrogen).
   int found = -1;
@@ -103,7 +109,7 @@ std::optional<Particle> particle_named(std::string_view name) {
     if (same_letters(symbols[z], letters)) found = static_cast<int>(z);
   if (found < 0 || found > a) return std::nullopt;  // no element, or more protons than nucleons
   return Particle{std::to_string(a) + std::string(symbols[static_cast<std::size_t>(found)]),
-                  {found, a}, true};
+                  {found, a}, true, {}};
 }
 
 std::string nuclide_name(const Nuclide& n) {
@@ -113,7 +119,8 @@ std::string nuclide_name(const Nuclide& n) {
   return std::to_string(n.a) + std::string(element_symbol(n.z));
 }
 
-std::string nearest_spelling(std::string_view name, const KnownNuclides& known) {
+std::string nearest_spelling(std::string_view name, const KnownNuclides& known,
+                             const ParticleTable* particles) {
   struct Candidate {
     std::string text;
     int distance;
@@ -122,6 +129,11 @@ std::string nearest_spelling(std::string_view name, const KnownNuclides& known) 
   std::vector<Candidate> candidates;
   for (const Alias& al : aliases)
     candidates.push_back({std::string(al.name), edit_distance(name, al.name), true});
+  if (particles)
+    for (const TableParticle& t : particles->particles) {
+      candidates.push_back({t.name, edit_distance(name, t.name), true});
+      for (const std::string& al : t.aliases) candidates.push_back({al, edit_distance(name, al), true});
+    }
   // Nuclide spellings: the mass number typed (in front or behind the letters)
   // with every symbol.
   std::string digits, letters;
@@ -145,7 +157,7 @@ std::string nearest_spelling(std::string_view name, const KnownNuclides& known) 
   for (const Candidate& c : candidates) {
     // A suggestion is a spelling that reads, never the one typed ("0n" is
     // no particle: its mass number is 0).
-    if (c.text == name || !particle_named(c.text)) continue;
+    if (c.text == name || !particle_named(c.text, particles)) continue;
     if (!best || c.distance < best->distance ||
         (c.distance == best->distance && c.in_table && !best->in_table))
       best = &c;
@@ -155,22 +167,47 @@ std::string nearest_spelling(std::string_view name, const KnownNuclides& known) 
   return best->text;
 }
 
-NotationResult read_notation(std::string_view text_in, const KnownNuclides& known) {
+namespace {
+
+// The notation cut at its parentheses: B before the first "(", A and C
+// between it and its matching ")" at the one comma outside any inner
+// parentheses, D after it. A part holding parentheses or a comma of its own
+// must be a name of the particle table ("psi(2S)"); false when the text is
+// not written so.
+bool cut_notation(const std::string& text, const ParticleTable* particles, std::array<std::string, 4>& parts) {
+  const std::size_t open = text.find('(');
+  if (open == std::string::npos) return false;
+  std::size_t comma = std::string::npos, close = std::string::npos;
+  int depth = 0;
+  for (std::size_t i = open; i < text.size() && close == std::string::npos; ++i) {
+    if (text[i] == '(') ++depth;
+    else if (text[i] == ')' && --depth == 0) close = i;
+    else if (text[i] == ',' && depth == 1) {
+      if (comma != std::string::npos) return false;
+      comma = i;
+    }
+  }
+  if (comma == std::string::npos || close == std::string::npos) return false;
+  const std::string_view t(text);
+  parts = {trimmed(t.substr(open + 1, comma - open - 1)), trimmed(t.substr(0, open)),
+           trimmed(t.substr(comma + 1, close - comma - 1)), trimmed(t.substr(close + 1))};
+  for (const std::string& part : parts)
+    if (part.find_first_of("(),") != std::string::npos && !(particles && find_particle(*particles, part)))
+      return false;
+  return true;
+}
+
+}  // namespace
+
+NotationResult read_notation(std::string_view text_in, const KnownNuclides& known,
+                             const ParticleTable* particles) {
   NotationResult out;
   const std::string text = trimmed(text_in);
-  const std::size_t open = text.find('('), comma = text.find(','), close = text.find(')');
-  if (open == std::string::npos || comma == std::string::npos || close == std::string::npos ||
-      !(open < comma && comma < close) || text.find('(', open + 1) != std::string::npos ||
-      text.find(',', comma + 1) != std::string::npos ||
-      text.find(')', close + 1) != std::string::npos) {
+  std::array<std::string, 4> parts;  // A, B, C, D
+  if (!cut_notation(text, particles, parts)) {
     out.error = "the reaction '" + text + "' is not written B(A,C)D (for example 7Li(p,n)7Be)";
     return out;
   }
-  const std::array<std::string, 4> parts = {
-      trimmed(std::string_view(text).substr(open + 1, comma - open - 1)),   // A
-      trimmed(std::string_view(text).substr(0, open)),                       // B
-      trimmed(std::string_view(text).substr(comma + 1, close - comma - 1)),  // C
-      trimmed(std::string_view(text).substr(close + 1))};                    // D
   static constexpr const char* role[4] = {"projectile", "target", "outgoing particle",
                                           "residual nucleus"};
   ReactionNotation r;
@@ -181,15 +218,19 @@ NotationResult read_notation(std::string_view text_in, const KnownNuclides& know
       out.error = std::string("the ") + role[s] + " is missing in " + text;
       return out;
     }
-    std::optional<Particle> p = particle_named(part);
+    std::optional<Particle> p = particle_named(part, particles);
     if (!p) {
       out.error = "unknown particle '" + part + "' in " + text;
-      const std::string near = nearest_spelling(part, known);
+      const std::string near = nearest_spelling(part, known, particles);
       if (!near.empty()) out.error += "; did you mean " + near + "?";
       return out;
     }
     r.particles[static_cast<std::size_t>(s)] = *p;
   }
+  // With a lepton, meson or baryon of the table the sums are of the charge and
+  // the baryon number, a nucleus counting Z and A.
+  bool named = false;
+  for (int s = 0; s < 3; ++s) named = named || is_table_particle(r.particles[static_cast<std::size_t>(s)]);
   const Nuclide a = r.particles[slot_a].nuclide, b = r.particles[slot_b].nuclide,
                 c = r.particles[slot_c].nuclide;
   const int z_in = a.z + b.z, a_in = a.a + b.a;
@@ -199,11 +240,15 @@ NotationResult read_notation(std::string_view text_in, const KnownNuclides& know
         d.z >= static_cast<int>(symbols.size())) {
       out.error = "no residual nucleus for " + text + ": it would have Z = " +
                   std::to_string(d.z) + " and A = " + std::to_string(d.a);
+      if (named)
+        out.error += " (charge " + std::to_string(d.z) + ", baryon number " + std::to_string(d.a) +
+                     "); a residual that is no nucleus has to be named";
       return out;
     }
-    r.particles[slot_d] = Particle{nuclide_name(d), d, !(d.z == 0 && d.a == 0)};
+    r.particles[slot_d] = Particle{nuclide_name(d), d, !(d.z == 0 && d.a == 0), {}};
     r.d_derived = true;
   }
+  named = named || is_table_particle(r.particles[slot_d]);
   const Nuclide d = r.particles[slot_d].nuclide;
   auto conserved = [&](const char* what, int ia, int ib, int ic, int id) {
     if (ia + ib == ic + id) return true;
@@ -213,9 +258,10 @@ NotationResult read_notation(std::string_view text_in, const KnownNuclides& know
                 std::to_string(ic + id) + " after";
     return false;
   };
-  if (!conserved("the charge Z", a.z, b.z, c.z, d.z)) return out;
-  if (!conserved("the mass number A", a.a, b.a, c.a, d.a)) return out;
-  if (b.a == 0) {
+  if (!conserved(named ? "the charge (Z of a nucleus, in e)" : "the charge Z", a.z, b.z, c.z, d.z)) return out;
+  if (!conserved(named ? "the baryon number (A of a nucleus)" : "the mass number A", a.a, b.a, c.a, d.a))
+    return out;
+  if (b.a == 0 || !r.particles[slot_b].nucleus) {
     out.error = "the target of " + text + " must be a nucleus at rest";
     return out;
   }

@@ -33,7 +33,46 @@ Cell text(std::string_view s) { return {Cell::Kind::text, 0, s}; }
 struct RowContext {
   std::string_view reaction;
   AngleKind angle_kind = AngleKind::lab_c;
+  const Request* req = nullptr;
+  /// Which of several charge states the cell of a state's column is of.
+  std::size_t state = 0;
 };
+
+// ------------------------------------------------ columns of several states
+
+// The names of a column as written: those of the registry, with the charge
+// state put in for a column of one state of several.
+struct ColumnLabel {
+  std::string csv, json, head;
+};
+
+std::string with_charge(std::string_view pattern, int q) {
+  std::string out(pattern);
+  const std::size_t at = out.find(result_columns::charge_mark);
+  if (at != std::string::npos) out.replace(at, result_columns::charge_mark.size(), std::to_string(q));
+  return out;
+}
+
+// Per column its state index among the states of its particle (0 for the
+// others) and its names.
+void label_columns(const std::vector<Id>& cols, const Request& req, std::vector<std::size_t>& states,
+                   std::vector<ColumnLabel>& labels) {
+  std::size_t next_c = 0, next_d = 0;
+  states.clear();
+  labels.clear();
+  for (Id id : cols) {
+    const result_columns::Column& c = column(id);
+    std::size_t k = 0;
+    int q = 0;
+    if (id == Id::brho_c_state) q = req.charge_states_c[k = next_c++];
+    if (id == Id::brho_d_state) q = req.charge_states_d[k = next_d++];
+    states.push_back(k);
+    if (id == Id::brho_c_state || id == Id::brho_d_state)
+      labels.push_back({with_charge(c.csv, q), with_charge(c.json, q), with_charge(c.head, q)});
+    else
+      labels.push_back({std::string(c.csv), std::string(c.json), std::string(c.head)});
+  }
+}
 
 // The cell of column `id` in row r of block b; `r` absent for the one line of
 // a block without angles, which has the block's values only.
@@ -63,6 +102,9 @@ Cell row_cell(Id id, const RowContext& ctx, const Block& b, const ResultRow* r) 
     case Id::cone_d: return cone(b.cone_d);
     case Id::level_c: return num(b.level_c);
     case Id::threshold: return b.ch.q < 0 ? num(b.threshold) : Cell{};
+    case Id::level_a: return num(b.ch.level_a);
+    case Id::level_b: return num(b.ch.level_b);
+    case Id::brho_a: return num(b.brho_a);
     default: break;
   }
   if (!r) return {};
@@ -93,6 +135,8 @@ Cell row_cell(Id id, const RowContext& ctx, const Block& b, const ResultRow* r) 
     case Id::rutherford_cm: return num(r->sigma_cm);
     case Id::rutherford_lab_c: return num(r->sigma_lab_c);
     case Id::rutherford_lab_d: return num(r->sigma_lab_d);
+    case Id::brho_c_state: return reached ? num(r->brho_c_states[ctx.state]) : Cell{};
+    case Id::brho_d_state: return reached ? num(r->brho_d_states[ctx.state]) : Cell{};
     case Id::note: return text(r->note);
     default: return {};
   }
@@ -160,7 +204,9 @@ std::vector<Id> json_solution_columns(const Request& req) {
   std::vector<Id> c = {Id::branch_c,   Id::branch_d,   Id::cm_angle_c,  Id::lab_angle_c, Id::kinetic_c,
                        Id::momentum_c, Id::velocity_c, Id::jacobian_c,  Id::cm_angle_d,  Id::lab_angle_d,
                        Id::kinetic_d,  Id::momentum_d, Id::velocity_d,  Id::jacobian_d};
-  for (Id id : requested_columns(req)) c.push_back(id);
+  for (Id id : requested_columns(req))
+    // The entrance levels and the beam's rigidity are the request's and the block's.
+    if (id != Id::level_a && id != Id::level_b && id != Id::brho_a) c.push_back(id);
   return c;
 }
 
@@ -179,11 +225,12 @@ class CsvOutput final : public Output {
 
   void begin(const ReactionData& data, const Request& req) override {
     reaction_ = data.notation.text;
-    ctx_ = {reaction_, req.angle_kind};
+    ctx_ = {reaction_, req.angle_kind, &req};
     cols_ = points_ ? point_columns() : row_columns(req);
+    label_columns(cols_, req, states_, labels_);
     for (std::size_t i = 0; i < cols_.size(); ++i) {
       if (i > 0) text_ += ',';
-      append_csv_field(text_, column(cols_[i]).csv);
+      append_csv_field(text_, labels_[i].csv);
     }
     text_ += "\r\n";
   }
@@ -210,6 +257,7 @@ class CsvOutput final : public Output {
     reasons_.clear();
     for (std::size_t i = 0; i < cols_.size(); ++i) {
       if (i > 0) text_ += ',';
+      ctx_.state = states_[i];
       const Cell c = cell_of(cols_[i]);
       if (is_note(cols_[i])) append_csv_field(text_, note_with(c.text, reasons_, scratch_));
       else if (c.kind == Cell::Kind::text) append_csv_field(text_, c.text);
@@ -223,6 +271,8 @@ class CsvOutput final : public Output {
   std::string reaction_;
   RowContext ctx_;
   std::vector<Id> cols_;
+  std::vector<std::size_t> states_;
+  std::vector<ColumnLabel> labels_;
   std::size_t block_rows_ = 0;
   std::string reasons_, scratch_;
 };
@@ -286,7 +336,7 @@ class TableOutput final : public Output {
 
   void begin(const ReactionData& data, const Request& req) override {
     reaction_ = data.notation.text;
-    ctx_ = {reaction_, req.angle_kind};
+    ctx_ = {reaction_, req.angle_kind, &req};
     text_ += data.notation.text + "  (masses: " + data.mass_source + ")\n";
     const Reaction& r = data.reaction;
     static constexpr const char* slot_name[4] = {"A", "B", "C", "D"};
@@ -294,11 +344,15 @@ class TableOutput final : public Output {
       const auto i = static_cast<std::size_t>(s);
       text_ += std::string("  ") + slot_name[s] + " " + data.notation.particles[i].name +
                ": rest mass " + head_number(r.mass_u[i]) + " u = " +
-               head_number(r.mev_per_u * r.mass_u[i]) + " MeV\n";
+               head_number(rest_energy(r, static_cast<Slot>(s))) + " MeV\n";
     }
     text_ += "  (" + std::string(r.atomic ? "atomic" : "nuclear") + " masses, " +
              head_number(r.mev_per_u) + " MeV/u)\n";
     cols_ = points_ ? table_point_columns() : table_row_columns(req);
+    label_columns(cols_, req, states_, labels_);
+    // The measured points have no block line to say the entrance levels.
+    if (points_ && req.level_a) text_ += "  A at " + head_number(*req.level_a) + " MeV\n";
+    if (points_ && req.level_b) text_ += "  B at " + head_number(*req.level_b) + " MeV\n";
     if (points_) text_ += '\n';
     maybe_send();
   }
@@ -308,6 +362,8 @@ class TableOutput final : public Output {
     text_ += '\n';
     text_ += reaction_ + ", D at " + n(b.level_d) + " MeV";
     if (b.level_c != 0) text_ += ", C at " + n(b.level_c) + " MeV";
+    if (b.ch.level_a != 0) text_ += ", A at " + n(b.ch.level_a) + " MeV";
+    if (b.ch.level_b != 0) text_ += ", B at " + n(b.ch.level_b) + " MeV";
     text_ += ": Q = " + n(b.ch.q) + " MeV, ";
     text_ += b.ch.q < 0 ? "threshold " + n(b.threshold) + " MeV\n" : "no threshold\n";
     if (b.cone_ranges_c.empty()) text_ += "  C is in a forward cone at no incident energy\n";
@@ -316,6 +372,8 @@ class TableOutput final : public Output {
       text_ += e.to ? " to " + n(*e.to) + " MeV\n" : " up, with no upper limit\n";
     }
     text_ += "incident lab energy " + n(b.energy) + " MeV, momentum " + n(b.momentum) + " MeV/c\n";
+    if (b.brho_a)
+      text_ += "  beam B rho " + n(*b.brho_a) + " T m at charge state " + std::to_string(*ctx_.req->charge_a) + "\n";
     if (b.barrier) {
       text_ += "  Coulomb barrier " + n(b.barrier->cm_mev) + " MeV in the c.m. system (" +
                n(b.barrier->lab_mev) + " MeV incident), R = " + n(b.barrier->radius_fm) + " fm";
@@ -366,7 +424,9 @@ class TableOutput final : public Output {
   template <class CellOf>
   void row(const CellOf& cell_of) {
     reasons_.clear();
-    for (Id id : cols_) {
+    for (std::size_t i = 0; i < cols_.size(); ++i) {
+      const Id id = cols_[i];
+      ctx_.state = states_[i];
       const Cell c = cell_of(id);
       cell_.clear();
       if (is_note(id)) cell_ = note_with(c.text, reasons_, scratch_);
@@ -385,7 +445,7 @@ class TableOutput final : public Output {
     std::vector<std::size_t> width(nc, 0);
     for (std::size_t i = 0; i < nc; ++i) {
       const result_columns::Column& c = column(cols_[i]);
-      width[i] = std::max(c.head.size(), c.unit.size());
+      width[i] = std::max(labels_[i].head.size(), c.unit.size());
       for (std::size_t r = 0; r < group_.rows(); ++r) width[i] = std::max(width[i], group_.cell(r, i, nc).size());
     }
     auto put_line = [&](auto cell_at) {
@@ -407,7 +467,7 @@ class TableOutput final : public Output {
       text_ += '\n';
       maybe_send();
     };
-    put_line([&](std::size_t i) { return column(cols_[i]).head; });
+    put_line([&](std::size_t i) { return std::string_view(labels_[i].head); });
     put_line([&](std::size_t i) { return column(cols_[i]).unit; });
     for (std::size_t r = 0; r < group_.rows(); ++r) put_line([&](std::size_t i) { return group_.cell(r, i, nc); });
     group_.clear();
@@ -418,6 +478,8 @@ class TableOutput final : public Output {
   std::string reaction_;
   RowContext ctx_;
   std::vector<Id> cols_;
+  std::vector<std::size_t> states_;
+  std::vector<ColumnLabel> labels_;
   CellGroup group_;
   std::size_t groups_ = 0;  // groups written in this block (or of the points)
   std::string cell_, reasons_, scratch_;
@@ -440,8 +502,9 @@ class JsonOutput final : public Output {
 
   void begin(const ReactionData& data, const Request& req) override {
     reaction_ = data.notation.text;
-    ctx_ = {reaction_, req.angle_kind};
+    ctx_ = {reaction_, req.angle_kind, &req};
     solution_cols_ = json_solution_columns(req);
+    label_columns(solution_cols_, req, states_, labels_);
     const Reaction& r = data.reaction;
     text_ += "{\n  \"";
     text_ += column(Id::reaction).json;
@@ -465,7 +528,7 @@ class JsonOutput final : public Output {
                ", \"mass_u\": ";
       json_number(text_, r.mass_u[i]);
       text_ += ", \"rest_energy_mev\": ";
-      json_number(text_, r.mev_per_u * r.mass_u[i]);
+      json_number(text_, rest_energy(r, static_cast<Slot>(s)));
       text_ += "}";
     }
     text_ += "}";
@@ -479,7 +542,19 @@ class JsonOutput final : public Output {
       text_ += req.charge_d ? std::to_string(*req.charge_d) : "null";
       text_ += ", \"flight_path_m\": ";
       json_number(text_, req.flight_path);
+      // An excited entrance pair, the beam's charge state, several states of C and D.
+      auto states = [this](const char* name, const std::vector<int>& qs) {
+        if (qs.empty()) return;
+        text_ += std::string(", \"") + name + "\": [";
+        for (std::size_t k = 0; k < qs.size(); ++k) text_ += (k ? ", " : "") + std::to_string(qs[k]);
+        text_ += "]";
+      };
+      states("charge_states_c", req.charge_states_c);
+      states("charge_states_d", req.charge_states_d);
+      if (req.charge_a) text_ += ", \"charge_a\": " + std::to_string(*req.charge_a);
     }
+    if (req.level_a) field(column(Id::level_a).json, *req.level_a);
+    if (req.level_b) field(column(Id::level_b).json, *req.level_b);
     text_ += points_ ? ",\n  \"points\": [" : ",\n  \"blocks\": [";
   }
 
@@ -507,6 +582,7 @@ class JsonOutput final : public Output {
     text_ += "]";
     field(column(Id::energy).json, b.energy);
     field(column(Id::momentum).json, b.momentum);
+    if (b.brho_a) field(column(Id::brho_a).json, *b.brho_a);
     text_ += ", \"below_threshold\": ";
     text_ += b.frame ? "false" : "true";
     if (b.barrier) {
@@ -554,7 +630,10 @@ class JsonOutput final : public Output {
       json_number(text_, r.requested);
       reasons_.clear();
       if (r.reached)
-        for (Id id : solution_cols_) put(id, row_cell(id, ctx_, b, &r));
+        for (std::size_t i = 0; i < solution_cols_.size(); ++i) {
+          ctx_.state = states_[i];
+          put(solution_cols_[i], row_cell(solution_cols_[i], ctx_, b, &r), labels_[i].json);
+        }
       const std::string_view note = note_with(r.note, reasons_, scratch_);
       if (!note.empty()) {
         key(column(Id::note).json);
@@ -611,9 +690,9 @@ class JsonOutput final : public Output {
     key(name);
     json_number(text_, x);
   }
-  // A cell under its key: null when absent or no finite number.
-  void put(Id id, const Cell& c) {
-    key(column(id).json);
+  // A cell under its key (the registry's, or `name`): null when absent or no finite number.
+  void put(Id id, const Cell& c, std::string_view name = {}) {
+    key(name.empty() ? column(id).json : name);
     if (c.kind == Cell::Kind::text) {
       append_json_string(text_, c.text);
       return;
@@ -639,6 +718,8 @@ class JsonOutput final : public Output {
   std::string reaction_;
   RowContext ctx_;
   std::vector<Id> solution_cols_;
+  std::vector<std::size_t> states_;
+  std::vector<ColumnLabel> labels_;
   std::size_t block_rows_ = 0;
   std::string reasons_, scratch_;
 };
@@ -695,6 +776,12 @@ std::vector<Id> requested_columns(const Request& req) {
     c.push_back(Id::rutherford_lab_c);
     c.push_back(Id::rutherford_lab_d);
   }
+  // The excited entrance pair, the beam's rigidity, a column per charge state.
+  if (req.level_a) c.push_back(Id::level_a);
+  if (req.level_b) c.push_back(Id::level_b);
+  if (req.charge_a) c.push_back(Id::brho_a);
+  for (std::size_t k = 0; k < req.charge_states_c.size(); ++k) c.push_back(Id::brho_c_state);
+  for (std::size_t k = 0; k < req.charge_states_d.size(); ++k) c.push_back(Id::brho_d_state);
   return c;
 }
 
@@ -710,6 +797,11 @@ std::string columns_help() {
   every.charge_d = 1;
   every.flight_path = 1;
   every.rutherford = true;
+  every.level_a = 0;
+  every.level_b = 0;
+  every.charge_a = 1;
+  every.charge_states_c = {1};
+  every.charge_states_d = {1};
   std::string s;
   auto list = [&s](const char* title, const std::vector<Id>& ids) {
     s += title;

@@ -25,6 +25,12 @@ constexpr const char* examples = R"(Examples:
       the threshold and the cones of a reaction in inverse kinematics, as JSON
   for e in 10 20 30; do tamsor-calc '208Pb(a,a)' --energy $e --lab 30 --rutherford --csv -; done
       a loop over beam energies in a script
+  tamsor-calc '1H(g,pi+)n' --energy 151.5:10:5 --lab 0,30,60 --charge-c 1
+      pion photoproduction near its threshold, the pion by name from the particle table
+  tamsor-calc '2H(26Al,p)27Al' --energy 150 --level-a 0.228305 --lab 10:40:10
+      an isomeric beam: 26mAl at 228.305 keV adds its level to the projectile's mass and to Q
+  tamsor-calc '1H(132Sn,132Sn)1H' --energy-per-u --energy 10 --lab 0,0.2 --charge-c 48,49,50 --charge-a 30
+      the B rho of three charge states of the ejectile, and the beam's own at charge state 30
 
 Constants: B rho [T m] = p [MeV/c] / (299.792458 q); time of flight t [ns] = L / (0.299792458 beta);
 e^2 = 1.43996 MeV fm, hbar c = 197.3269804 MeV fm; Coulomb barrier V = Z_A Z_B e^2 / R with
@@ -179,7 +185,11 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
 
   app.add_option("reaction", req.reaction_text,
                  "the reaction B(A,C)D: 7Li(p,n)7Be, 12C(d,p)13C, 1H(132Sn,p)132Sn, 208Pb(p,t) (D "
-                 "from the conservation of Z and A), 12C(p,g)13N; aliases p n d t a alpha g gamma");
+                 "from the conservation of Z and A), 12C(p,g)13N; aliases p n d t a alpha g gamma; "
+                 "particles that are no nuclei by name, from the shipped particle table (PDG 2024): "
+                 "e- e+ mu- mu+ pi+ pi- pi0 K+ K- K0 eta rho0 omega eta' phi J/psi psi(2S) Upsilon D0 "
+                 "D+ D- pbar nbar Lambda Sigma+ Sigma0 Sigma- Xi0 Xi- Omega- (1H(g,pi+)n, "
+                 "1H(g,J/psi)1H, p(pbar,pi+)pi-), charge and baryon number conserved");
   app.add_flag("--version", version, "the name and version of the command");
   app.add_option("--energy", energy_items,
                  "projectile kinetic energies (MeV): a list 1.9,2.0 or several, or FIRST:STEP:COUNT");
@@ -193,9 +203,22 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
   auto* lab_d = app.add_option("--lab-d", lab_d_items, "lab angles of the recoil D (deg)");
   lab->excludes(cm)->excludes(lab_d);
   cm->excludes(lab_d);
-  app.add_option("--charge-c", req.charge_c,
-                 "charge state of C (e) for its magnetic rigidity, 1 to Z, default Z (none if neutral)");
-  app.add_option("--charge-d", req.charge_d, "charge state of D (e), 1 to Z, default Z");
+  std::vector<int> charges_c, charges_d;
+  app.add_option("--charge-c", charges_c,
+                 "charge state of C (e) for its magnetic rigidity, 1 to Z, default Z (none if neutral); "
+                 "a list 48,49,50 gives a column per state")
+      ->delimiter(',');
+  app.add_option("--charge-d", charges_d, "charge state of D (e), 1 to Z, default Z; a list as for C")
+      ->delimiter(',');
+  std::string charge_a_text;
+  auto* charge_a = app.add_option("--charge-a", charge_a_text,
+                                  "charge state of the beam A (e) for its magnetic rigidity, a column of "
+                                  "the block; without a value fully stripped (Z)")
+                       ->expected(0, 1);
+  std::vector<std::string> level_a_items, level_b_items;
+  app.add_option("--level-a", level_a_items,
+                 "excitation energy of the projectile A (MeV), added to its mass: an isomeric beam");
+  app.add_option("--level-b", level_b_items, "excitation energy of the target B (MeV), added to its mass");
   app.add_option("--flight-path", req.flight_path, "flight path (m): times of flight of C and D in ns");
   app.add_flag("--rutherford", req.rutherford,
                "elastic scattering: Rutherford cross sections (mb/sr) and the Coulomb barrier");
@@ -213,7 +236,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
   auto* atomic_opt = app.add_flag("--atomic", req.masses.atomic, "atomic masses instead of nuclear ones");
   auto* pfile = app.add_option("--particle-file", req.masses.particle_file,
                                "masses from a particle file (.par) as tamsor reads it, for "
-                               "particles no table has (pions, J/psi)");
+                               "masses of your own (a particle named in the reaction takes the file's)");
   table_opt->excludes(ame);
   pfile->excludes(table_opt)->excludes(ame)->excludes(atomic_opt);
   // The channel scan: every exit channel of one projectile on one target.
@@ -265,7 +288,8 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
   const std::pair<const char*, std::vector<std::string>*> lists[] = {
       {"--energy", &energy_items}, {"--level", &level_items}, {"--level-c", &level_c_items},
       {"--lab", &lab_items},       {"--cm", &cm_items},       {"--lab-d", &lab_d_items},
-      {"--angle", &angle_items},   {"--kinetic", &kinetic_items}};
+      {"--angle", &angle_items},   {"--kinetic", &kinetic_items},
+      {"--level-a", &level_a_items}, {"--level-b", &level_b_items}};
   for (const auto& [name, items] : lists)
     for (const std::string& v : *items)
       if (names_an_option(app, v))
@@ -298,8 +322,25 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
       !list(level_c_items, RangeForm::from_to_step, req.levels_c) ||
       !list(angle_items_given, RangeForm::from_to_step, req.angles) ||
       !list(angle_items, RangeForm::from_to_step, req.measured_angles) ||
-      !list(kinetic_items, RangeForm::from_to_step, req.measured_kinetic))
+      !list(kinetic_items, RangeForm::from_to_step, req.measured_kinetic) ||
+      !list(level_a_items, RangeForm::from_to_step, req.level_a) ||
+      !list(level_b_items, RangeForm::from_to_step, req.level_b))
     return refuse(bad);
+  // One charge state keeps the one rigidity column; several take one each.
+  if (charges_c.size() == 1) req.charge_c = charges_c[0];
+  else req.charge_states_c = charges_c;
+  if (charges_d.size() == 1) req.charge_d = charges_d[0];
+  else req.charge_states_d = charges_d;
+  if (charge_a->count() > 0) {
+    req.charge_a_given = true;
+    if (!charge_a_text.empty()) {
+      int q = 0;
+      const auto r = std::from_chars(charge_a_text.data(), charge_a_text.data() + charge_a_text.size(), q);
+      if (r.ec != std::errc() || r.ptr != charge_a_text.data() + charge_a_text.size())
+        return refuse("--charge-a: '" + charge_a_text + "' is not a charge state (a whole number)");
+      req.charge_a = q;
+    }
+  }
   parsed.kind = ParsedCommandLine::Kind::run;
   return parsed;
 }

@@ -78,6 +78,14 @@ struct CalcRequest {
   MassSource masses;
   OutputRequest outputs;
   ScanRequest scan;
+  /// The excited entrance pair and the charge states beyond one: --level-a
+  /// and --level-b (one energy each), every state of a --charge-c or
+  /// --charge-d list of more than one (charge_c, charge_d then absent), and
+  /// --charge-a (given without a value: the beam fully stripped).
+  ValueList level_a{"--level-a", {}}, level_b{"--level-b", {}};
+  std::vector<int> charge_states_c, charge_states_d;
+  bool charge_a_given = false;
+  std::optional<int> charge_a;
   /// The physics request, filled by validation from the values above.
   Request physics;
 };

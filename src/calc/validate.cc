@@ -1,6 +1,8 @@
 #include "calc/validate.h"
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "calc/command_line.h"
 #include "calc/output_format.h"
@@ -75,6 +77,11 @@ std::optional<Refusal> charge_state(const std::optional<int>& given, const Parti
   return std::nullopt;
 }
 
+
+std::optional<std::string> entrance_level_problem(const Particle& x, double level) {
+  if (level == 0 || (x.nucleus && x.nuclide.a >= 2)) return std::nullopt;
+  return x.name + " is no nucleus with excited levels";
+}
 
 std::optional<std::string> flight_path_problem(double metres) {
   if (!(metres > 0 && metres <= max_flight_path_m))
@@ -157,7 +164,19 @@ std::optional<Refusal> validate_request(CalcRequest& req) {
     return usage("the request asks for " + count_text(lc * e) + " blocks, more than the limit of " +
                  count_text(max_request_rows));
 
+  // An excited projectile or target: one energy each.
+  for (const ValueList* l : {&req.level_a, &req.level_b}) {
+    if (l->items.empty()) continue;
+    if (l->count() != 1)
+      return usage(l->option + " takes one excitation energy (" + count_text(l->count()) +
+                   " given): run once per level");
+    if (auto p = every_value(*l, [](double e) { return energy_problem("an excitation energy", e); }))
+      return usage(*p);
+  }
+
   Request& r = req.physics;
+  if (!req.level_a.items.empty()) r.level_a = req.level_a.values()[0];
+  if (!req.level_b.items.empty()) r.level_b = req.level_b.values()[0];
   r.energies = req.energies.values();
   if (!req.levels_d.items.empty()) r.levels_d = req.levels_d.values();
   if (!req.levels_c.items.empty()) r.levels_c = req.levels_c.values();
@@ -172,7 +191,7 @@ std::optional<Refusal> validate_for_reaction(CalcRequest& req, const ReactionNot
   const std::array<Particle, 4>& p = reaction.particles;
   Request& r = req.physics;
   if (req.energy_per_u) {
-    if (p[slot_a].nuclide.a < 1) return usage("--energy-per-u needs a projectile with nucleons");
+    if (p[slot_a].nuclide.a < 1 || !p[slot_a].nucleus) return usage("--energy-per-u needs a projectile with nucleons");
     for (double& e : r.energies) {
       e = e * p[slot_a].nuclide.a;
       if (e > max_energy_mev)
@@ -182,6 +201,36 @@ std::optional<Refusal> validate_for_reaction(CalcRequest& req, const ReactionNot
   }
   if (auto bad = charge_state(req.charge_c, p[slot_c], "--charge-c", r.charge_c)) return bad;
   if (auto bad = charge_state(req.charge_d, p[slot_d], "--charge-d", r.charge_d)) return bad;
+  // Several charge states: each one as a single one, none twice; then no
+  // single-state column.
+  for (auto [given, x, option, states] :
+       {std::tuple{&req.charge_states_c, &p[slot_c], "--charge-c", &r.charge_states_c},
+        std::tuple{&req.charge_states_d, &p[slot_d], "--charge-d", &r.charge_states_d}}) {
+    if (given->empty()) continue;
+    states->clear();
+    for (int q : *given) {
+      std::optional<int> state;
+      if (auto bad = charge_state(q, *x, option, state)) return bad;
+      if (std::find(states->begin(), states->end(), q) != states->end())
+        return usage(std::string(option) + ": the charge state " + std::to_string(q) + " is listed twice");
+      states->push_back(q);
+    }
+  }
+  if (!r.charge_states_c.empty()) r.charge_c.reset();
+  if (!r.charge_states_d.empty()) r.charge_d.reset();
+  if (req.charge_a_given) {
+    if (p[slot_a].nuclide.z == 0)
+      return usage("--charge-a: " + p[slot_a].name + " is neutral: it has no charge state");
+    if (auto bad = charge_state(req.charge_a, p[slot_a], "--charge-a", r.charge_a)) return bad;
+  }
+  // Only a nucleus has the levels tamsor adds to a mass.
+  for (auto [level, x, option] : {std::tuple{&r.level_a, &p[slot_a], "--level-a"},
+                                  std::tuple{&r.level_b, &p[slot_b], "--level-b"}})
+    if (*level)
+      if (std::optional<std::string> why = entrance_level_problem(*x, **level))
+        return usage(std::string(option) + ": " + *why);
+  if (req.rutherford && (r.level_a.value_or(0) != 0 || r.level_b.value_or(0) != 0))
+    return usage("--rutherford is for elastic scattering, A and B in their ground states (" + reaction.text + ")");
   if (req.rutherford) {
     const bool elastic = p[slot_c].nuclide.z == p[slot_a].nuclide.z && p[slot_c].nuclide.a == p[slot_a].nuclide.a &&
                          p[slot_c].nucleus && p[slot_a].nucleus;

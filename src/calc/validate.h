@@ -49,6 +49,11 @@ std::optional<Refusal> validate_for_reaction(CalcRequest& req, const ReactionNot
 std::optional<Refusal> charge_state(const std::optional<int>& given, const Particle& x, const char* option,
                                     std::optional<int>& q);
 
+/// Why particle x cannot be at the excitation energy `level` (MeV) added
+/// to its mass: only a nucleus of two nucleons or more has levels here (0,
+/// the ground state, suits every particle); the message without the option's name.
+std::optional<std::string> entrance_level_problem(const Particle& x, double level);
+
 /// A flight path (m) above 0 and at most max_flight_path_m; the message
 /// without the option's name.
 std::optional<std::string> flight_path_problem(double metres);

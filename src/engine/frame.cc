@@ -64,7 +64,7 @@ CmFrame frame_of(const Channel& ch, double p) {
     } else {
       o.cd_cm_momentum = pair_momentum(w, m.c, m.d);
     }
-  } else if (ch.level == 0 && ch.level_c == 0) {
+  } else if (ch.level == 0 && ch.level_c == 0 && ch.level_a == 0 && ch.level_b == 0) {
     o.cd_cm_momentum = f.ab_cm_momentum;
   } else {
     const double t = p * p / (e_a + m.a);

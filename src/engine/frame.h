@@ -29,7 +29,7 @@ double pair_momentum(double w, double m1, double m2);
 /// 2 m_B E_A, W = sqrt(s), beta = p / (E_A + m_B), gamma = (E_A + m_B) / W,
 /// p*_AB = p m_B / W, every c.m. energy sqrt(m^2 + p*^2). The c.m. momentum of
 /// C and D is pair_momentum(W, m_C, m_D); in scattering (ch.scattering) it is
-/// p*_AB when both levels are 0, and otherwise takes W - m_C - m_D as the c.m.
+/// p*_AB when every level is 0, and otherwise takes W - m_C - m_D as the c.m.
 /// kinetic energy T* = 2 m_B T / (W + m_A + m_B) plus Q, T = p^2 / (E_A + m_A),
 /// which no cancellation touches; so does any channel within
 /// tolerance::near_threshold_of_w of its threshold, with Q from exact_q. The

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,19 @@ struct Reaction {
   std::vector<double> levels;
   /// Atomic masses instead of nuclear ones.
   bool atomic = false;
+  /// The rest energy (MeV) of a particle whose mass is given in MeV (a
+  /// particle of the particle table: a pion, a J/psi), taken as it is: a mass
+  /// in MeV divided by mev_per_u and multiplied again is not always the same
+  /// double. mass_u holds it divided, for the display in u.
+  std::array<std::optional<double>, 4> rest_mev{};
 };
+
+/// The rest energy (MeV) of the particle in slot s, its level aside: the
+/// value given in MeV, else mev_per_u * mass_u.
+inline double rest_energy(const Reaction& r, Slot s) {
+  if (r.rest_mev[s]) return *r.rest_mev[s];
+  return r.mev_per_u * r.mass_u[s];
+}
 
 /// Rest energies (MeV) of A, B, C and D for one level of D.
 struct Masses {
@@ -57,14 +70,17 @@ struct Channel {
   double q = 0;
   /// The level of C (MeV), added to m.c; 0 for its ground state.
   double level_c = 0;
+  /// The levels of the projectile A and of the target B (MeV), added to m.a
+  /// and m.b: an isomeric beam or target; 0 for the ground states.
+  double level_a = 0, level_b = 0;
   /// The exit pair is the entrance pair, each perhaps excited (C is A and D
-  /// is B, or C is B and D is A): Q = -(level_c + level), and with both levels
-  /// 0 the c.m. momentum of C and D is that of A and B.
+  /// is B, or C is B and D is A): Q = (level_a + level_b) - (level_c + level),
+  /// and with every level 0 the c.m. momentum of C and D is that of A and B.
   bool scattering = false;
 };
 
-/// The rest energy of D in its ground state, mev_per_u * mass_u(D).
-inline double d_ground_mass(const Reaction& r) { return r.mev_per_u * r.mass_u[slot_d]; }
+/// The rest energy of D in its ground state, mev_per_u * mass_u(D) (or as given in MeV).
+inline double d_ground_mass(const Reaction& r) { return rest_energy(r, slot_d); }
 
 /// Q = (m_B + m_A) - (m_D + m_C); a magnitude below 1e-12 MeV is exactly 0.
 inline double q_value(const Masses& m) {
@@ -73,13 +89,14 @@ inline double q_value(const Masses& m) {
   return q;
 }
 
-/// The rest energies mev_per_u * mass_u, D with the level energy added, and Q.
+/// The rest energies mev_per_u * mass_u (or as given in MeV), D with the
+/// level energy added, and Q.
 inline Channel channel_at(const Reaction& r, double level) {
   Channel ch;
   ch.level = level;
-  ch.m.a = r.mev_per_u * r.mass_u[slot_a];
-  ch.m.b = r.mev_per_u * r.mass_u[slot_b];
-  ch.m.c = r.mev_per_u * r.mass_u[slot_c];
+  ch.m.a = rest_energy(r, slot_a);
+  ch.m.b = rest_energy(r, slot_b);
+  ch.m.c = rest_energy(r, slot_c);
   ch.m.d = d_ground_mass(r) + level;
   ch.q = q_value(ch.m);
   return ch;

@@ -30,7 +30,14 @@ enum class Id {
   // A channel of the scan of every exit channel, and its lines.
   channel, ejectile, residual, q_ground, threshold_ground, channel_open, barrier_entrance_cm,
   barrier_entrance_lab, barrier_exit_cm,
+  // An excited entrance pair, the beam's rigidity, several charge states.
+  level_a, level_b, brho_a, brho_c_state, brho_d_state,
 };
+
+/// The mark in the names of a column of one charge state of several, which
+/// the command replaces by the charge state: "B rho of C at q={q} (T m)"
+/// becomes "B rho of C at q=48 (T m)".
+inline constexpr std::string_view charge_mark = "{q}";
 
 /// How a cell reads: a number, or a word or text.
 enum class Kind { number, text };
@@ -154,6 +161,18 @@ inline constexpr std::array columns = {
            "the projectile energy that reaches the entrance barrier"},
     Column{Id::barrier_exit_cm, "exit Coulomb barrier c.m. (MeV)", "barrier_exit_cm", "barrier out", "MeV",
            Kind::number, "Z_C Z_D e^2 / R of C and D, R = 1.2 fm (A_C^(1/3) + A_D^(1/3)), as c.m. kinetic energy"},
+    Column{Id::level_a, "level energy of A (MeV)", "level_a", "level A", "MeV", Kind::number,
+           "excitation energy of the projectile A, added to its mass (an isomeric beam; with --level-a)"},
+    Column{Id::level_b, "level energy of B (MeV)", "level_b", "level B", "MeV", Kind::number,
+           "excitation energy of the target B, added to its mass (with --level-b)"},
+    Column{Id::brho_a, "B rho of A (T m)", "brho_a", "Brho A", "T m", Kind::number,
+           "magnetic rigidity of the beam A at its charge state (with --charge-a)"},
+    Column{Id::brho_c_state, "B rho of C at q={q} (T m)", "brho_c_q{q}", "Brho C q={q}", "T m",
+           Kind::number, "magnetic rigidity of C at charge state q, one column per state of a "
+           "--charge-c list"},
+    Column{Id::brho_d_state, "B rho of D at q={q} (T m)", "brho_d_q{q}", "Brho D q={q}", "T m",
+           Kind::number, "magnetic rigidity of D at charge state q, one column per state of a "
+           "--charge-d list"},
 };
 
 /// The entry of a column.

@@ -9,6 +9,18 @@ namespace {
 
 const KnownNuclides known = {{3, 7}, {4, 7}, {3, 6}, {6, 12}, {7, 13}, {82, 208}, {82, 206}};
 
+// Particles that are no nuclei, as the particle table gives them.
+ParticleTable small_table() {
+  ParticleTableError e;
+  ParticleTable t = parse_particle_table(
+      "g gamma,photon 0 0 0\npi+ 1 0 139.57039\npi- -1 0 139.57039\nJ/psi jpsi 0 0 3096.900\n"
+      "psi(2S) psi2S 0 0 3686.097\npbar antiproton -1 -1 938.27208816\nLambda 0 1 1115.683\n",
+      e);
+  EXPECT_FALSE(e) << e.reason;
+  return t;
+}
+const ParticleTable particles = small_table();
+
 struct Good {
   const char* text;
   const char* written;  // as it is printed, D filled in
@@ -29,10 +41,17 @@ TEST(ReactionNotation, ReadsNamesAliasesAndDerivesTheResidual) {
       {"2H(g,1n)1H", "2H(g,1n)1H", {0, 0}, {1, 2}, {0, 1}, {1, 1}},
       {"1H(g,J/psi)p", "1H(g,J/psi)p", {0, 0}, {1, 1}, {0, 0}, {1, 1}},
       {"1H(p,pi+)d", "1H(p,pi+)d", {1, 1}, {1, 1}, {1, 0}, {1, 2}},
+      // Charge and baryon number of the table's particles; names with parentheses.
+      {"1H(g,pi+)", "1H(g,pi+)n", {0, 0}, {1, 1}, {1, 0}, {0, 1}},
+      {"1H(pi-,g)", "1H(pi-,g)n", {-1, 0}, {1, 1}, {0, 0}, {0, 1}},
+      {"p(pbar,pi+)pi-", "p(pbar,pi+)pi-", {-1, -1}, {1, 1}, {1, 0}, {-1, 0}},
+      {"1H(g,psi(2S))", "1H(g,psi(2S))p", {0, 0}, {1, 1}, {0, 0}, {1, 1}},
+      {"1H( antiproton , g )g", "1H(antiproton,g)g", {-1, -1}, {1, 1}, {0, 0}, {0, 0}},
+      {"2H(pi-,Lambda)", "2H(pi-,Lambda)n", {-1, 0}, {1, 2}, {0, 1}, {0, 1}},
   };
   for (const Good& g : cases) {
     SCOPED_TRACE(g.text);
-    const NotationResult r = read_notation(g.text, known);
+    const NotationResult r = read_notation(g.text, known, &particles);
     ASSERT_TRUE(r.reaction) << r.error;
     EXPECT_EQ(r.reaction->text, g.written);
     const Nuclide want[4] = {g.a, g.b, g.c, g.d};
@@ -40,6 +59,42 @@ TEST(ReactionNotation, ReadsNamesAliasesAndDerivesTheResidual) {
       EXPECT_EQ(r.reaction->particles[s].nuclide.z, want[s].z) << "slot " << s;
       EXPECT_EQ(r.reaction->particles[s].nuclide.a, want[s].a) << "slot " << s;
     }
+  }
+}
+
+TEST(ReactionNotation, ATableParticleCarriesItsMassAndTheNucleiNone) {
+  const NotationResult r = read_notation("1H(photon,pi+)n", known, &particles);
+  ASSERT_TRUE(r.reaction) << r.error;
+  const auto& p = r.reaction->particles;
+  EXPECT_EQ(p[slot_a].name, "g");  // the photon by any of its names
+  EXPECT_TRUE(is_photon(p[slot_a]));
+  EXPECT_EQ(p[slot_c].rest_mev, 139.57039);
+  EXPECT_FALSE(p[slot_c].nucleus);
+  EXPECT_FALSE(p[slot_b].rest_mev);
+  EXPECT_FALSE(p[slot_d].rest_mev);
+  // Without the table the names of mesons are unknown.
+  EXPECT_NE(read_notation("1H(g,pi+)n", known).error.find("unknown particle 'pi+'"), std::string::npos);
+}
+
+TEST(ReactionNotation, NamesTheChargeAndBaryonSumsAndWhatIsNoReaction) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"1H(g,pi-)n", "1H(g,pi-)n does not conserve the charge (Z of a nucleus, in e): 0 + 1 = 1 before, -1 + 0 = -1 after"},
+      {"1H(g,Lambda)1H", "does not conserve the baryon number (A of a nucleus): 0 + 1 = 1 before, 1 + 1 = 2 after"},
+      {"p(pbar,pi+)", "it would have Z = -1 and A = 0 (charge -1, baryon number 0); a residual that is no nucleus has to be named"},
+      {"Lambda(p,p)Lambda", "the target of Lambda(p,p)Lambda must be a nucleus at rest"},
+      {"pi+(p,p)pi+", "must be a nucleus at rest"},
+      {"1H(g,psi(3S))1H", "is not written B(A,C)D"},
+      {"1H(g,(pi+))n", "is not written B(A,C)D"},
+      {"1H(g,psi(2S)1H", "is not written B(A,C)D"},
+      {"1H(g,pi+,pi-)1H", "is not written B(A,C)D"},
+      {"1H(g,pie+)n", "unknown particle 'pie+' in 1H(g,pie+)n; did you mean pi+?"},
+      {"1H(g,Lamda)n", "did you mean Lambda?"},
+  };
+  for (const auto& [text, message] : cases) {
+    SCOPED_TRACE(text);
+    const NotationResult r = read_notation(text, known, &particles);
+    EXPECT_FALSE(r.reaction);
+    EXPECT_NE(r.error.find(message), std::string::npos) << r.error;
   }
 }
 

@@ -46,7 +46,7 @@ def test_masses_in_u_and_mev_agree_nuclear_and_atomic():
     (("7Li(p,x)",), {}, ValueError, "unknown particle 'x' in 7Li(p,x); did you mean p?"),
     (("7Li(p,a)5He",), {}, ValueError, "does not conserve the mass number A"),
     (("250Og(p,n)",), {}, ValueError, "it would have Z = 119 and A = 250"),
-    (("7Li(p,pi+)",), {}, LookupError, "the outgoing particle pi+ is not in a mass table"),
+    (("Lambda(p,p)Lambda",), {}, ValueError, "the target of Lambda(p,p)Lambda must be a nucleus at rest"),
     (("1H(p,g)",), {}, LookupError, "has no 2He (Z = 2, A = 2); it has He from A = 3 to 10"),
     (("7Li(p,n)",), {"table": "/nonexistent/mass12.dat"}, OSError,
      "cannot read '/nonexistent/mass12.dat': No such file or directory"),
