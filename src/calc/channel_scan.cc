@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <map>
 #include <ostream>
+#include <string>
 #include <utility>
 
 #include "calc/command_line.h"
+#include "calc/masses.h"
 #include "calc/output_format.h"
 #include "calc/validate.h"
 #include "io/output_target.h"
@@ -13,6 +15,16 @@
 namespace tamsor::calc {
 
 namespace {
+
+// Whether `name` is a particle of the shipped particle table (a pion, a kaon):
+// known to tamsor-calc by name, but with no line in a mass table.
+bool names_a_table_particle(const std::string& name) {
+  std::string tried;
+  const std::string path = find_shipped_table("particles.txt", tried);
+  ParticleTable particles;
+  MassError e;
+  return !path.empty() && read_particle_table(path, particles, e) && find_particle(particles, name) != nullptr;
+}
 
 std::string trimmed(std::string_view s) {
   const std::size_t b = s.find_first_not_of(" \t");
@@ -111,6 +123,10 @@ bool scan_candidates(const TableFile& table, const ScanEntrance& entrance,
   } else {
     for (const std::string& n : ejectiles) {
       const std::optional<Particle> p = particle_named(n);
+      if (!p && names_a_table_particle(n)) {
+        error = "--ejectiles: " + n + " is not in a mass table: a scan takes every mass from the table";
+        return false;
+      }
       if (!p) {
         error = "--ejectiles: unknown particle '" + n + "'";
         const std::string near = nearest_spelling(n, table.nuclides);
