@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "calc/notation.h"
+#include "engine/cm_convention.h"
 #include "engine/cm_frame.h"
 #include "engine/cone.h"
 #include "engine/cone_energies.h"
@@ -34,6 +35,22 @@ struct Request {
   std::optional<int> charge_c, charge_d; ///< charge states (e); absent: neutral
   std::optional<double> flight_path;     ///< metres
   bool rutherford = false;
+  // The questions asked backwards and where c.m. angles are measured from.
+  CmConvention cm_convention = CmConvention::beam;
+  /// The c.m. kinetic energy of each energy (MeV), given with --ecm,
+  /// --compound-ex or --beam-from-c (a column of the block); empty otherwise.
+  std::vector<double> cm_kinetic;
+  /// The excitation energy of the compound nucleus of each energy (--compound-ex).
+  std::vector<double> compound_ex;
+  std::string compound;  ///< the compound nucleus's name
+  /// --beam-from-c: one block per beam energy found for a measured point of C.
+  struct BeamBlock {
+    double level_c = 0, level_d = 0, energy = 0, cm_kinetic = 0;
+    double cm_angle_c = 0;             ///< from the beam (deg)
+    double lab_angle = 0, kinetic = 0; ///< the measured point
+    int solution = 1, solutions = 1;
+  };
+  std::vector<BeamBlock> beam_blocks;
 };
 
 /// The reaction as computed: its notation and masses.
@@ -71,6 +88,10 @@ struct Block {
   double sommerfeld = 0;
   /// The rows, where the caller keeps them with the head (compute_rows).
   std::vector<ResultRow> rows;
+  /// The c.m. kinetic energy and the compound's level the energy was asked
+  /// with; the measured point of C a beam energy was found from.
+  std::optional<double> cm_kinetic, compound_ex;
+  std::optional<Request::BeamBlock> measured;
 };
 
 /// The block head of one channel and energy (number 0): the frame, the cones,

@@ -17,6 +17,7 @@
 
 #include "calc/calculation.h"
 #include "calc/driver.h"
+#include "calc/inverse_request.h"
 #include "calc/masses.h"
 #include "calc/measured_points.h"
 #include "calc/output.h"
@@ -89,11 +90,13 @@ int run_request(int argc, const char* const* argv, std::istream& in, std::ostrea
       break;
   }
   CalcRequest& req = parsed.request;
+  if (auto r = validate_inverse_request(req)) return refused(err, *r);
   if (auto r = validate_request(req)) return refused(err, *r);
   ReactionData data;
   std::string table_path;
   if (auto r = load_reaction(req, data, table_path)) return refused(err, *r);
   if (auto r = validate_for_reaction(req, data.notation)) return refused(err, *r);
+  if (auto r = resolve_inverse_request(req, data, table_path)) return refused(err, *r);
 
   // The measured points, whole, before anything is written.
   std::optional<PointSpool> spool;

@@ -214,6 +214,22 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
                                "masses from a particle file (.par) as tamsor reads it, for "
                                "particles no table has (pions, J/psi)");
   table_opt->excludes(ame);
+  // The questions asked backwards: the energy as a c.m. energy or a level of
+  // the compound nucleus, the beam energy from a measured point of C.
+  std::vector<std::string> ecm_items, compound_items;
+  app.add_option("--ecm", ecm_items,
+                 "c.m. kinetic energies T* = W - m_A - m_B (MeV) instead of --energy: the lab energy "
+                 "each means is the block's; FIRST:STEP:COUNT as --energy");
+  app.add_option("--compound-ex", compound_items,
+                 "excitation energies (MeV) of the compound nucleus of A + B (D in capture) instead of "
+                 "--energy: the beam energy of each resonance is the block's");
+  app.add_flag("--beam-from-c", req.beam_from_c,
+               "the beam energy from measured points of C: --angle (lab, deg) and --kinetic (MeV) "
+               "pairs, for the levels of --level and --level-c; a block per solution");
+  app.add_option("--cm-convention", req.cm_convention,
+                 "c.m. angles of --cm and of the output measured from: beam (default) or "
+                 "light-partner (the target's direction when the projectile is heavier, 180 deg "
+                 "less; the beam's otherwise)");
   pfile->excludes(table_opt)->excludes(ame)->excludes(atomic_opt);
 
   auto refuse = [&parsed](const std::string& message) {
@@ -248,7 +264,8 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
   const std::pair<const char*, std::vector<std::string>*> lists[] = {
       {"--energy", &energy_items}, {"--level", &level_items}, {"--level-c", &level_c_items},
       {"--lab", &lab_items},       {"--cm", &cm_items},       {"--lab-d", &lab_d_items},
-      {"--angle", &angle_items},   {"--kinetic", &kinetic_items}};
+      {"--angle", &angle_items},   {"--kinetic", &kinetic_items}, {"--ecm", &ecm_items},
+      {"--compound-ex", &compound_items}};
   for (const auto& [name, items] : lists)
     for (const std::string& v : *items)
       if (names_an_option(app, v))
@@ -272,7 +289,9 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
       !list(level_c_items, RangeForm::from_to_step, req.levels_c) ||
       !list(angle_items_given, RangeForm::from_to_step, req.angles) ||
       !list(angle_items, RangeForm::from_to_step, req.measured_angles) ||
-      !list(kinetic_items, RangeForm::from_to_step, req.measured_kinetic))
+      !list(kinetic_items, RangeForm::from_to_step, req.measured_kinetic) ||
+      !list(ecm_items, RangeForm::first_step_count, req.ecm) ||
+      !list(compound_items, RangeForm::from_to_step, req.compound_ex))
     return refuse(bad);
   parsed.kind = ParsedCommandLine::Kind::run;
   return parsed;

@@ -68,6 +68,11 @@ struct CalcRequest {
   ValueList measured_angles{"--angle", {}}, measured_kinetic{"--kinetic", {}};
   MassSource masses;
   OutputRequest outputs;
+  // The questions asked backwards, read by calc/inverse_request.h.
+  ValueList ecm{"--ecm", {}}, compound_ex{"--compound-ex", {}};
+  bool beam_from_c = false;
+  std::string cm_convention;
+  ValueList beam_angles{"--angle", {}}, beam_kinetic{"--kinetic", {}};
   /// The physics request, filled by validation from the values above.
   Request physics;
 };

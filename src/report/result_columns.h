@@ -27,6 +27,9 @@ enum class Id {
   requested, note,
   // What a measured point of C gives.
   excitation_d, invariant_mass_d, dex_dt_c, dex_dtheta_c, reason,
+  // The questions asked backwards, and c.m. angles from the light partner.
+  cm_kinetic_energy, compound_ex, measured_kinetic_c, beam_solution, cm_angle_c_light_partner,
+  cm_angle_d_light_partner,
 };
 
 /// How a cell reads: a number, or a word or text.
@@ -131,6 +134,28 @@ inline constexpr std::array columns = {
            Kind::number, "change of the excitation energy with the lab angle of C"},
     Column{Id::reason, "reason", "reason", "reason", "", Kind::text,
            "why a measured point gives no excitation energy"},
+    Column{Id::cm_kinetic_energy, "c.m. kinetic energy (MeV)", "cm_kinetic_energy", "T*", "MeV",
+           Kind::number,
+           "W - m_A - m_B, the kinetic energy of A and B in the c.m. system (with --ecm, "
+           "--compound-ex, --beam-from-c)"},
+    Column{Id::compound_ex, "excitation energy of the compound (MeV)", "compound_ex", "Ex compound",
+           "MeV", Kind::number,
+           "the level of the compound nucleus of A + B the beam energy reaches (with --compound-ex)"},
+    Column{Id::measured_kinetic_c, "measured kinetic energy of C (MeV)", "measured_kinetic_c",
+           "T C measured", "MeV", Kind::number,
+           "the kinetic energy of C the beam energy was found from (with --beam-from-c)"},
+    Column{Id::beam_solution, "beam solution", "beam_solution", "solution", "", Kind::text,
+           "which of the beam energies of the measured point the block is: 1 of 1, 1 of 2, 2 of 2 "
+           "(with --beam-from-c)"},
+    Column{Id::cm_angle_c_light_partner, "c.m. angle of C from the light partner (deg)",
+           "cm_angle_c_light_partner", "cm C lt.p.", "deg", Kind::number,
+           "angle of C in the c.m. system from the direction of the lighter of A and B: the "
+           "target's in inverse kinematics, 180 deg less the angle from the beam "
+           "(--cm-convention light-partner)"},
+    Column{Id::cm_angle_d_light_partner, "c.m. angle of D from the light partner (deg)",
+           "cm_angle_d_light_partner", "cm D lt.p.", "deg", Kind::number,
+           "angle of D in the c.m. system from the direction of the lighter of A and B "
+           "(--cm-convention light-partner)"},
 };
 
 /// The entry of a column.
