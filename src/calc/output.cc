@@ -803,6 +803,10 @@ std::string columns_help() {
   };
   std::vector<Id> rows = row_columns(every);
   rows.insert(rows.end() - 1, Id::requested);
+  // What the questions asked backwards and --cm-convention light-partner add.
+  for (Id id : {Id::cm_kinetic_energy, Id::compound_ex, Id::measured_kinetic_c, Id::beam_solution,
+                Id::cm_angle_c_light_partner, Id::cm_angle_d_light_partner})
+    rows.insert(rows.end() - 1, id);
   list("Columns of the rows (CSV header, [JSON key]):\n", rows);
   list("Columns of --missing-mass (CSV header, [JSON key]):\n", point_columns());
   return s;

@@ -24,6 +24,12 @@ constexpr const char* examples = R"(Examples:
       the threshold and the cones of a reaction in inverse kinematics, as JSON
   for e in 10 20 30; do tamsor-calc '208Pb(a,a)' --energy $e --lab 30 --rutherford --csv -; done
       a loop over beam energies in a script
+  tamsor-calc '12C(p,p)' --beam-from-c --angle 30 --kinetic 9.7763
+      the beam energy an elastic peak of protons at 30 deg says
+  tamsor-calc '12C(p,g)13N' --compound-ex 2.3649
+      the beam energy of the resonance at the 2.365 MeV level of 13N
+  tamsor-calc '2H(132Sn,p)133Sn' --ecm 9.5 --cm 10 --cm-convention light-partner
+      c.m. energy as input, the proton's c.m. angle from the deuteron's direction
 
 Constants: B rho [T m] = p [MeV/c] / (299.792458 q); time of flight t [ns] = L / (0.299792458 beta);
 e^2 = 1.43996 MeV fm, hbar c = 197.3269804 MeV fm; Coulomb barrier V = Z_A Z_B e^2 / R with
