@@ -1,5 +1,6 @@
 #include "calc/inverse_request.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "calc/command_line.h"
@@ -85,8 +86,13 @@ std::optional<Refusal> validate_inverse_request(CalcRequest& req) {
     return usage("--beam-from-c needs its measured points as pairs --angle A --kinetic T (" +
                  shortest(req.measured_angles.count()) + " angles, " + shortest(req.measured_kinetic.count()) +
                  " energies)");
-  if (!(req.measured_angles.count() <= max_request_rows / 2))
-    return usage("--beam-from-c: more measured points than the limit of " + shortest(max_request_rows / 2));
+  // Up to two blocks per point and level of C and D.
+  const double blocks = 2 * req.measured_angles.count() * std::max(1.0, req.levels_c.count()) *
+                        std::max(1.0, req.levels_d.count());
+  if (!(blocks <= max_request_rows))
+    return usage("--beam-from-c: the request may ask for " + shortest(blocks) +
+                 " blocks (two per measured point and level of C and D), more than the limit of " +
+                 shortest(max_request_rows));
   for (const double a : req.measured_angles.values())
     if (!(a >= 0 && a <= 180))
       return usage("--angle: an angle must lie between 0 and 180 degrees (" + shortest(a) + ")");
