@@ -24,7 +24,8 @@ Refusal usage(std::string message) { return {exit_usage, std::move(message)}; }
 std::optional<Refusal> compound_of(const CalcRequest& req, const ReactionData& data, const std::string& table_path,
                                    double& mass, std::string& name) {
   const auto& p = data.notation.particles;
-  if (p[slot_c].nuclide.z == 0 && p[slot_c].nuclide.a == 0 && !p[slot_c].nucleus) {
+  const bool capture = p[slot_c].nuclide.z == 0 && p[slot_c].nuclide.a == 0 && !p[slot_c].nucleus;
+  if (capture && req.compound.empty()) {
     mass = d_ground_mass(data.reaction);
     name = p[slot_d].name;
     return std::nullopt;
@@ -39,15 +40,27 @@ std::optional<Refusal> compound_of(const CalcRequest& req, const ReactionData& d
   MassError error;
   if (!read_mass_table(path, table, error)) return Refusal{error.status, error.message};
   // The compound as the residual nucleus of capture, A + B -> compound + photon.
-  const NotationResult capture = read_notation(p[slot_b].name + "(" + p[slot_a].name + ",g)", table.nuclides);
-  if (!capture.reaction)
-    return usage("--compound-ex: no compound nucleus of " + p[slot_a].name + " + " + p[slot_b].name + " (" +
-                 capture.error + ")");
+  // The compound as the residual nucleus of capture, A + B -> compound + photon
+  // (a compound named must hold Z and A of A + B, as that notation checks).
+  const NotationResult formed =
+      read_notation(p[slot_b].name + "(" + p[slot_a].name + ",g)" + req.compound, table.nuclides);
+  if (!formed.reaction)
+    return usage((req.compound.empty() ? "--compound-ex: no compound nucleus of " + p[slot_a].name + " + " +
+                                             p[slot_b].name
+                                       : "--compound: " + req.compound + " is no compound nucleus of " +
+                                             p[slot_a].name + " + " + p[slot_b].name) +
+                 " (" + formed.error + ")");
+  const Nuclide n = formed.reaction->particles[slot_d].nuclide;
+  if (capture && n.z == p[slot_d].nuclide.z && n.a == p[slot_d].nuclide.a) {  // D itself, named
+    mass = d_ground_mass(data.reaction);
+    name = p[slot_d].name;
+    return std::nullopt;
+  }
   Reaction r;
-  if (!masses_from_table(table, *capture.reaction, req.masses.atomic, r, error))
+  if (!masses_from_table(table, *formed.reaction, req.masses.atomic, r, error))
     return Refusal{error.status, "--compound-ex: " + error.message};
   mass = r.mev_per_u * r.mass_u[slot_d];
-  name = capture.reaction->particles[slot_d].name;
+  name = formed.reaction->particles[slot_d].name;
   return std::nullopt;
 }
 
@@ -72,6 +85,7 @@ std::optional<Refusal> validate_inverse_request(CalcRequest& req) {
   const int sources = (req.energies.items.empty() ? 0 : 1) + (ecm ? 1 : 0) + (compound ? 1 : 0) + (req.beam_from_c ? 1 : 0);
   if (sources > 1)
     return usage("--energy, --ecm, --compound-ex and --beam-from-c each give the projectile energy: give one of them");
+  if (!req.compound.empty() && !compound) return usage("--compound names the compound nucleus of --compound-ex");
   if (sources == 0 || !(ecm || compound || req.beam_from_c)) return std::nullopt;
   if (req.energy_per_u) return usage("--energy-per-u is for --energy only");
   if (req.missing_mass) return usage("--missing-mass takes its projectile energy from --energy");

@@ -229,6 +229,9 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
   app.add_option("--compound-ex", compound_items,
                  "excitation energies (MeV) of the compound nucleus of A + B (D in capture) instead of "
                  "--energy: the beam energy of each resonance is the block's");
+  app.add_option("--compound", req.compound,
+                 "the compound nucleus of --compound-ex by name (13N); it must hold Z and A of A + B, "
+                 "and is by default that nucleus of the table (D in capture)");
   app.add_flag("--beam-from-c", req.beam_from_c,
                "the beam energy from measured points of C: --angle (lab, deg) and --kinetic (MeV) "
                "pairs, for the levels of --level and --level-c; a block per solution");
@@ -261,7 +264,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
 
   // An option left without its value takes the next option's name: refuse it.
   const std::pair<const char*, const std::string*> texts[] = {
-      {"--csv", &req.outputs.csv_path}, {"--table", &req.masses.table_file},
+      {"--csv", &req.outputs.csv_path}, {"--table", &req.masses.table_file}, {"--compound", &req.compound},
       {"--particle-file", &req.masses.particle_file}, {"the reaction", &req.reaction_text}};
   for (const auto& [name, value] : texts)
     if (names_an_option(app, *value))

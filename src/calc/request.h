@@ -71,7 +71,7 @@ struct CalcRequest {
   // The questions asked backwards, read by calc/inverse_request.h.
   ValueList ecm{"--ecm", {}}, compound_ex{"--compound-ex", {}};
   bool beam_from_c = false;
-  std::string cm_convention;
+  std::string cm_convention, compound;
   ValueList beam_angles{"--angle", {}}, beam_kinetic{"--kinetic", {}};
   /// The physics request, filled by validation from the values above.
   Request physics;

@@ -86,8 +86,8 @@ def case_beam_from_c(calc):
 
 def case_compound(calc):
     # 12C(p,g)13N at the 2.3649 MeV level of 13N: the 457 keV resonance.
-    for reaction in ("12C(p,g)13N", "12C(p,p)"):
-        doc = as_json(calc, reaction, "--compound-ex", "2.3649,3.502")
+    for reaction, named in (("12C(p,g)13N", []), ("12C(p,p)", []), ("12C(p,a)", ["--compound", "13N"])):
+        doc = as_json(calc, reaction, "--compound-ex", "2.3649,3.502", *named)
         cap = as_json(calc, "12C(p,g)13N", "--energy", "1")
         ma, mb, _, m13 = masses(cap)
         for b, ex in zip(doc["blocks"], ("2.3649", "3.502")):
@@ -152,6 +152,8 @@ def case_refusals(calc):
         (["12C(p,p)", "--ecm", "1", "--energy-per-u"], "--energy-per-u is for --energy only"),
         (["12C(p,p)", "--energy", "1", "--cm", "10", "--cm-convention", "target"], "is not a convention"),
         (["12C(p,p)", "--ecm", "-1"], "must not be negative"),
+        (["12C(p,p)", "--compound-ex", "2.3649", "--compound", "14N"], "does not conserve the mass number"),
+        (["12C(p,p)", "--energy", "1", "--compound", "13N"], "--compound names the compound nucleus"),
     ]
     for args, message in cases:
         r = run(calc, *args)
