@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <random>
 
 #include "engine/compound_energy.h"
@@ -41,6 +43,34 @@ TEST(CmEnergy, RoundTripsAndMatchesTheFrameOnRandomPairsOfTheTable) {
       const double w = frame_of(ch, lab_momentum(t, m_a)).cm_energy;
       EXPECT_LE(relative((t_cm + m_a) + m_b, w), 1e-15);
     }
+  }
+}
+
+// Forward and back on random capture pairs of the table (the compound D):
+// the beam energy of a level Ex gives W = M + Ex back, W from the engine's
+// frame, Ex within 1e-12 of itself beyond the rounding of W (u W).
+TEST(CompoundEnergy, RoundTripsOnRandomPairsOfTheTable) {
+  std::mt19937_64 rng(3);
+  std::uniform_real_distribution<double> unit(0, 1);
+  int checked = 0;
+  while (checked < 5000) {
+    const Reaction any = table_test::random_reaction(rng, unit(rng) < 0.5, false);
+    const std::optional<Reaction> r = table_test::reaction_of(any.particles[slot_a], any.particles[slot_b], {0, 0});
+    if (!r) continue;
+    const double m_a = r->mev_per_u * r->mass_u[slot_a], m_b = r->mev_per_u * r->mass_u[slot_b];
+    const double m = r->mev_per_u * r->mass_u[slot_d];
+    const double s = compound_beam_energy(m_a, m_b, m, 0).separation;
+    const double ex = s + std::exp(std::log(1e-6) + unit(rng) * std::log(1e8));
+    const CompoundBeam b = compound_beam_energy(m_a, m_b, m, ex);
+    ASSERT_TRUE(b.energy);
+    Channel ch;
+    ch.m = {m_a, m_b, 0, m};
+    const double w = frame_of(ch, lab_momentum(*b.energy, m_a)).cm_energy;
+    EXPECT_LE(std::fabs((w - m) - ex), 1e-12 * ex + 4 * std::numeric_limits<double>::epsilon() * w)
+        << m_a << " on " << m_b << " Ex=" << ex;
+    // And the c.m. energy of the beam energy is Ex - S to 1e-12.
+    EXPECT_LE(relative(cm_kinetic_energy(m_a, m_b, *b.energy), ex - s), 1e-12);
+    ++checked;
   }
 }
 
