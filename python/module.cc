@@ -27,6 +27,7 @@
 #include "engine/exit_channel.h"
 #include "engine/reaction.h"
 #include "engine/threshold.h"
+#include "inverse.h"
 #include "kinematics_grid.h"
 #include "reaction_source.h"
 #include "report/result_columns.h"
@@ -403,6 +404,7 @@ PYBIND11_MODULE(_core, m) {
   m.def("_angle_fault", &angle_fault);
   m.def("_level_fault", &level_fault);
   m.def("_sommerfeld", [](int z_a, int z_b, double beta) { return sommerfeld_parameter(z_a, z_b, beta); });
+  register_inverse(m);
 
   py::class_<Masses>(m, "Masses", "Rest energies (MeV) of A, B, C and D")
       .def_readonly("a", &Masses::a, "projectile")

@@ -24,6 +24,7 @@ from . import _core
 from ._core import Masses, ame2020_mev_per_u, standard_mev_per_u
 from ._results import Result
 from ._channel_scan import ChannelScan, scan_channels
+from . import _inverse
 
 __version__ = _core.__version__
 __all__ = ["Reaction", "Masses", "Result", "ChannelScan", "scan_channels", "CoulombBarrier", "coulomb_barrier", "magnetic_rigidity",
@@ -128,7 +129,7 @@ def _texts(codes, texts):
     return _np.array(texts, dtype=object)[codes]
 
 
-class Reaction(_core.Reaction):
+class Reaction(_inverse.InverseQuestions, _core.Reaction):
     """A reaction B(A,C)D in the physicist's notation, with its rest masses.
 
     ``notation`` is "B(A,C)D" with D allowed to be left out ("7Li(p,n)",
@@ -161,7 +162,7 @@ class Reaction(_core.Reaction):
 
     def kinematics(self, energy, lab=None, cm=None, lab_d=None, level=0.0, level_c=0.0,
                    charge_c=None, charge_d=None, flight_path=None, rutherford=False, threads=None,
-                   level_a=0.0, level_b=0.0):
+                   level_a=0.0, level_b=0.0, cm_convention="beam"):
         """The rows of tamsor-calc: every projectile energy with every angle.
 
         ``energy``: projectile kinetic energies (MeV), a number or an array of
@@ -177,7 +178,11 @@ class Reaction(_core.Reaction):
         use, up to 8; the rows are the same with any number). ``level_a``,
         ``level_b``: excitation energies (MeV) of the projectile (an isomeric
         beam) and of the target, added to their masses; when not 0 the rows
-        have a column ``level_a`` or ``level_b``, as tamsor-calc --level-a.
+        have a column ``level_a`` or ``level_b``, as tamsor-calc --level-a. ``cm_convention``:
+        "beam" (c.m. angles from the beam's direction) or "light-partner"
+        (from the lighter of A and B: the target's direction in inverse
+        kinematics, 180 deg less; the columns are then cm_angle_c_light_partner
+        and cm_angle_d_light_partner, and ``cm`` is read in it).
 
         Returns a Result with a row per solution (two inside a forward cone,
         forward first) or the angle alone where none reaches it, in the order
@@ -198,12 +203,16 @@ class Reaction(_core.Reaction):
         angles, _ = _values(kind, angles, _core._angle_fault)
         if flight_path is not None:
             flight_path = _number("flight_path", flight_path)
+        typed = angles
+        if kind == "cm" and _inverse.from_target(self, cm_convention):
+            angles = 180.0 - angles
         columns, notes = self._grid(energies, angles, kind, _levels("level", level),
                                     _levels("level_c", level_c), _charge("charge_c", charge_c),
                                     _charge("charge_d", charge_d), flight_path, bool(rutherford),
                                     _threads(threads), _number("level_a", level_a),
                                     _number("level_b", level_b))
         columns["note"] = _texts(columns["note"], notes)
+        columns = _inverse.quote_cm_angles(columns, self, cm_convention, kind, typed)
         return Result(columns, _UNITS)
 
     def _heads_of(self, energy, level, level_c, level_a=0.0, level_b=0.0):

@@ -87,6 +87,7 @@ class Reaction:
         threads: int | None = None,
         level_a: float = 0.0,
         level_b: float = 0.0,
+        cm_convention: str = "beam",
     ) -> Result:
         """tamsor-calc's rows for every energy (MeV) with every angle (deg):
         index columns energy, level_d, level_c (MeV), requested (deg), point;
@@ -113,6 +114,29 @@ class Reaction:
         """Ex of D (MeV, signed), invariant mass (MeV), c.m. angle (deg), dEx/dT_C
         (MeV/MeV), dEx/dtheta_C (MeV/deg) and reason per measured point of C
         (energy MeV, lab angle deg, kinetic energy MeV), broadcast together."""
+    def beam_energy_from(
+        self, angle: npt.ArrayLike, kinetic: npt.ArrayLike, level: float = 0.0, level_c: float = 0.0,
+        cm_convention: str = "beam",
+    ) -> Result:
+        """The beam energies (MeV) sending C to the lab angle (deg) with the kinetic
+        energy (MeV), a row per solution (none, one or two per point): point,
+        lab_angle_c, kinetic_c, energy, cm_angle_c, branch_c, solution, solutions, reason."""
+    @overload
+    def compound_beam_energy(self, ex: float, compound: str | None = None) -> float: ...
+    @overload
+    def compound_beam_energy(self, ex: npt.ArrayLike, compound: str | None = None) -> npt.NDArray[np.float64]:
+        """The beam energy (MeV) putting the compound nucleus of A + B (D in
+        capture) at the excitation energy ex (MeV); NaN below A + B at rest."""
+    @overload
+    def lab_energy(self, ecm: float) -> float: ...
+    @overload
+    def lab_energy(self, ecm: npt.ArrayLike) -> npt.NDArray[np.float64]:
+        """The projectile energy (MeV) of the c.m. kinetic energy W - m_A - m_B (MeV)."""
+    @overload
+    def cm_energy(self, energy: float) -> float: ...
+    @overload
+    def cm_energy(self, energy: npt.ArrayLike) -> npt.NDArray[np.float64]:
+        """The c.m. kinetic energy W - m_A - m_B (MeV) of the projectile energy (MeV)."""
     @property
     def notation(self) -> str:
         """The reaction as read, D filled in when it was derived."""

@@ -108,6 +108,16 @@ void rows_of_angle(const ReactionData& data, const Request& req, const Block& b,
   }
   const CmFrame& f = *b.frame;
   if (req.angle_kind == AngleKind::cm_c) {
+    // An angle from the target's direction is 180 deg less C's from the beam.
+    if (cm_from_target(req.cm_convention, b.ch.m.a, b.ch.m.b)) {
+      const CmAngle theta = opposite(cm_angle_deg(a));
+      row.v = row_at(b.ch, f, b.cone_c, b.cone_d, theta);
+      row.branch_c = branch_at(b.cone_c, theta.deg);
+      row.branch_d = branch_at(b.cone_d, a);
+      finish_row(data, req, b, row);
+      rows.push_back(std::move(row));
+      return;
+    }
     row.v = row_at(b.ch, f, b.cone_c, b.cone_d, cm_angle_deg(a));
     row.branch_c = branch_at(b.cone_c, a);
     row.branch_d = branch_at(b.cone_d, 180 - a);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "calc/notation.h"
+#include "engine/cm_convention.h"
 #include "engine/cm_frame.h"
 #include "engine/cone.h"
 #include "engine/cone_energies.h"
@@ -43,6 +44,22 @@ struct Request {
   /// Several charge states of C or of D, a rigidity column for each (then
   /// charge_c or charge_d is absent); empty for one state or none.
   std::vector<int> charge_states_c, charge_states_d;
+  // The questions asked backwards and where c.m. angles are measured from.
+  CmConvention cm_convention = CmConvention::beam;
+  /// The c.m. kinetic energy of each energy (MeV), given with --ecm,
+  /// --compound-ex or --beam-from-c (a column of the block); empty otherwise.
+  std::vector<double> cm_kinetic;
+  /// The excitation energy of the compound nucleus of each energy (--compound-ex).
+  std::vector<double> compound_ex;
+  std::string compound;  ///< the compound nucleus's name
+  /// --beam-from-c: one block per beam energy found for a measured point of C.
+  struct BeamBlock {
+    double level_c = 0, level_d = 0, energy = 0, cm_kinetic = 0;
+    double cm_angle_c = 0;             ///< from the beam (deg)
+    double lab_angle = 0, kinetic = 0; ///< the measured point
+    int solution = 1, solutions = 1;
+  };
+  std::vector<BeamBlock> beam_blocks;
 };
 
 /// The entrance levels of a request (0 for the ground states).
@@ -89,6 +106,10 @@ struct Block {
   std::optional<double> brho_a;
   /// The rows, where the caller keeps them with the head (compute_rows).
   std::vector<ResultRow> rows;
+  /// The c.m. kinetic energy and the compound's level the energy was asked
+  /// with; the measured point of C a beam energy was found from.
+  std::optional<double> cm_kinetic, compound_ex;
+  std::optional<Request::BeamBlock> measured;
 };
 
 /// The block head of one channel and energy (number 0): the frame, the cones,

@@ -18,6 +18,7 @@
 #include "calc/calculation.h"
 #include "calc/channel_scan.h"
 #include "calc/driver.h"
+#include "calc/inverse_request.h"
 #include "calc/masses.h"
 #include "calc/measured_points.h"
 #include "calc/output.h"
@@ -114,6 +115,7 @@ int run_request(int argc, const char* const* argv, std::istream& in, std::ostrea
       break;
   }
   CalcRequest& req = parsed.request;
+  if (auto r = validate_inverse_request(req)) return refused(err, *r);
   if (auto r = validate_request(req)) return refused(err, *r);
   if (auto r = scan_options_alone(req)) return refused(err, *r);
   if (!req.scan.entrance.empty()) return run_scan(req, out, err);
@@ -121,6 +123,7 @@ int run_request(int argc, const char* const* argv, std::istream& in, std::ostrea
   std::string table_path;
   if (auto r = load_reaction(req, data, table_path)) return refused(err, *r);
   if (auto r = validate_for_reaction(req, data.notation)) return refused(err, *r);
+  if (auto r = resolve_inverse_request(req, data, table_path)) return refused(err, *r);
 
   // The measured points, whole, before anything is written.
   std::optional<PointSpool> spool;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "calc/inverse_request.h"
 #include "engine/exit_channel.h"
 
 namespace tamsor::calc {
@@ -38,14 +39,17 @@ bool compute_and_write(const ReactionData& data, const Request& req, PointSpool*
                        std::span<Output* const> outputs, const std::function<bool()>& good) {
   for (Output* o : outputs) o->begin(data, req);
   if (points) return write_points(data, req, *points, outputs, good);
+  if (!req.beam_blocks.empty()) return write_beam_blocks(data, req, outputs, good);
   std::vector<ResultRow> piece;
   const std::span<const double> angles(req.angles);
   int number = 0;
   for (double level_c : req.levels_c)
     for (double level_d : req.levels_d)
-      for (double e : req.energies) {
-        Block b = compute_block(data, req, level_c, level_d, e);
+      for (std::size_t i = 0; i < req.energies.size(); ++i) {
+        Block b = compute_block(data, req, level_c, level_d, req.energies[i]);
         b.number = ++number;
+        if (i < req.cm_kinetic.size()) b.cm_kinetic = req.cm_kinetic[i];
+        if (i < req.compound_ex.size()) b.compound_ex = req.compound_ex[i];
         for (Output* o : outputs) o->block_begin(b);
         for (std::size_t from = 0; from < angles.size(); from += angles_per_piece) {
           piece.clear();

@@ -36,6 +36,7 @@ struct RowContext {
   const Request* req = nullptr;
   /// Which of several charge states the cell of a state's column is of.
   std::size_t state = 0;
+  bool cm_from_target = false;  ///< c.m. angles quoted from the target's direction
 };
 
 // ------------------------------------------------ columns of several states
@@ -74,6 +75,30 @@ void label_columns(const std::vector<Id>& cols, const Request& req, std::vector<
   }
 }
 
+
+// The context of a request's rows.
+RowContext context_of(std::string_view reaction, const ReactionData& data, const Request& req) {
+  const Reaction& r = data.reaction;
+  return {reaction, req.angle_kind, &req, 0,
+          cm_from_target(req.cm_convention, r.mev_per_u * r.mass_u[slot_a], r.mev_per_u * r.mass_u[slot_b])};
+}
+
+// The c.m. angles of a convention other than the beam's take their own
+// columns, whose names say where they are measured from.
+void apply_cm_convention(std::vector<Id>& ids, const Request& req) {
+  if (req.cm_convention == CmConvention::beam) return;
+  for (Id& id : ids) {
+    if (id == Id::cm_angle_c) id = Id::cm_angle_c_light_partner;
+    else if (id == Id::cm_angle_d) id = Id::cm_angle_d_light_partner;
+  }
+}
+
+// "1 of 1", "1 of 2", "2 of 2".
+std::string_view solution_text(int k, int n) {
+  static constexpr std::string_view texts[] = {"1 of 1", "1 of 2", "2 of 2"};
+  return n == 2 ? texts[k == 2 ? 2 : 1] : texts[0];
+}
+
 // The cell of column `id` in row r of block b; `r` absent for the one line of
 // a block without angles, which has the block's values only.
 Cell row_cell(Id id, const RowContext& ctx, const Block& b, const ResultRow* r) {
@@ -105,6 +130,11 @@ Cell row_cell(Id id, const RowContext& ctx, const Block& b, const ResultRow* r) 
     case Id::level_a: return num(b.ch.level_a);
     case Id::level_b: return num(b.ch.level_b);
     case Id::brho_a: return num(b.brho_a);
+    case Id::cm_kinetic_energy: return num(b.cm_kinetic);
+    case Id::compound_ex: return num(b.compound_ex);
+    case Id::measured_kinetic_c: return b.measured ? num(b.measured->kinetic) : Cell{};
+    case Id::beam_solution:
+      return b.measured ? text(solution_text(b.measured->solution, b.measured->solutions)) : Cell{};
     default: break;
   }
   if (!r) return {};
@@ -114,6 +144,12 @@ Cell row_cell(Id id, const RowContext& ctx, const Block& b, const ResultRow* r) 
     case Id::branch_c: return reached ? text(branch_name(r->branch_c)) : Cell{};
     case Id::branch_d: return reached ? text(branch_name(r->branch_d)) : Cell{};
     case Id::cm_angle_c: return angle(v.cm_angle_c, AngleKind::cm_c);
+    case Id::cm_angle_c_light_partner:
+      // From the target's direction C's angle is 180 deg less, D's from the
+      // beam; an angle asked for is the one the row was computed from.
+      if (reached && ctx.angle_kind == AngleKind::cm_c) return num(r->requested);
+      return angle(ctx.cm_from_target ? v.cm_angle_d : v.cm_angle_c, AngleKind::cm_c);
+    case Id::cm_angle_d_light_partner: return solution(ctx.cm_from_target ? v.cm_angle_c : v.cm_angle_d);
     case Id::lab_angle_c: return angle(v.lab_angle_c, AngleKind::lab_c);
     case Id::lab_angle_d: {
       // D at rest has no direction: no value, and nothing to explain.
@@ -154,6 +190,8 @@ Cell point_cell(Id id, const RowContext& ctx, const MeasuredPoint& p) {
     case Id::excitation_d: return num(p.result.excitation);
     case Id::invariant_mass_d: return found ? num(p.result.invariant_mass) : Cell{};
     case Id::cm_angle_c: return found ? num(p.result.cm_angle_c) : Cell{};
+    case Id::cm_angle_c_light_partner:
+      return found ? num(ctx.cm_from_target ? 180 - p.result.cm_angle_c : p.result.cm_angle_c) : Cell{};
     case Id::dex_dt_c: return found ? num(p.result.d_ex_d_t) : Cell{};
     case Id::dex_dtheta_c: return found ? num(p.result.d_ex_d_theta) : Cell{};
     case Id::reason: return text(p.result.reason);
@@ -225,8 +263,9 @@ class CsvOutput final : public Output {
 
   void begin(const ReactionData& data, const Request& req) override {
     reaction_ = data.notation.text;
-    ctx_ = {reaction_, req.angle_kind, &req};
+    ctx_ = context_of(reaction_, data, req);
     cols_ = points_ ? point_columns() : row_columns(req);
+    apply_cm_convention(cols_, req);
     label_columns(cols_, req, states_, labels_);
     for (std::size_t i = 0; i < cols_.size(); ++i) {
       if (i > 0) text_ += ',';
@@ -336,7 +375,8 @@ class TableOutput final : public Output {
 
   void begin(const ReactionData& data, const Request& req) override {
     reaction_ = data.notation.text;
-    ctx_ = {reaction_, req.angle_kind, &req};
+    ctx_ = context_of(reaction_, data, req);
+    compound_ = req.compound;
     text_ += data.notation.text + "  (masses: " + data.mass_source + ")\n";
     const Reaction& r = data.reaction;
     static constexpr const char* slot_name[4] = {"A", "B", "C", "D"};
@@ -349,10 +389,14 @@ class TableOutput final : public Output {
     text_ += "  (" + std::string(r.atomic ? "atomic" : "nuclear") + " masses, " +
              head_number(r.mev_per_u) + " MeV/u)\n";
     cols_ = points_ ? table_point_columns() : table_row_columns(req);
+    apply_cm_convention(cols_, req);
     label_columns(cols_, req, states_, labels_);
     // The measured points have no block line to say the entrance levels.
     if (points_ && req.level_a) text_ += "  A at " + head_number(*req.level_a) + " MeV\n";
     if (points_ && req.level_b) text_ += "  B at " + head_number(*req.level_b) + " MeV\n";
+    if (req.cm_convention != CmConvention::beam)
+      text_ += std::string("  c.m. angles from the light partner's direction: the ") +
+               (ctx_.cm_from_target ? "target's (180 deg less than from the beam)\n" : "beam's (the projectile is the lighter)\n");
     if (points_) text_ += '\n';
     maybe_send();
   }
@@ -374,6 +418,11 @@ class TableOutput final : public Output {
     text_ += "incident lab energy " + n(b.energy) + " MeV, momentum " + n(b.momentum) + " MeV/c\n";
     if (b.brho_a)
       text_ += "  beam B rho " + n(*b.brho_a) + " T m at charge state " + std::to_string(*ctx_.req->charge_a) + "\n";
+    if (b.measured)
+      text_ += "  beam energy " + std::string(solution_text(b.measured->solution, b.measured->solutions)) +
+               " from C at " + n(b.measured->lab_angle) + " deg with " + n(b.measured->kinetic) + " MeV\n";
+    if (b.compound_ex) text_ += "  compound nucleus " + compound_ + " at Ex = " + n(*b.compound_ex) + " MeV\n";
+    if (b.cm_kinetic) text_ += "  c.m. kinetic energy T* = " + n(*b.cm_kinetic) + " MeV\n";
     if (b.barrier) {
       text_ += "  Coulomb barrier " + n(b.barrier->cm_mev) + " MeV in the c.m. system (" +
                n(b.barrier->lab_mev) + " MeV incident), R = " + n(b.barrier->radius_fm) + " fm";
@@ -475,7 +524,7 @@ class TableOutput final : public Output {
   }
 
   bool points_;
-  std::string reaction_;
+  std::string reaction_, compound_;
   RowContext ctx_;
   std::vector<Id> cols_;
   std::vector<std::size_t> states_;
@@ -502,8 +551,10 @@ class JsonOutput final : public Output {
 
   void begin(const ReactionData& data, const Request& req) override {
     reaction_ = data.notation.text;
-    ctx_ = {reaction_, req.angle_kind, &req};
+    ctx_ = context_of(reaction_, data, req);
     solution_cols_ = json_solution_columns(req);
+    apply_cm_convention(solution_cols_, req);
+    cm_convention_ = req.cm_convention != CmConvention::beam;
     label_columns(solution_cols_, req, states_, labels_);
     const Reaction& r = data.reaction;
     text_ += "{\n  \"";
@@ -532,6 +583,11 @@ class JsonOutput final : public Output {
       text_ += "}";
     }
     text_ += "}";
+    if (cm_convention_) {
+      text_ += ",\n  \"cm_convention\": \"";
+      text_ += cm_convention_name(req.cm_convention);
+      text_ += ctx_.cm_from_target ? "\", \"cm_angles_from\": \"target\"" : "\", \"cm_angles_from\": \"beam\"";
+    }
     if (!points_) {
       text_ += ",\n  \"angles_of\": ";
       text_ += req.angle_kind == AngleKind::lab_c ? "\"lab C\"" :
@@ -583,6 +639,17 @@ class JsonOutput final : public Output {
     field(column(Id::energy).json, b.energy);
     field(column(Id::momentum).json, b.momentum);
     if (b.brho_a) field(column(Id::brho_a).json, *b.brho_a);
+    if (b.cm_kinetic) field(column(Id::cm_kinetic_energy).json, *b.cm_kinetic);
+    if (b.compound_ex) field(column(Id::compound_ex).json, *b.compound_ex);
+    if (b.measured) {
+      key("measured_c");
+      text_ += "{\"lab_angle\": ";
+      json_number(text_, b.measured->lab_angle);
+      field("kinetic", b.measured->kinetic);
+      key(column(Id::beam_solution).json);
+      append_json_string(text_, solution_text(b.measured->solution, b.measured->solutions));
+      text_ += "}";
+    }
     text_ += ", \"below_threshold\": ";
     text_ += b.frame ? "false" : "true";
     if (b.barrier) {
@@ -664,7 +731,10 @@ class JsonOutput final : public Output {
       if (text_.size() == at) text_ += "null";
       for (Id id : {Id::level_c, Id::lab_angle_c, Id::kinetic_c, Id::excitation_d}) put(id, point_cell(id, ctx_, p));
       if (p.result.excitation) {
-        for (Id id : found) put(id, point_cell(id, ctx_, p));
+        for (Id id : found) {
+          if (id == Id::cm_angle_c && cm_convention_) id = Id::cm_angle_c_light_partner;
+          put(id, point_cell(id, ctx_, p));
+        }
       }
       const std::string_view reason = note_with(p.result.reason, reasons_, scratch_);
       if (!p.result.excitation || !reason.empty()) {
@@ -714,6 +784,7 @@ class JsonOutput final : public Output {
   }
 
   bool points_;
+  bool cm_convention_ = false;  // c.m. angles of another convention than the beam's
   bool first_ = true;
   std::string reaction_;
   RowContext ctx_;
@@ -758,6 +829,13 @@ std::vector<Id> row_columns(const Request& req) {
                        Id::lab_angle_c, Id::kinetic_c,  Id::jacobian_c, Id::branch_d,   Id::lab_angle_d,
                        Id::kinetic_d,  Id::jacobian_d,  Id::level_c,    Id::threshold,  Id::cm_angle_d,
                        Id::momentum_c, Id::velocity_c,  Id::momentum_d, Id::velocity_d};
+  // The energy as it was asked for: a c.m. energy, a compound's level, a measured point.
+  if (!req.cm_kinetic.empty() || !req.beam_blocks.empty()) c.push_back(Id::cm_kinetic_energy);
+  if (!req.compound_ex.empty()) c.push_back(Id::compound_ex);
+  if (!req.beam_blocks.empty()) {
+    c.push_back(Id::measured_kinetic_c);
+    c.push_back(Id::beam_solution);
+  }
   for (Id id : requested_columns(req)) c.push_back(id);
   c.push_back(Id::note);
   return c;
@@ -818,6 +896,10 @@ std::string columns_help() {
   };
   std::vector<Id> rows = row_columns(every);
   rows.insert(rows.end() - 1, Id::requested);
+  // What the questions asked backwards and --cm-convention light-partner add.
+  for (Id id : {Id::cm_kinetic_energy, Id::compound_ex, Id::measured_kinetic_c, Id::beam_solution,
+                Id::cm_angle_c_light_partner, Id::cm_angle_d_light_partner})
+    rows.insert(rows.end() - 1, id);
   list("Columns of the rows (CSV header, [JSON key]):\n", rows);
   list("Columns of --missing-mass (CSV header, [JSON key]):\n", point_columns());
   return s;

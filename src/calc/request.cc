@@ -31,6 +31,12 @@ constexpr const char* examples = R"(Examples:
       an isomeric beam: 26mAl at 228.305 keV adds its level to the projectile's mass and to Q
   tamsor-calc '1H(132Sn,132Sn)1H' --energy-per-u --energy 10 --lab 0,0.2 --charge-c 48,49,50 --charge-a 30
       the B rho of three charge states of the ejectile, and the beam's own at charge state 30
+  tamsor-calc '12C(p,p)' --beam-from-c --angle 30 --kinetic 9.7763
+      the beam energy an elastic peak of protons at 30 deg says
+  tamsor-calc '12C(p,g)13N' --compound-ex 2.3649
+      the beam energy of the resonance at the 2.365 MeV level of 13N
+  tamsor-calc '2H(132Sn,p)133Sn' --ecm 9.5 --cm 10 --cm-convention light-partner
+      c.m. energy as input, the proton's c.m. angle from the deuteron's direction
 
 Constants: B rho [T m] = p [MeV/c] / (299.792458 q); time of flight t [ns] = L / (0.299792458 beta);
 e^2 = 1.43996 MeV fm, hbar c = 197.3269804 MeV fm; Coulomb barrier V = Z_A Z_B e^2 / R with
@@ -238,6 +244,25 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
                                "masses from a particle file (.par) as tamsor reads it, for "
                                "masses of your own (a particle named in the reaction takes the file's)");
   table_opt->excludes(ame);
+  // The questions asked backwards: the energy as a c.m. energy or a level of
+  // the compound nucleus, the beam energy from a measured point of C.
+  std::vector<std::string> ecm_items, compound_items;
+  app.add_option("--ecm", ecm_items,
+                 "c.m. kinetic energies T* = W - m_A - m_B (MeV) instead of --energy: the lab energy "
+                 "each means is the block's; FIRST:STEP:COUNT as --energy");
+  app.add_option("--compound-ex", compound_items,
+                 "excitation energies (MeV) of the compound nucleus of A + B (D in capture) instead of "
+                 "--energy: the beam energy of each resonance is the block's");
+  app.add_option("--compound", req.compound,
+                 "the compound nucleus of --compound-ex by name (13N); it must hold Z and A of A + B, "
+                 "and is by default that nucleus of the table (D in capture)");
+  app.add_flag("--beam-from-c", req.beam_from_c,
+               "the beam energy from measured points of C: --angle (lab, deg) and --kinetic (MeV) "
+               "pairs, for the levels of --level and --level-c; a block per solution");
+  app.add_option("--cm-convention", req.cm_convention,
+                 "c.m. angles of --cm and of the output measured from: beam (default) or "
+                 "light-partner (the target's direction when the projectile is heavier, 180 deg "
+                 "less; the beam's otherwise)");
   pfile->excludes(table_opt)->excludes(ame)->excludes(atomic_opt);
   // The channel scan: every exit channel of one projectile on one target.
   std::vector<std::string> ejectile_items;
@@ -279,7 +304,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
 
   // An option left without its value takes the next option's name: refuse it.
   const std::pair<const char*, const std::string*> texts[] = {
-      {"--csv", &req.outputs.csv_path}, {"--table", &req.masses.table_file},
+      {"--csv", &req.outputs.csv_path}, {"--table", &req.masses.table_file}, {"--compound", &req.compound},
       {"--particle-file", &req.masses.particle_file}, {"the reaction", &req.reaction_text}};
   for (const auto& [name, value] : texts)
     if (names_an_option(app, *value))
@@ -289,7 +314,8 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
       {"--energy", &energy_items}, {"--level", &level_items}, {"--level-c", &level_c_items},
       {"--lab", &lab_items},       {"--cm", &cm_items},       {"--lab-d", &lab_d_items},
       {"--angle", &angle_items},   {"--kinetic", &kinetic_items},
-      {"--level-a", &level_a_items}, {"--level-b", &level_b_items}};
+      {"--level-a", &level_a_items}, {"--level-b", &level_b_items},
+      {"--ecm", &ecm_items},       {"--compound-ex", &compound_items}};
   for (const auto& [name, items] : lists)
     for (const std::string& v : *items)
       if (names_an_option(app, v))
@@ -324,7 +350,9 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
       !list(angle_items, RangeForm::from_to_step, req.measured_angles) ||
       !list(kinetic_items, RangeForm::from_to_step, req.measured_kinetic) ||
       !list(level_a_items, RangeForm::from_to_step, req.level_a) ||
-      !list(level_b_items, RangeForm::from_to_step, req.level_b))
+      !list(level_b_items, RangeForm::from_to_step, req.level_b) ||
+      !list(ecm_items, RangeForm::first_step_count, req.ecm) ||
+      !list(compound_items, RangeForm::from_to_step, req.compound_ex))
     return refuse(bad);
   // One charge state keeps the one rigidity column; several take one each.
   if (charges_c.size() == 1) req.charge_c = charges_c[0];

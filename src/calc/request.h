@@ -86,6 +86,11 @@ struct CalcRequest {
   std::vector<int> charge_states_c, charge_states_d;
   bool charge_a_given = false;
   std::optional<int> charge_a;
+  // The questions asked backwards, read by calc/inverse_request.h.
+  ValueList ecm{"--ecm", {}}, compound_ex{"--compound-ex", {}};
+  bool beam_from_c = false;
+  std::string cm_convention, compound;
+  ValueList beam_angles{"--angle", {}}, beam_kinetic{"--kinetic", {}};
   /// The physics request, filled by validation from the values above.
   Request physics;
 };

@@ -113,4 +113,13 @@ inline constexpr double jacobian_print_limit = 1e12;
 /// A row whose c.m. angle repeats the row before it within this is left out (deg).
 inline constexpr double repeated_cm_angle_deg = 1e-10;
 
+/// Relative: a beam energy solved from a measured point within this much
+/// below the threshold is the threshold (the closed form's Q rounds to
+/// u (m_A + m_B), some 1e-12 of it in inverse kinematics).
+inline constexpr double threshold_root = 1e-9;
+/// Relative: the largest Newton step that polishes a beam energy solved from
+/// a measured point; a larger one means a flat equation (a cone's edge), and
+/// the root of the quadratic stays.
+inline constexpr double newton_polish = 1e-8;
+
 }  // namespace tamsor::tolerance

@@ -32,6 +32,9 @@ enum class Id {
   barrier_entrance_lab, barrier_exit_cm,
   // An excited entrance pair, the beam's rigidity, several charge states.
   level_a, level_b, brho_a, brho_c_state, brho_d_state,
+  // The questions asked backwards, and c.m. angles from the light partner.
+  cm_kinetic_energy, compound_ex, measured_kinetic_c, beam_solution, cm_angle_c_light_partner,
+  cm_angle_d_light_partner,
 };
 
 /// The mark in the names of a column of one charge state of several, which
@@ -173,6 +176,28 @@ inline constexpr std::array columns = {
     Column{Id::brho_d_state, "B rho of D at q={q} (T m)", "brho_d_q{q}", "Brho D q={q}", "T m",
            Kind::number, "magnetic rigidity of D at charge state q, one column per state of a "
            "--charge-d list"},
+    Column{Id::cm_kinetic_energy, "c.m. kinetic energy (MeV)", "cm_kinetic_energy", "T*", "MeV",
+           Kind::number,
+           "W - m_A - m_B, the kinetic energy of A and B in the c.m. system (with --ecm, "
+           "--compound-ex, --beam-from-c)"},
+    Column{Id::compound_ex, "excitation energy of the compound (MeV)", "compound_ex", "Ex compound",
+           "MeV", Kind::number,
+           "the level of the compound nucleus of A + B the beam energy reaches (with --compound-ex)"},
+    Column{Id::measured_kinetic_c, "measured kinetic energy of C (MeV)", "measured_kinetic_c",
+           "T C measured", "MeV", Kind::number,
+           "the kinetic energy of C the beam energy was found from (with --beam-from-c)"},
+    Column{Id::beam_solution, "beam solution", "beam_solution", "solution", "", Kind::text,
+           "which of the beam energies of the measured point the block is: 1 of 1, 1 of 2, 2 of 2 "
+           "(with --beam-from-c)"},
+    Column{Id::cm_angle_c_light_partner, "c.m. angle of C from the light partner (deg)",
+           "cm_angle_c_light_partner", "cm C lt.p.", "deg", Kind::number,
+           "angle of C in the c.m. system from the direction of the lighter of A and B: the "
+           "target's in inverse kinematics, 180 deg less the angle from the beam "
+           "(--cm-convention light-partner)"},
+    Column{Id::cm_angle_d_light_partner, "c.m. angle of D from the light partner (deg)",
+           "cm_angle_d_light_partner", "cm D lt.p.", "deg", Kind::number,
+           "angle of D in the c.m. system from the direction of the lighter of A and B "
+           "(--cm-convention light-partner)"},
 };
 
 /// The entry of a column.
