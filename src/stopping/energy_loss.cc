@@ -2,18 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <optional>
+
+#include "stopping/message_number.h"
 
 namespace tamsor::stopping {
 
 namespace {
 
-std::string number(double v) {
-  char s[32];
-  std::snprintf(s, sizeof s, "%.9g", v);
-  return s;
-}
+std::string precise(double v) { return number_text(v, 9); }
 
 // 4-point Gauss-Legendre nodes and weights on [-1, 1].
 constexpr double gl_node[4] = {-0.86113631159405257522, -0.33998104358485626480,
@@ -159,21 +156,21 @@ bool finite_non_negative(double x) { return std::isfinite(x) && x >= 0; }
 std::optional<LossError> outside(const StoppingFor& s, double energy_mev, const char* what) {
   if (s.beyond == Beyond::extrapolate) return std::nullopt;
   if (energy_mev < s.lowest_energy_mev() || energy_mev > s.highest_energy_mev())
-    return LossError{std::string(what) + " " + number(energy_mev) + " MeV is outside the table " +
+    return LossError{std::string(what) + " " + precise(energy_mev) + " MeV is outside the table " +
                      s.table->path + " (" + energy_range_text(s) + " for this ion)"};
   return std::nullopt;
 }
 
 std::optional<LossError> bad_energy(double energy_mev, const char* what) {
   if (!(energy_mev > 0) || !std::isfinite(energy_mev))
-    return LossError{std::string(what) + " " + number(energy_mev) +
+    return LossError{std::string(what) + " " + precise(energy_mev) +
                      " MeV is not a positive number"};
   return std::nullopt;
 }
 
 std::optional<LossError> bad_path(double path_mg_cm2) {
   if (!finite_non_negative(path_mg_cm2))
-    return LossError{"the path " + number(path_mg_cm2) +
+    return LossError{"the path " + precise(path_mg_cm2) +
                      " mg/cm2 is not a finite non-negative number"};
   return std::nullopt;
 }
@@ -237,8 +234,8 @@ LossResult<double> path_between(const StoppingFor& s, double energy_low_mev,
                                 double energy_high_mev) {
   if (auto e = bad_energy(energy_high_mev, "the energy")) return *e;
   if (!finite_non_negative(energy_low_mev) || energy_low_mev > energy_high_mev)
-    return LossError{"the lower energy " + number(energy_low_mev) +
-                     " MeV is not between 0 and the upper " + number(energy_high_mev) + " MeV"};
+    return LossError{"the lower energy " + precise(energy_low_mev) +
+                     " MeV is not between 0 and the upper " + precise(energy_high_mev) + " MeV"};
   if (auto e = outside(s, energy_high_mev, "the energy")) return *e;
   if (energy_low_mev > 0)
     if (auto e = outside(s, energy_low_mev, "the energy")) return *e;
@@ -269,8 +266,8 @@ LossResult<Passage> pass_through(const StoppingFor& s, double energy_in_mev, dou
     return p;
   }
   if (s.beyond == Beyond::refuse && range - s.residual_range_mg_cm2 < path_mg_cm2)
-    return LossError{"the particle of " + number(energy_in_mev) + " MeV leaves " +
-                     number(path_mg_cm2) + " mg/cm2 with an energy below the table " +
+    return LossError{"the particle of " + precise(energy_in_mev) + " MeV leaves " +
+                     precise(path_mg_cm2) + " mg/cm2 with an energy below the table " +
                      s.table->path + " (" + energy_range_text(s) + " for this ion)"};
   // x(e, E_in) - t decreases with e; its negative increases, for `solve`.
   const double guess = energy_in_mev - stopping_unchecked(s, energy_in_mev) * path_mg_cm2;
@@ -289,8 +286,8 @@ LossResult<Passage> pass_through(const StoppingFor& s, double energy_in_mev, dou
 LossResult<double> path_for_loss(const StoppingFor& s, double energy_in_mev, double loss_mev) {
   if (auto e = bad_energy(energy_in_mev, "the energy in")) return *e;
   if (!finite_non_negative(loss_mev) || loss_mev > energy_in_mev)
-    return LossError{"the loss " + number(loss_mev) + " MeV is not between 0 and the energy in " +
-                     number(energy_in_mev) + " MeV"};
+    return LossError{"the loss " + precise(loss_mev) + " MeV is not between 0 and the energy in " +
+                     precise(energy_in_mev) + " MeV"};
   return path_between(s, energy_in_mev - loss_mev, energy_in_mev);
 }
 
@@ -303,8 +300,8 @@ LossResult<double> energy_before(const StoppingFor& s, double energy_out_mev, do
   if (s.beyond == Beyond::refuse) {
     hi = s.highest_energy_mev();
     if (path_ion(s, energy_out_mev, hi) < path_mg_cm2)
-      return LossError{"the energy before " + number(path_mg_cm2) +
-                       " mg/cm2 of a particle leaving with " + number(energy_out_mev) +
+      return LossError{"the energy before " + precise(path_mg_cm2) +
+                       " mg/cm2 of a particle leaving with " + precise(energy_out_mev) +
                        " MeV is above the table " + s.table->path + " (" + energy_range_text(s) +
                        " for this ion)"};
   } else {

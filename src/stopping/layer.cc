@@ -1,18 +1,15 @@
 #include "stopping/layer.h"
 
 #include <cmath>
-#include <cstdio>
 #include <numbers>
+
+#include "stopping/message_number.h"
 
 namespace tamsor::stopping {
 
 namespace {
 
-std::string number(double v) {
-  char s[32];
-  std::snprintf(s, sizeof s, "%.9g", v);
-  return s;
-}
+std::string precise(double v) { return number_text(v, 9); }
 
 /// The atomic mass unit in mg.
 constexpr double u_mg = 1.66053906660e-21;
@@ -27,7 +24,7 @@ LossResult<double> areal_density_mg_cm2(const Thickness& thickness,
                                         std::optional<double> density_g_cm3,
                                         const StoppingTable* table) {
   if (!std::isfinite(thickness.value) || thickness.value < 0)
-    return LossError{"the thickness " + number(thickness.value) +
+    return LossError{"the thickness " + precise(thickness.value) +
                      " is not a finite non-negative number"};
   switch (thickness.unit) {
     case ThicknessUnit::mg_cm2:
@@ -43,7 +40,7 @@ LossResult<double> areal_density_mg_cm2(const Thickness& thickness,
   if (!density)
     return LossError{"a thickness in um or mm needs a density: none given and none in the table"};
   if (!std::isfinite(*density) || !(*density > 0))
-    return LossError{"the density " + number(*density) + " g/cm3 is not a positive number"};
+    return LossError{"the density " + precise(*density) + " g/cm3 is not a positive number"};
   // g/cm3 times cm is g/cm2; 1 um = 1e-4 cm, 1 mm = 0.1 cm; g -> mg is 1000.
   const double cm =
       thickness.unit == ThicknessUnit::um ? thickness.value * 1e-4 : thickness.value * 0.1;
@@ -57,8 +54,8 @@ LossResult<double> electrons_per_mg(const std::vector<Constituent>& constituents
   for (const Constituent& c : constituents) {
     if (c.z < 1 || !(c.atomic_mass_u > 0) || !(c.count > 0) || !std::isfinite(c.atomic_mass_u) ||
         !std::isfinite(c.count))
-      return LossError{"a constituent (Z=" + std::to_string(c.z) + ", " + number(c.atomic_mass_u) +
-                       " u, count " + number(c.count) +
+      return LossError{"a constituent (Z=" + std::to_string(c.z) + ", " + precise(c.atomic_mass_u) +
+                       " u, count " + precise(c.count) +
                        ") needs Z >= 1, a positive mass and count"};
     electrons += c.count * c.z;
     mass_u += c.count * c.atomic_mass_u;
@@ -82,7 +79,7 @@ LossResult<Layer> layer_of(std::string name, const Thickness& thickness, const S
   if (auto* e = std::get_if<LossError>(&areal))
     return LossError{"layer " + name + ": " + e->message};
   if (!std::isfinite(tilt_deg) || std::fabs(tilt_deg) >= 90)
-    return LossError{"layer " + name + ": the tilt " + number(tilt_deg) +
+    return LossError{"layer " + name + ": the tilt " + precise(tilt_deg) +
                      " deg is not between -90 and 90"};
   Layer layer;
   layer.name = std::move(name);
@@ -109,12 +106,12 @@ double normal_cosine(double tilt_deg, double theta_deg, double phi_deg) {
 LossResult<double> path_along(double depth_mg_cm2, double tilt_deg, double theta_deg,
                               double phi_deg) {
   if (!std::isfinite(depth_mg_cm2) || depth_mg_cm2 < 0)
-    return LossError{"the depth " + number(depth_mg_cm2) +
+    return LossError{"the depth " + precise(depth_mg_cm2) +
                      " mg/cm2 is not a finite non-negative number"};
   const double c = normal_cosine(tilt_deg, theta_deg, phi_deg);
   if (!(std::fabs(c) >= parallel_cosine))
-    return LossError{"a particle at theta " + number(theta_deg) + " deg, phi " + number(phi_deg) +
-                     " deg runs parallel to a layer tilted by " + number(tilt_deg) +
+    return LossError{"a particle at theta " + precise(theta_deg) + " deg, phi " + precise(phi_deg) +
+                     " deg runs parallel to a layer tilted by " + precise(tilt_deg) +
                      " deg: no finite path through it"};
   return depth_mg_cm2 / std::fabs(c);
 }

@@ -122,14 +122,7 @@ TableResult parse_lise_table(std::string_view bytes, const std::string& path,
                                       std::to_string(cells.size()) + " cells, where the head has " +
                                       std::to_string(head.size()));
     std::vector<double> values(cells.size());
-    for (std::size_t c = 0; c < cells.size(); ++c) {
-      const NumberRead read = marks.read(cells[c], n);
-      if (read.status == NumberStatus::other_decimal_mark)
-        return table_error(path, n, marks.mixed_reason(cells[c]));
-      if (read.status != NumberStatus::ok)
-        return table_error(path, n, quoted(cells[c]) + " is not a number");
-      values[c] = read.value;
-    }
+    if (auto bad = read_cells(marks, cells, path, n, values.data())) return *bad;
     for (std::size_t c = 2; c < cells.size(); c += 2)
       if (values[c] != values[0])
         return table_error(path, n, "the energy before method " +

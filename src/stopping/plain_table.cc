@@ -56,14 +56,7 @@ TableResult parse_plain_table(std::string_view bytes, const std::string& path,
       return table_error(path, n, "not a line of two numbers (energy, stopping): " +
                                       quoted(trimmed(lines[i])));
     double values[2];
-    for (int c = 0; c < 2; ++c) {
-      const NumberRead read = marks.read(fields[c], n);
-      if (read.status == NumberStatus::other_decimal_mark)
-        return table_error(path, n, marks.mixed_reason(fields[c]));
-      if (read.status != NumberStatus::ok)
-        return table_error(path, n, quoted(fields[c]) + " is not a number");
-      values[c] = read.value;
-    }
+    if (auto bad = read_cells(marks, fields, path, n, values)) return *bad;
     StoppingRow row;
     row.energy_mev = values[0] * mev_per_unit;
     row.electronic = values[1] * to_mg;

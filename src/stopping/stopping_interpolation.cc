@@ -2,20 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
+#include "stopping/message_number.h"
 #include "stopping/energy_loss.h"
 
 namespace tamsor::stopping {
 
 namespace {
-
-std::string number(double v) {
-  char s[32];
-  std::snprintf(s, sizeof s, "%.6g", v);
-  return s;
-}
 
 /// The log-log slope of a part between two rows, NaN when either value is
 /// not positive (that part is then interpolated linearly).
@@ -42,7 +36,7 @@ double StoppingFor::highest_energy_mev() const {
 }
 
 std::string energy_range_text(const StoppingFor& s) {
-  return number(s.lowest_energy_mev()) + " .. " + number(s.highest_energy_mev()) + " MeV";
+  return number_text(s.lowest_energy_mev()) + " .. " + number_text(s.highest_energy_mev()) + " MeV";
 }
 
 LossResult<StoppingFor> stopping_for(const StoppingTable& table, const Ion& ion, Beyond beyond) {
@@ -52,7 +46,7 @@ LossResult<StoppingFor> stopping_for(const StoppingTable& table, const Ion& ion,
     return LossError{where + ": the table is for an ion of Z=" + std::to_string(table.ion_z) +
                      ", not for Z=" + std::to_string(ion.z)};
   if (!(ion.mass_u > 0) || !std::isfinite(ion.mass_u))
-    return LossError{where + ": the ion's mass " + number(ion.mass_u) + " u is not positive"};
+    return LossError{where + ": the ion's mass " + number_text(ion.mass_u) + " u is not positive"};
   if (!(table.ion_mass_u > 0) || !std::isfinite(table.ion_mass_u))
     return LossError{where + ": the table gives no positive ion mass"};
   for (std::size_t i = 1; i < table.rows.size(); ++i)
@@ -60,7 +54,7 @@ LossResult<StoppingFor> stopping_for(const StoppingTable& table, const Ion& ion,
       return LossError{where + ": the table's energies do not increase"};
   for (const StoppingRow& r : table.rows)
     if (!(r.energy_mev > 0) || !(r.total() > 0))
-      return LossError{where + ": a row at " + number(r.energy_mev) +
+      return LossError{where + ": a row at " + number_text(r.energy_mev) +
                        " MeV has no positive energy or stopping"};
 
   StoppingFor s;
@@ -70,8 +64,8 @@ LossResult<StoppingFor> stopping_for(const StoppingTable& table, const Ion& ion,
   s.energy_scale = table.ion_mass_u / ion.mass_u;
   if (std::fabs(s.energy_scale - 1) > 1e-9) {
     s.scaling_note = "table for Z=" + std::to_string(table.ion_z) + ", " +
-                     number(table.ion_mass_u) + " u used for " + number(ion.mass_u) +
-                     " u at equal velocity (E x " + number(s.energy_scale) + ")";
+                     number_text(table.ion_mass_u) + " u used for " + number_text(ion.mass_u) +
+                     " u at equal velocity (E x " + number_text(s.energy_scale) + ")";
   } else {
     s.energy_scale = 1;
   }
@@ -129,10 +123,10 @@ double stopping_unchecked(const StoppingFor& s, double energy_mev) {
 
 LossResult<double> stopping_at(const StoppingFor& s, double energy_mev) {
   if (!(energy_mev > 0) || !std::isfinite(energy_mev))
-    return LossError{"the energy " + number(energy_mev) + " MeV is not positive"};
+    return LossError{"the energy " + number_text(energy_mev) + " MeV is not positive"};
   if (s.beyond == Beyond::refuse &&
       (energy_mev < s.lowest_energy_mev() || energy_mev > s.highest_energy_mev()))
-    return LossError{"the energy " + number(energy_mev) + " MeV is outside the table " +
+    return LossError{"the energy " + number_text(energy_mev) + " MeV is outside the table " +
                      s.table->path + " (" + energy_range_text(s) + " for this ion)"};
   return stopping_unchecked(s, energy_mev);
 }

@@ -82,6 +82,17 @@ TableError table_error(const std::string& path, int line, std::string reason) {
   return TableError{path, line, std::move(reason)};
 }
 
+std::optional<TableError> read_cells(DecimalMarks& marks, const std::vector<std::string_view>& cells,
+                                     const std::string& path, int line, double* values) {
+  for (std::size_t c = 0; c < cells.size(); ++c) {
+    const NumberRead read = marks.read(cells[c], line);
+    if (read.status == NumberStatus::other_decimal_mark) return table_error(path, line, marks.mixed_reason(cells[c]));
+    if (read.status != NumberStatus::ok) return table_error(path, line, quoted(cells[c]) + " is not a number");
+    values[c] = read.value;
+  }
+  return std::nullopt;
+}
+
 std::string quoted(std::string_view text) {
   std::string out = "\"";
   std::size_t n = 0;
@@ -168,12 +179,6 @@ std::variant<TableIon, TableError> given_ion(const TableOptions& options, const 
     return table_error(path, 0, "the ion's mass " + number_text(options.ion->mass_u) +
                                     " u is not a positive number");
   return *options.ion;
-}
-
-std::string number_text(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.6g", value);
-  return text;
 }
 
 }  // namespace tamsor::stopping

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "stopping/message_number.h"
 #include "stopping/stopping_table.h"
 #include "stopping/table_options.h"
 
@@ -44,6 +45,12 @@ class DecimalMarks {
   int mark_line_ = 0;
 };
 
+/// The numbers of the cells of row line `line`, in the file's decimal mark,
+/// into `values` (as many as there are cells); an error naming the cell that
+/// is not a number or carries the other mark.
+std::optional<TableError> read_cells(DecimalMarks& marks, const std::vector<std::string_view>& cells,
+                                     const std::string& path, int line, double* values);
+
 /// "FILE:LINE: REASON" as a value.
 TableError table_error(const std::string& path, int line, std::string reason);
 
@@ -70,8 +77,5 @@ std::variant<double, TableError> given_stopping_factor(const TableOptions& optio
 /// The ion a file does not name, from the options, or an error saying so.
 std::variant<TableIon, TableError> given_ion(const TableOptions& options, const std::string& path,
                                              const std::string& format);
-
-/// Shortest form of a number for messages ("0.9", "1.4874e-04").
-std::string number_text(double value);
 
 }  // namespace tamsor::stopping
