@@ -213,6 +213,8 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
   auto* pfile = app.add_option("--particle-file", req.masses.particle_file,
                                "masses from a particle file (.par) as tamsor reads it, for "
                                "particles no table has (pions, J/psi)");
+  TargetOptionTexts target_texts;
+  add_target_options(app, target_texts);
   table_opt->excludes(ame);
   pfile->excludes(table_opt)->excludes(ame)->excludes(atomic_opt);
 
@@ -274,6 +276,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
       !list(angle_items, RangeForm::from_to_step, req.measured_angles) ||
       !list(kinetic_items, RangeForm::from_to_step, req.measured_kinetic))
     return refuse(bad);
+  if (std::optional<std::string> p = read_target_options(target_texts, req.target)) return refuse(*p);
   parsed.kind = ParsedCommandLine::Kind::run;
   return parsed;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "calc/calculation.h"
+#include "calc/target_options.h"
 
 namespace tamsor::calc {
 
@@ -68,6 +69,8 @@ struct CalcRequest {
   ValueList measured_angles{"--angle", {}}, measured_kinetic{"--kinetic", {}};
   MassSource masses;
   OutputRequest outputs;
+  /// The target, its layers and tables, the resolution budget (target_options.h).
+  TargetRequest target;
   /// The physics request, filled by validation from the values above.
   Request physics;
 };
