@@ -66,6 +66,8 @@ MissingMass missing_mass(const Masses& m, double t, double theta_deg, double t_c
   out.invariant_mass = big_m;
   out.d_ex_d_t = (p_a * cos_t * e_c / p_c - e_tot) / big_m;
   out.d_ex_d_theta = -p_a * p_c * sin_t / big_m * rad_per_deg;
+  const double e_a = t + m.a;
+  out.d_ex_d_beam = (m.b - e_c + e_a * p_c * cos_t / p_a) / big_m;
   return out;
 }
 

@@ -31,6 +31,12 @@ struct MissingMass {
   /// M_D^2 = (E_tot - E_C)^2 - (p_A^2 + p_C^2 - 2 p_A p_C cos(theta)).
   double d_ex_d_t = 0;
   double d_ex_d_theta = 0;
+  /// dEx/dT at fixed T_C and theta, T the projectile's kinetic energy (MeV
+  /// per MeV): with dp_A/dT = E_A / p_A, d(M_D^2)/dT = 2 (E_D - E_A) + 2 E_A
+  /// p_C cos(theta) / p_A, and E_D - E_A = m_B - E_C, so
+  ///   dEx/dT = (m_B - E_C + E_A p_C cos(theta) / p_A) / M_D.
+  /// Not finite for a projectile at rest (p_A = 0).
+  double d_ex_d_beam = 0;
   /// The total energy E_tot = T + m_A + m_B and that of C, E_C = T_C + m_C (MeV).
   double total_energy = 0, c_energy = 0;
 

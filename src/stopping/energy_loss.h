@@ -1,70 +1,74 @@
-// A charged particle through matter: its energy after a layer, the thickness
-// that takes a given energy, the energy it had before a layer, where it
-// stops, and the straggling of its energy, from a stopping table. The stopping
-// is interpolated log-log between the table's rows; the path is integrated by
-// steps chosen so that halving them changes the result by less than 1e-6
-// relative.
+// A charged particle through matter: its energy after a path, the path that
+// takes a given energy, the energy it had before a path, and its range, from
+// a stopping table.
+//
+// Every result comes from the path function x(E_lo, E_hi) = integral of
+// dE / S(E) from E_lo to E_hi: the path (mg/cm2) over which the energy runs
+// down from E_hi to E_lo. Integrating 1/S over the energy, rather than dE/dx
+// = -S(E) over the path, is the better-conditioned form: the integrand is
+// smooth and positive between rows, the intervals between rows are summed
+// once for the table (StoppingFor::interval_path_mg_cm2), and the energy out
+// is then the root of x(E_out, E_in) = t, which Newton's method finds to
+// rounding because dx/dE_out = -1/S(E_out) is known. Inside each interval
+// between rows the integral is taken by 4-point Gauss-Legendre in ln E on
+// equal steps, the number of steps doubled until doubling it once more moves
+// the interval's path by less than 1e-12 relative (far inside the 1e-6 the
+// results must keep when the steps are halved).
+//
+// A particle whose path reaches its range stops: the passage says stopped,
+// with the depth at which it came to rest, and an energy out of 0 that is
+// never to be used as an energy. The range includes the residual range below
+// the table's first row (stopping proportional to the velocity there: 2 E_0 /
+// S(E_0)). A particle that leaves the path with an energy below the table's
+// first row is refused unless the table was made ready to extrapolate.
 #pragma once
 
-#include <optional>
-#include <string>
-#include <variant>
-#include <vector>
-
-#include "stopping/stopping_table.h"
+#include "stopping/stopping_interpolation.h"
 
 namespace tamsor::stopping {
 
-/// The particle that crosses the matter: its charge number and mass (u).
-struct Ion {
-  int z = 0;
-  double mass_u = 0;
-};
-
-/// What to do with an energy beyond the table's rows.
-enum class Beyond { refuse, extrapolate };
-
-/// A table ready for one ion: the table itself, and the factor that turns the
-/// ion's energy into the table's (m_table / m_ion: a table for one nuclide
-/// serves another of its Z at equal velocity).
-struct StoppingFor {
-  const StoppingTable* table = nullptr;
-  double energy_scale = 1;
-  Beyond beyond = Beyond::refuse;
-};
-
-/// One layer of matter: its areal density (mg/cm2) along its normal, and the
-/// electrons per mg of it (for Bohr's straggling; 0 when unknown).
-struct Layer {
-  std::string name;
-  double areal_density_mg_cm2 = 0;
-  double electrons_per_mg = 0;
-  double tilt_deg = 0;  ///< angle between the layer's normal and the beam
-};
-
-/// Which straggling a width was computed with.
+/// Which straggling a width was computed with: Bohr's formula from the
+/// electrons crossed, SRIM's longitudinal range straggling turned into an
+/// energy width, or none (no width asked or no data for one).
 enum class StragglingModel { bohr, srim_table, none };
 
 /// The particle after a path through matter.
 struct Passage {
   double energy_in_mev = 0;
   double energy_out_mev = 0;         ///< 0 when stopped
-  double path_mg_cm2 = 0;            ///< the areal density crossed along the path
+  double path_mg_cm2 = 0;            ///< the areal density of the path (along the particle's line)
   bool stopped = false;              ///< stopped inside; then `stop_depth_mg_cm2` tells where
-  double stop_depth_mg_cm2 = 0;      ///< along the path
-  double straggling_sigma_mev = 0;   ///< energy straggling, one standard deviation
+  double stop_depth_mg_cm2 = 0;      ///< along the path, from where it entered
+  double straggling_sigma_mev = 0;   ///< energy straggling of this path, one standard deviation
   StragglingModel straggling = StragglingModel::none;
   double loss() const { return energy_in_mev - energy_out_mev; }
 };
 
-/// Why a passage could not be computed: an energy beyond the table (with
-/// its range in the message), a table of another Z, a thickness that is not
-/// a finite non-negative number.
-struct LossError {
-  std::string message;
-};
+/// The path (mg/cm2) over which the ion's energy runs down from `energy_high`
+/// to `energy_low` (0 <= energy_low <= energy_high); energy_low 0 gives the
+/// range. Refused outside the table unless extrapolating (the residual range
+/// below the first row is always allowed: it is how a particle comes to rest).
+LossResult<double> path_between(const StoppingFor& s, double energy_low_mev,
+                                double energy_high_mev);
 
-template <class T>
-using LossResult = std::variant<T, LossError>;
+/// The range (mg/cm2) of the ion at `energy_mev`.
+LossResult<double> range_of(const StoppingFor& s, double energy_mev);
+
+/// The ion entering a path of `path_mg_cm2` with `energy_in_mev`: its energy
+/// out, or stopped with its depth. No straggling here (see straggling.h and
+/// layer_stack.h).
+LossResult<Passage> pass_through(const StoppingFor& s, double energy_in_mev,
+                                 double path_mg_cm2);
+
+/// The path (mg/cm2) over which the ion entering with `energy_in_mev` loses
+/// `loss_mev` (0 <= loss <= energy_in; the whole energy gives the range).
+LossResult<double> path_for_loss(const StoppingFor& s, double energy_in_mev,
+                                 double loss_mev);
+
+/// The energy the ion had before a path of `path_mg_cm2`, from its energy
+/// `energy_out_mev` (> 0) after it: the inverse of pass_through, to 1e-12
+/// relative. Refused when that energy is above the table (unless extrapolating).
+LossResult<double> energy_before(const StoppingFor& s, double energy_out_mev,
+                                 double path_mg_cm2);
 
 }  // namespace tamsor::stopping

@@ -68,6 +68,29 @@ TEST(MissingMass, SensitivitiesAreTheSlopes) {
   }
 }
 
+// dEx/dT of the projectile at fixed T_C and angle, against the derivative of
+// Ex(T) = sqrt((T + m_A + m_B - T_C - m_C)^2 - (p_A^2 + p_C^2 - 2 p_A p_C cos))
+// - m_D taken numerically by mpmath at 50 digits (mpmath.diff) on the same
+// doubles: normal and inverse kinematics, C forward and backward.
+TEST(MissingMass, BeamSlopeIsTheDerivativeAtFixedTcAndAngle) {
+  struct Ref {
+    const char* name;
+    Masses m;
+    double t, angle, t_c, slope;
+  };
+  for (const Ref& r : {Ref{"12C(d,p)13C", {kD, kC12, kP, kC13}, 10, 30, 8, 0.9297269487956225049686587},
+                       Ref{"12C(d,p)13C backward", {kD, kC12, kP, kC13}, 10, 150, 5,
+                           0.7771964533274400627950807},
+                       Ref{"2H(132Sn,p)133Sn", {kSn132, kD, kP, kSn133}, 1320, 100, 7.2,
+                           0.006390340141020431843088144},
+                       Ref{"7Li(p,n)7Be", {kP, kLi7, kN, kBe7}, 2.6, 45, 0.7,
+                           0.9088794984148184905986487}}) {
+    const MissingMass mm = missing_mass(r.m, r.t, r.angle, r.t_c);
+    ASSERT_TRUE(mm.excitation) << r.name;
+    EXPECT_NEAR(mm.d_ex_d_beam, r.slope, 1e-12 * r.slope) << r.name;
+  }
+}
+
 // 2H(132Sn,p)133Sn at 10 MeV/u, a proton of 7.2 MeV at 100 deg: Ex =
 // -0.10938998861237347816 MeV from mpmath at 50 digits (M^2 = (E_tot - E_C)^2
 // - |p_A - p_C|^2).
