@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "calc/notation.h"
+#include "calc/target_values.h"
 #include "engine/cm_frame.h"
 #include "engine/cone.h"
 #include "engine/cone_energies.h"
@@ -34,6 +35,8 @@ struct Request {
   std::optional<int> charge_c, charge_d; ///< charge states (e); absent: neutral
   std::optional<double> flight_path;     ///< metres
   bool rutherford = false;
+  /// A target is given (the columns it adds), with C's and D's tables, with the budget.
+  bool target = false, target_c = false, target_d = false, resolution = false;
 };
 
 /// The reaction as computed: its notation and masses.
@@ -54,6 +57,8 @@ struct ResultRow {
   RowValues v;
   std::optional<double> brho_c, brho_d, tof_c, tof_d;
   std::optional<double> sigma_cm, sigma_lab_c, sigma_lab_d;
+  /// With a target: C and D to the detector, the resolution budget.
+  std::optional<TargetRow> target;
 };
 
 /// One level of C, level of D and projectile energy.
@@ -69,6 +74,9 @@ struct Block {
   Cone cone_c, cone_d;
   std::optional<CoulombBarrier> barrier;
   double sommerfeld = 0;
+  /// With a target: the beam from the entrance face to the reaction (`energy`
+  /// is then the energy at the reaction).
+  std::optional<BeamAtReaction> beam;
   /// The rows, where the caller keeps them with the head (compute_rows).
   std::vector<ResultRow> rows;
 };
@@ -98,6 +106,8 @@ PointResult missing_mass_point(const Masses& m, double t, double theta_deg, doub
 struct MeasuredPoint {
   double energy = 0, level_c = 0, angle = 0, kinetic = 0;
   PointResult result;
+  /// With a target: the vertex (kinetic is then the energy measured at the detector).
+  std::optional<TargetPoint> target;
 };
 
 }  // namespace tamsor::calc

@@ -56,8 +56,9 @@ Cell row_cell(Id id, const RowContext& ctx, const Block& b, const ResultRow* r) 
     case Id::block: return num(b.number);
     case Id::reaction: return text(ctx.reaction);
     case Id::level_d: return num(b.level_d);
-    case Id::energy: return num(b.energy);
-    case Id::momentum: return num(b.momentum);
+    case Id::energy: return num(b.beam ? b.beam->energy_in : b.energy);
+    case Id::momentum: return num(b.beam ? b.beam->momentum_in : b.momentum);
+    case Id::energy_at_reaction: return b.beam ? num(b.beam->energy) : Cell{};
     case Id::q_value: return num(b.ch.q);
     case Id::cone_c: return cone(b.cone_c);
     case Id::cone_d: return cone(b.cone_d);
@@ -94,6 +95,32 @@ Cell row_cell(Id id, const RowContext& ctx, const Block& b, const ResultRow* r) 
     case Id::rutherford_lab_c: return num(r->sigma_lab_c);
     case Id::rutherford_lab_d: return num(r->sigma_lab_d);
     case Id::note: return text(r->note);
+    default: break;
+  }
+  if (!r->target) return {};
+  const TargetRow& t = *r->target;
+  const std::optional<ResolutionBudget>& budget = t.budget;
+  auto part = [&](double ResolutionBudget::*term) { return budget ? num((*budget).*term) : Cell{}; };
+  switch (id) {
+    case Id::kinetic_c_detector: return t.c ? num(t.c->energy_at_detector) : Cell{};
+    case Id::loss_c: return t.c ? num(t.c->loss) : Cell{};
+    case Id::straggling_c: return t.c ? num(t.c->straggling_sigma) : Cell{};
+    case Id::straggling_by_c: return t.c ? text(t.c->straggling_by) : Cell{};
+    case Id::stopped_c: return t.c ? text(t.c->stopped_in) : Cell{};
+    case Id::kinetic_d_detector: return t.d ? num(t.d->energy_at_detector) : Cell{};
+    case Id::loss_d: return t.d ? num(t.d->loss) : Cell{};
+    case Id::straggling_d: return t.d ? num(t.d->straggling_sigma) : Cell{};
+    case Id::straggling_by_d: return t.d ? text(t.d->straggling_by) : Cell{};
+    case Id::stopped_d: return t.d ? text(t.d->stopped_in) : Cell{};
+    case Id::sigma_beam_spread: return part(&ResolutionBudget::beam_spread);
+    case Id::sigma_divergence: return part(&ResolutionBudget::divergence);
+    case Id::sigma_angle_resolution: return part(&ResolutionBudget::angle_resolution);
+    case Id::sigma_energy_resolution: return part(&ResolutionBudget::energy_resolution);
+    case Id::sigma_thickness: return budget ? num(budget->thickness) : Cell{};
+    case Id::sigma_beam_straggling: return part(&ResolutionBudget::beam_straggling);
+    case Id::sigma_c_straggling: return part(&ResolutionBudget::c_straggling);
+    case Id::sigma_ex: return budget ? num(budget->total()) : Cell{};
+    case Id::fwhm_ex: return budget ? num(budget->fwhm()) : Cell{};
     default: return {};
   }
 }
@@ -113,6 +140,9 @@ Cell point_cell(Id id, const RowContext& ctx, const MeasuredPoint& p) {
     case Id::dex_dt_c: return found ? num(p.result.d_ex_d_t) : Cell{};
     case Id::dex_dtheta_c: return found ? num(p.result.d_ex_d_theta) : Cell{};
     case Id::reason: return text(p.result.reason);
+    case Id::energy_at_reaction: return p.target ? num(p.target->energy_at_reaction) : Cell{};
+    case Id::kinetic_c_vertex: return p.target ? num(p.target->kinetic_c_vertex) : Cell{};
+    case Id::dex_dbeam: return p.target && found ? num(p.target->d_ex_d_beam) : Cell{};
     default: return {};
   }
 }
@@ -164,9 +194,9 @@ std::vector<Id> json_solution_columns(const Request& req) {
   return c;
 }
 
-std::vector<Id> table_point_columns() {
+std::vector<Id> table_point_columns(const Request& req) {
   std::vector<Id> c;
-  for (Id id : point_columns())
+  for (Id id : point_columns(req))
     if (id != Id::reaction) c.push_back(id);
   return c;
 }
@@ -180,7 +210,7 @@ class CsvOutput final : public Output {
   void begin(const ReactionData& data, const Request& req) override {
     reaction_ = data.notation.text;
     ctx_ = {reaction_, req.angle_kind};
-    cols_ = points_ ? point_columns() : row_columns(req);
+    cols_ = points_ ? point_columns(req) : row_columns(req);
     for (std::size_t i = 0; i < cols_.size(); ++i) {
       if (i > 0) text_ += ',';
       append_csv_field(text_, column(cols_[i]).csv);
@@ -298,7 +328,7 @@ class TableOutput final : public Output {
     }
     text_ += "  (" + std::string(r.atomic ? "atomic" : "nuclear") + " masses, " +
              head_number(r.mev_per_u) + " MeV/u)\n";
-    cols_ = points_ ? table_point_columns() : table_row_columns(req);
+    cols_ = points_ ? table_point_columns(req) : table_row_columns(req);
     if (points_) text_ += '\n';
     maybe_send();
   }
@@ -315,7 +345,11 @@ class TableOutput final : public Output {
       text_ += "  C is in a forward cone for incident energies from " + n(e.from) + " MeV";
       text_ += e.to ? " to " + n(*e.to) + " MeV\n" : " up, with no upper limit\n";
     }
-    text_ += "incident lab energy " + n(b.energy) + " MeV, momentum " + n(b.momentum) + " MeV/c\n";
+    if (b.beam)
+      text_ += "incident lab energy " + n(b.beam->energy_in) + " MeV, momentum " + n(b.beam->momentum_in) +
+               " MeV/c; at the reaction " + n(b.energy) + " MeV, momentum " + n(b.momentum) + " MeV/c\n";
+    else
+      text_ += "incident lab energy " + n(b.energy) + " MeV, momentum " + n(b.momentum) + " MeV/c\n";
     if (b.barrier) {
       text_ += "  Coulomb barrier " + n(b.barrier->cm_mev) + " MeV in the c.m. system (" +
                n(b.barrier->lab_mev) + " MeV incident), R = " + n(b.barrier->radius_fm) + " fm";
@@ -505,8 +539,9 @@ class JsonOutput final : public Output {
       text_ += "}";
     }
     text_ += "]";
-    field(column(Id::energy).json, b.energy);
-    field(column(Id::momentum).json, b.momentum);
+    field(column(Id::energy).json, b.beam ? b.beam->energy_in : b.energy);
+    field(column(Id::momentum).json, b.beam ? b.beam->momentum_in : b.momentum);
+    if (b.beam) field(column(Id::energy_at_reaction).json, b.beam->energy);
     text_ += ", \"below_threshold\": ";
     text_ += b.frame ? "false" : "true";
     if (b.barrier) {
@@ -587,6 +622,8 @@ class JsonOutput final : public Output {
       if (p.result.excitation) {
         for (Id id : found) put(id, point_cell(id, ctx_, p));
       }
+      if (p.target)
+        for (Id id : {Id::energy_at_reaction, Id::kinetic_c_vertex, Id::dex_dbeam}) put(id, point_cell(id, ctx_, p));
       const std::string_view reason = note_with(p.result.reason, reasons_, scratch_);
       if (!p.result.excitation || !reason.empty()) {
         key(column(Id::reason).json);
@@ -695,6 +732,17 @@ std::vector<Id> requested_columns(const Request& req) {
     c.push_back(Id::rutherford_lab_c);
     c.push_back(Id::rutherford_lab_d);
   }
+  if (req.target) c.push_back(Id::energy_at_reaction);
+  if (req.target_c)
+    for (Id id : {Id::kinetic_c_detector, Id::loss_c, Id::straggling_c, Id::straggling_by_c, Id::stopped_c})
+      c.push_back(id);
+  if (req.target_d)
+    for (Id id : {Id::kinetic_d_detector, Id::loss_d, Id::straggling_d, Id::straggling_by_d, Id::stopped_d})
+      c.push_back(id);
+  if (req.resolution)
+    for (Id id : {Id::sigma_beam_spread, Id::sigma_divergence, Id::sigma_angle_resolution, Id::sigma_energy_resolution,
+                  Id::sigma_thickness, Id::sigma_beam_straggling, Id::sigma_c_straggling, Id::sigma_ex, Id::fwhm_ex})
+      c.push_back(id);
   return c;
 }
 
@@ -704,12 +752,19 @@ std::vector<Id> point_columns() {
           Id::dex_dt_c,      Id::dex_dtheta_c, Id::reason};
 }
 
+std::vector<Id> point_columns(const Request& req) {
+  std::vector<Id> c = point_columns();
+  if (req.target) c.insert(c.end() - 1, {Id::energy_at_reaction, Id::kinetic_c_vertex, Id::dex_dbeam});
+  return c;
+}
+
 std::string columns_help() {
   Request every;
   every.charge_c = 1;
   every.charge_d = 1;
   every.flight_path = 1;
   every.rutherford = true;
+  every.target = every.target_c = every.target_d = every.resolution = true;
   std::string s;
   auto list = [&s](const char* title, const std::vector<Id>& ids) {
     s += title;
@@ -727,7 +782,7 @@ std::string columns_help() {
   std::vector<Id> rows = row_columns(every);
   rows.insert(rows.end() - 1, Id::requested);
   list("Columns of the rows (CSV header, [JSON key]):\n", rows);
-  list("Columns of --missing-mass (CSV header, [JSON key]):\n", point_columns());
+  list("Columns of --missing-mass (CSV header, [JSON key]):\n", point_columns(every));
   return s;
 }
 
