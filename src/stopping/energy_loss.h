@@ -7,7 +7,7 @@
 // down from E_hi to E_lo. Integrating 1/S over the energy, rather than dE/dx
 // = -S(E) over the path, is the better-conditioned form: the integrand is
 // smooth and positive between rows, the intervals between rows are summed
-// once for the table (StoppingFor::interval_path_mg_cm2), and the energy out
+// once for the table (StoppingFor::intervals), and the energy out
 // is then the root of x(E_out, E_in) = t, which Newton's method finds to
 // rounding because dx/dE_out = -1/S(E_out) is known. Inside each interval
 // between rows the integral is taken by 4-point Gauss-Legendre in ln E on
@@ -70,5 +70,15 @@ LossResult<double> path_for_loss(const StoppingFor& s, double energy_in_mev,
 /// relative. Refused when that energy is above the table (unless extrapolating).
 LossResult<double> energy_before(const StoppingFor& s, double energy_out_mev,
                                  double path_mg_cm2);
+
+namespace detail {
+/// Fills `s.intervals[i].path_mg_cm2` and `.steps` for every interval of a
+/// StoppingFor whose slopes are set (stopping_for calls it).
+void prepare_interval_paths(StoppingFor& s);
+/// path_between with every interval integrated afresh on `step_factor` times
+/// the steps the table was prepared with: halving the steps is factor 2.
+double path_with_step_factor(const StoppingFor& s, double energy_low_mev,
+                             double energy_high_mev, int step_factor);
+}  // namespace detail
 
 }  // namespace tamsor::stopping

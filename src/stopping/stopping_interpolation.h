@@ -59,9 +59,18 @@ struct StoppingFor {
   /// Empty when the table was made for this very nuclide; otherwise a line
   /// such as "table for Z=12, 30 u used for 31 u at equal velocity (E x 0.967742)".
   std::string scaling_note;
-  /// interval_path_mg_cm2[i]: the path between rows i and i+1, in the ion's
-  /// energy (the table's path divided by energy_scale).
-  std::vector<double> interval_path_mg_cm2;
+  /// One interval between rows i and i+1, made ready: the log-log slopes of
+  /// its two parts (NaN where a part is interpolated linearly), the path
+  /// (mg/cm2, in the ion's energy: the table's path divided by energy_scale)
+  /// over which the energy runs down the whole interval, and the number of
+  /// Gauss-Legendre steps in ln E that gave it.
+  struct Interval {
+    double slope_electronic = 0;
+    double slope_nuclear = 0;
+    double path_mg_cm2 = 0;
+    int steps = 1;
+  };
+  std::vector<Interval> intervals;  ///< one fewer than the table's rows
   /// The residual range below the first row, 2 E_0 / S(E_0) in the ion's energy.
   double residual_range_mg_cm2 = 0;
 
@@ -89,5 +98,14 @@ double stopping_unchecked(const StoppingFor& s, double energy_mev);
 
 /// "E_lo .. E_hi MeV" of the ion, for messages.
 std::string energy_range_text(const StoppingFor& s);
+
+namespace detail {
+/// The stopping at a table energy (MeV of the table's ion), by the rules
+/// above: inside the rows, or beyond them by the extrapolation.
+double stopping_at_table_energy(const StoppingFor& s, double table_energy_mev);
+/// The same, by the interpolation of interval `i` (rows i and i+1; the last
+/// interval also serves above the last row). Needs at least two rows.
+double stopping_in_interval(const StoppingFor& s, std::size_t i, double table_energy_mev);
+}  // namespace detail
 
 }  // namespace tamsor::stopping
