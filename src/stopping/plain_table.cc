@@ -1,0 +1,77 @@
+#include "stopping/plain_table.h"
+
+#include <vector>
+
+#include "stopping/table_text.h"
+#include "text/text_lines.h"
+
+namespace tamsor::stopping {
+namespace {
+
+bool skipped(std::string_view line) {
+  const std::string_view text = trimmed(line);
+  return text.empty() || text.front() == '#';
+}
+
+}  // namespace
+
+bool looks_like_plain(std::string_view bytes) {
+  for (std::string_view line : split_lines(bytes)) {
+    if (skipped(line)) continue;
+    const std::vector<std::string_view> fields = fields_of(line);
+    DecimalMarks marks;
+    return fields.size() == 2 && marks.read(fields[0], 1).status == NumberStatus::ok &&
+           marks.read(fields[1], 1).status == NumberStatus::ok;
+  }
+  return false;
+}
+
+TableResult parse_plain_table(std::string_view bytes, const std::string& path,
+                              const TableOptions& options) {
+  const std::string format = "plain tables";
+  const auto ion = given_ion(options, path, format);
+  if (const auto* bad = std::get_if<TableError>(&ion)) return *bad;
+  const auto factor =
+      given_stopping_factor(options, StoppingUnit::mev_per_mg_cm2, path, format);
+  if (const auto* bad = std::get_if<TableError>(&factor)) return *bad;
+  const double to_mg = std::get<double>(factor);
+  const EnergyUnit energy_unit = options.energy_unit ? *options.energy_unit : EnergyUnit::mev;
+  const double to_mev_ = to_mev(energy_unit, std::get<TableIon>(ion).mass_u);
+
+  StoppingTable table;
+  table.path = path;
+  table.format = TableFormat::plain;
+  table.ion_z = std::get<TableIon>(ion).z;
+  table.ion_mass_u = std::get<TableIon>(ion).mass_u;
+  table.material = options.material;
+  table.density_g_cm3 = options.density_g_cm3;
+  const std::vector<std::string_view> lines = split_lines(bytes);
+  std::vector<int> row_lines;
+  DecimalMarks marks;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const int n = static_cast<int>(i) + 1;
+    if (skipped(lines[i])) continue;
+    const std::vector<std::string_view> fields = fields_of(lines[i]);
+    if (fields.size() != 2)
+      return table_error(path, n, "not a line of two numbers (energy, stopping): " +
+                                      quoted(trimmed(lines[i])));
+    double values[2];
+    for (int c = 0; c < 2; ++c) {
+      const NumberRead read = marks.read(fields[c], n);
+      if (read.status == NumberStatus::other_decimal_mark)
+        return table_error(path, n, marks.mixed_reason(fields[c]));
+      if (read.status != NumberStatus::ok)
+        return table_error(path, n, quoted(fields[c]) + " is not a number");
+      values[c] = read.value;
+    }
+    StoppingRow row;
+    row.energy_mev = values[0] * to_mev_;
+    row.electronic = values[1] * to_mg;
+    table.rows.push_back(row);
+    row_lines.push_back(n);
+  }
+  if (auto bad = check_rows(path, table.rows, row_lines, static_cast<int>(lines.size()))) return *bad;
+  return table;
+}
+
+}  // namespace tamsor::stopping
