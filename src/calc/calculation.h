@@ -107,7 +107,7 @@ struct MeasuredPoint {
   double energy = 0, level_c = 0, angle = 0, kinetic = 0;
   PointResult result;
   /// With a target: the vertex (kinetic is then the energy measured at the detector).
-  std::optional<TargetPoint> target;
+  std::optional<TargetPoint> target = std::nullopt;
 };
 
 }  // namespace tamsor::calc

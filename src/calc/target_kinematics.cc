@@ -59,9 +59,6 @@ std::vector<Crossing> crossings_out(const TargetSetup& t, const ParticleMatter& 
   return out;
 }
 
-std::string model_name(StragglingModel m) {
-  return m == StragglingModel::srim_table ? "SRIM" : m == StragglingModel::bohr ? "Bohr" : "";
-}
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <variant>
 
+#include "calc/command_line.h"
 #include "calc/output_format.h"
 #include "stopping/read_stopping_table.h"
 
