@@ -133,6 +133,8 @@ int run_request(int argc, const char* const* argv, std::istream& in, std::ostrea
     const bool passed = compute_and_write(data, req.physics, spool ? &*spool : nullptr, {}, [] { return true; },
                                           &*target, &why);
     if (!why.empty()) {
+      if (!req.target.extrapolate && why.find("outside the table") != std::string::npos)
+        why += "; --extrapolate takes such energies by the stated extrapolation";
       return refused(err, {exit_usage, why});
     }
     if (!passed) return refused(err, {exit_file, "cannot read back the measured points from their temporary file"});
