@@ -64,3 +64,7 @@ echo "== Python worked example: examples/python/sn132_dp.py runs through"
 MPLBACKEND=Agg "$pydir/venv/bin/python" "$tamsor_repo/examples/python/sn132_dp.py" "$pydir/sn132_dp.png" \
   </dev/null >"$pydir/example.log" 2>&1 ||
   { cat "$pydir/example.log" >&2; echo "FAILED: examples/python/sn132_dp.py" >&2; exit 1; }
+echo "== Python worked example: examples/python/mg30_dp_target.py runs through"
+MPLBACKEND=Agg "$pydir/venv/bin/python" "$tamsor_repo/examples/python/mg30_dp_target.py" "$pydir/mg30_dp_target.png" \
+  "$stopping_tables" </dev/null >"$pydir/example_target.log" 2>&1 ||
+  { cat "$pydir/example_target.log" >&2; echo "FAILED: examples/python/mg30_dp_target.py" >&2; exit 1; }

@@ -174,13 +174,17 @@ def case_vertex_round_trip(calc, s, chk):
         chk.near(f"{w}: dEx/dE_beam", float(r["dEx/dE_beam (MeV/MeV)"]), db, 1e-5)
 
 
+# The README's worked example: its command, and the budget it shows.
+README_WIDTHS = ["--resolution", "--beam-spread", "0.1%", "--divergence", "0.2", "--angle-resolution", "0.5",
+                 "--energy-resolution", "0.03"]
+
+
 def case_resolution_budget(calc, s, chk):
-    """Each part of sigma(Ex) recomputed by simulating the event here: the
-    beam's spread and straggling, its divergence, the detector's angle and
-    energy, C's straggling, and the reaction depth spread over the target."""
-    widths = ["--resolution", "--beam-spread", "0.1%", "--divergence", "0.2", "--angle-resolution", "0.5",
-              "--energy-resolution", "0.03", "--straggling", "bohr"]
-    st, out, err = run(calc, s.args(["--lab", "100:170:35", "--csv", "-", *widths, *s.layer()]))
+    """Each part of sigma(Ex) of the README's example recomputed by simulating
+    the event here: the beam's spread and straggling, its divergence, the
+    detector's angle and energy, the protons' straggling (SRIM's, from the
+    tables' columns), and the reaction depth spread over the target."""
+    st, out, err = run(calc, s.args(["--lab", "100:160:30", "--csv", "-", *README_WIDTHS, *s.layer()]))
     chk.same("budget: status", (st, err), (0, ""))
     e_r, beam_path = s.beam_at(0.5)
     h = 1e-4
@@ -198,17 +202,18 @@ def case_resolution_budget(calc, s, chk):
 
         t_det = detector()
         rec = s.ex_measured
+        t_v = hand.kinetic_c(s.m, e_r, theta)
+        t_mid, _ = s.c_out(t_v, theta, 0.5, layer=False)
+        sigma_c = math.hypot(hand.srim_sigma(s.proton, t_v, t_mid), hand.srim_sigma(s.proton_si, t_mid, t_det))
         parts = {
             "beam spread": slope(lambda d: rec(theta, detector(energy=BEAM + d))) * 0.001 * BEAM,
             "divergence": slope(lambda d: rec(theta, detector(scatter=theta - d))) * 0.2,
             "angle resolution": slope(lambda d: rec(theta + d, t_det)) * 0.5,
             "energy resolution": slope(lambda d: rec(theta, t_det + d)) * 0.03,
             "beam straggling": slope(lambda d: rec(theta, detector(e_vertex=e_r + d)))
-            * hand.bohr_sigma(12, s.n_e, beam_path),
+            * hand.srim_sigma(s.beam, BEAM, e_r),
+            "straggling of C": slope(lambda d: rec(theta, t_det + d)) * sigma_c,
         }
-        rest = s.c_out(hand.kinetic_c(s.m, e_r, theta), theta, 0.5)[1]
-        sigma_c = math.sqrt(hand.bohr_sigma(1, s.n_e, rest) ** 2 + hand.bohr_sigma(1, s.n_e_si, s.si) ** 2)
-        parts["straggling of C"] = slope(lambda d: rec(theta, t_det + d)) * sigma_c
         n = 128
         exs = [rec(theta, detector(depth=(k + 0.5) / n)) for k in range(n)]
         mean = sum(exs) / n
@@ -225,6 +230,8 @@ def case_resolution_budget(calc, s, chk):
         total = math.sqrt(sum(v * v for v in parts.values()))
         chk.near(f"{w}: sigma", float(r["sigma Ex (MeV)"]), total, 1e-3)
         chk.near(f"{w}: FWHM", float(r["FWHM Ex (MeV)"]), 2 * math.sqrt(2 * math.log(2)) * total, 1e-3)
+        print(f"  {theta:5.1f} deg, keV: " + ", ".join(f"{k} {v * 1000:.1f}" for k, v in parts.items()) +
+              f"; sigma {total * 1000:.1f}, FWHM {2 * math.sqrt(2 * math.log(2)) * total * 1000:.1f}")
 
 
 def cut_table(path, lines):
