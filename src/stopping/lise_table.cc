@@ -1,5 +1,6 @@
 #include "stopping/lise_table.h"
 
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -67,7 +68,8 @@ TableResult parse_lise_table(std::string_view bytes, const std::string& path,
     DecimalMarks digits;
     const NumberRead number =
         dash == std::string_view::npos ? NumberRead{} : digits.read(trimmed(method.substr(0, dash)), 1);
-    if (number.status != NumberStatus::ok)
+    if (number.status != NumberStatus::ok || number.value < 0 || number.value > 99 ||
+        number.value != std::floor(number.value))
       return table_error(path, 1, "not a method head of LISE++ (\"N - name\"): " + quoted(method));
     columns.push_back({static_cast<int>(number.value), std::string(trimmed(method.substr(dash + 3)))});
   }
@@ -98,7 +100,7 @@ TableResult parse_lise_table(std::string_view bytes, const std::string& path,
   const auto factor = given_stopping_factor(options, std::nullopt, path, format);
   if (const auto* bad = std::get_if<TableError>(&factor)) return *bad;
   const double to_mg = std::get<double>(factor);
-  const double to_mev_ = to_mev(*energy_unit, std::get<TableIon>(ion).mass_u);
+  const double mev_per_unit = to_mev(*energy_unit, std::get<TableIon>(ion).mass_u);
 
   StoppingTable table;
   table.path = path;
@@ -135,7 +137,7 @@ TableResult parse_lise_table(std::string_view bytes, const std::string& path,
                                         quoted(cells[c]) + ") is not the row's energy " +
                                         quoted(cells[0]));
     StoppingRow row;
-    row.energy_mev = values[0] * to_mev_;
+    row.energy_mev = values[0] * mev_per_unit;
     if (electronic_column) {
       row.electronic = values[2 * *electronic_column + 1] * to_mg;
       row.nuclear = values[2 * *nuclear_column + 1] * to_mg;
@@ -145,7 +147,7 @@ TableResult parse_lise_table(std::string_view bytes, const std::string& path,
     table.rows.push_back(row);
     row_lines.push_back(n);
   }
-  if (auto bad = check_rows(path, table.rows, row_lines, n)) return *bad;
+  if (auto bad = check_rows(path, table.rows, row_lines)) return *bad;
   return table;
 }
 

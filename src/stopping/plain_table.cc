@@ -36,7 +36,7 @@ TableResult parse_plain_table(std::string_view bytes, const std::string& path,
   if (const auto* bad = std::get_if<TableError>(&factor)) return *bad;
   const double to_mg = std::get<double>(factor);
   const EnergyUnit energy_unit = options.energy_unit ? *options.energy_unit : EnergyUnit::mev;
-  const double to_mev_ = to_mev(energy_unit, std::get<TableIon>(ion).mass_u);
+  const double mev_per_unit = to_mev(energy_unit, std::get<TableIon>(ion).mass_u);
 
   StoppingTable table;
   table.path = path;
@@ -65,12 +65,12 @@ TableResult parse_plain_table(std::string_view bytes, const std::string& path,
       values[c] = read.value;
     }
     StoppingRow row;
-    row.energy_mev = values[0] * to_mev_;
+    row.energy_mev = values[0] * mev_per_unit;
     row.electronic = values[1] * to_mg;
     table.rows.push_back(row);
     row_lines.push_back(n);
   }
-  if (auto bad = check_rows(path, table.rows, row_lines, static_cast<int>(lines.size()))) return *bad;
+  if (auto bad = check_rows(path, table.rows, row_lines)) return *bad;
   return table;
 }
 

@@ -13,6 +13,11 @@ namespace {
 /// How far a factor of SRIM's footer (five digits, SRIM's own constants) may
 /// stand from this reader's conversion, relative.
 constexpr double footer_agreement = 1e-3;
+/// How far a density given in the options may stand from the header's, relative.
+constexpr double given_density_agreement = 1e-3;
+
+/// SRIM's Lindhard-Scharff-Schiott reduced units, as it names them.
+constexpr std::string_view lss_units = "L.S.S. reduced units";
 
 bool starts_with(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
@@ -122,8 +127,10 @@ std::optional<TableError> SrimReader::take_line(std::string_view line, int n) {
   if (block_ == Block::footer) return take_footer(text, n);
 
   if (starts_with(text, "=")) {
-    if (contains(text, "Target") && contains(text, "Composition")) block_ = Block::composition;
-    else if (!rule_of(text, '=')) return error(n, "not a line of a SRIM table: " + quoted(text));
+    if (contains(text, "Target") && contains(text, "Composition")) {
+      if (!composition_.empty()) return error(n, "a second target composition");
+      block_ = Block::composition;
+    } else if (!rule_of(text, '=')) return error(n, "not a line of a SRIM table: " + quoted(text));
     return std::nullopt;
   }
   if (rule_of(text, '-')) return std::nullopt;  // the rulers under the column heads and the rows
@@ -153,7 +160,11 @@ std::optional<TableError> SrimReader::take_line(std::string_view line, int n) {
     return std::nullopt;
   }
   if (starts_with(text, "Stopping Units =")) {
-    unit_text_ = std::string(trimmed(text.substr(16)));
+    const std::string unit(trimmed(text.substr(16)));
+    if (unit_text_ && *unit_text_ != unit)
+      return error(n, "a second Stopping Units line, other than line " +
+                          std::to_string(unit_line_) + "'s");
+    unit_text_ = unit;
     unit_line_ = n;
     return std::nullopt;
   }
@@ -210,7 +221,7 @@ std::optional<TableError> SrimReader::take_footer(std::string_view text, int n) 
   if (fields.size() < 2) return error(n, "not a factor of the unit table: " + quoted(text));
   if (auto bad = number(fields[0], n, "the unit factor", factor)) return bad;
   const std::string_view unit_text = trimmed(text.substr(fields[1].data() - text.data()));
-  if (unit_text == "L.S.S. reduced units") return std::nullopt;  // no unit of this reader's
+  if (unit_text == lss_units) return std::nullopt;  // no unit of this reader's
   const auto unit = stopping_unit_named(unit_text);
   if (!unit) return error(n, "stopping unit " + quoted(unit_text) + " not known");
   factors_.push_back({n, factor, *unit, std::string(unit_text)});
@@ -306,19 +317,23 @@ TableResult SrimReader::finish(int last_line) {
   if (!ion_) return error(0, "no Ion line: the ion's Z and mass are not in the file");
   if (!density_) return error(0, "no Target Density line: the density is not in the file");
   if (!unit_text_) return error(0, "no Stopping Units line: the unit of the stopping is not in the file");
+  // SRIM's reduced units depend on the ion and the target; the footer's
+  // factor to MeV/(mg/cm2) is then the only conversion there is.
+  const bool reduced = *unit_text_ == lss_units;
   const auto unit = stopping_unit_named(*unit_text_);
-  if (!unit) return error(unit_line_, "stopping unit " + quoted(*unit_text_) + " not known");
+  if (!unit && !reduced)
+    return error(unit_line_, "stopping unit " + quoted(*unit_text_) + " not known");
 
   if (options_.ion && options_.ion->z != ion_->z)
     return error(ion_line_, "the table is for Z = " + std::to_string(ion_->z) +
                                 ", the options give Z = " + std::to_string(options_.ion->z));
   if (options_.density_g_cm3 &&
-      std::fabs(*options_.density_g_cm3 - *density_) > footer_agreement * *density_)
+      std::fabs(*options_.density_g_cm3 - *density_) > given_density_agreement * *density_)
     return error(density_line_, "the table's density is " + number_text(*density_) +
                                     " g/cm3, the options give " +
                                     number_text(*options_.density_g_cm3));
-  if (options_.stopping_unit && *options_.stopping_unit != *unit)
-    return error(unit_line_, "the table's stopping unit is " + name_of(*unit) +
+  if (options_.stopping_unit && (reduced || *options_.stopping_unit != *unit))
+    return error(unit_line_, "the table's stopping unit is " + *unit_text_ +
                                  ", the options give " + name_of(*options_.stopping_unit));
   if (options_.energy_unit && *options_.energy_unit != EnergyUnit::mev)
     return error(0, "SRIM writes each energy with its unit; the options' energy unit " +
@@ -349,7 +364,7 @@ TableResult SrimReader::finish(int last_line) {
                        number_text(from_density) + " u (line " + std::to_string(density_line_) +
                        ")");
   }
-  const double to_mg = to_mev_per_mg_cm2(*unit, *density_, mean_mass);
+  const double to_mg = reduced ? per_mg->factor : to_mev_per_mg_cm2(*unit, *density_, mean_mass);
   for (const FooterFactor& f : factors_) {
     if (f.unit == StoppingUnit::ev_per_1e15_atoms) continue;  // it gave the mass
     const double expected = to_mg / to_mev_per_mg_cm2(f.unit, *density_, mean_mass);
@@ -387,7 +402,7 @@ TableResult SrimReader::finish(int last_line) {
     table.rows.push_back(row);
     lines.push_back(raw.line);
   }
-  if (auto bad = check_rows(path_, table.rows, lines, last_line)) return *bad;
+  if (auto bad = check_rows(path_, table.rows, lines)) return *bad;
   return table;
 }
 

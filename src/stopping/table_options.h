@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "stopping/stopping_table.h"
@@ -44,6 +45,14 @@ struct TableOptions {
   std::optional<LiseMethod> lise_method;     ///< nothing: `default_lise_method`
   std::string material;                      ///< the material's name, when the file has none
 };
+
+/// The format a name gives: "srim", "lise", "geant4", "plain" (any letter
+/// case; "lise++" too). Nothing for any other name.
+std::optional<TableFormat> format_named(std::string_view name);
+
+/// The LISE++ method a name gives: its number ("0".."3") or "hubert",
+/// "ziegler", "atima" (with the LS theory), "atima-no-ls". Nothing otherwise.
+std::optional<LiseMethod> lise_method_named(std::string_view name);
 
 /// A whole table, or why there is none.
 using TableResult = std::variant<StoppingTable, TableError>;

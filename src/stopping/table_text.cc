@@ -103,8 +103,8 @@ std::string quoted(std::string_view text) {
 }
 
 std::optional<TableError> check_rows(const std::string& path, const std::vector<StoppingRow>& rows,
-                                     const std::vector<int>& row_lines, int last_line) {
-  if (rows.empty()) return table_error(path, last_line, "no rows: the table holds no energies");
+                                     const std::vector<int>& row_lines) {
+  if (rows.empty()) return table_error(path, 0, "no rows: the table holds no energies");
   for (std::size_t k = 0; k < rows.size(); ++k) {
     const StoppingRow& row = rows[k];
     const int line = k < row_lines.size() ? row_lines[k] : 0;

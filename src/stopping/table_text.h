@@ -54,7 +54,7 @@ std::string quoted(std::string_view text);
 /// energies positive and strictly increasing, stopping powers finite and not
 /// negative with a positive sum. `row_lines` gives each row's line in the file.
 std::optional<TableError> check_rows(const std::string& path, const std::vector<StoppingRow>& rows,
-                                     const std::vector<int>& row_lines, int last_line);
+                                     const std::vector<int>& row_lines);
 
 /// The factor that turns the stopping of a file that does not state its unit
 /// into MeV/(mg/cm2): the options' unit (else `fallback`, where the format
