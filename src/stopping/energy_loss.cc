@@ -32,13 +32,26 @@ constexpr double step_above_table = 0.02;
 /// own ion) over table energies [exp(ua), exp(ub)] by interval `i`'s
 /// interpolation: the integral of E / S(E) d(ln E) on `n` equal steps.
 double gauss_path(const StoppingFor& s, std::size_t i, double ua, double ub, int n) {
+  const StoppingRow& r0 = s.table->rows[i];
+  const StoppingRow& r1 = s.table->rows[i + 1];
+  const StoppingFor::Interval& iv = s.intervals[i];
+  const double u0 = std::log(r0.energy_mev);
+  const bool log_e = !std::isnan(iv.slope_electronic);
+  const bool log_n = !std::isnan(iv.slope_nuclear);
   const double h = (ub - ua) / n;
   double sum = 0;
   for (int j = 0; j < n; ++j) {
     const double centre = ua + (j + 0.5) * h;
     for (int q = 0; q < 4; ++q) {
-      const double e = std::exp(centre + 0.5 * h * gl_node[q]);
-      sum += gl_weight[q] * (e / detail::stopping_in_interval(s, i, e));
+      const double u = centre + 0.5 * h * gl_node[q];
+      const double e = std::exp(u);
+      // The log-log interpolation S_i (E / E_i)^k as exp(k (u - u_i)); a part
+      // that is zero at an end, linearly (as stopping_in_interval does).
+      const double se = log_e ? r0.electronic * std::exp(iv.slope_electronic * (u - u0))
+                              : detail::stopping_in_interval_part(r0.electronic, r1.electronic, r0.energy_mev, r1.energy_mev, e);
+      const double sn = log_n ? r0.nuclear * std::exp(iv.slope_nuclear * (u - u0))
+                              : detail::stopping_in_interval_part(r0.nuclear, r1.nuclear, r0.energy_mev, r1.energy_mev, e);
+      sum += gl_weight[q] * (e / (se + sn));
     }
   }
   return sum * (0.5 * h);
@@ -126,6 +139,18 @@ double path_ion(const StoppingFor& s, double a_ion, double b_ion, int factor = 0
   return path_table(s, a_ion * scale, b_ion * scale, factor);
 }
 
+/// The range of the ion at its energy: the range at the row below and the
+/// path of the part of the interval above it (by path_ion outside the rows).
+double range_ion(const StoppingFor& s, double e_ion) {
+  const std::vector<StoppingRow>& rows = s.table->rows;
+  const double e = e_ion * s.energy_scale;
+  if (rows.size() < 2 || e <= rows.front().energy_mev || e > rows.back().energy_mev)
+    return path_ion(s, 0, e_ion);
+  const std::size_t i = interval_of(s, e);
+  if (e == rows[i].energy_mev) return s.range_at_row[i];
+  return s.range_at_row[i] + path_ion(s, rows[i].energy_mev / s.energy_scale, e_ion);
+}
+
 bool finite_non_negative(double x) { return std::isfinite(x) && x >= 0; }
 
 std::optional<LossError> outside(const StoppingFor& s, double energy_mev, const char* what) {
@@ -188,6 +213,9 @@ void prepare_interval_paths(StoppingFor& s) {
     s.intervals[i].steps = n;
     s.intervals[i].path_mg_cm2 = fine / s.energy_scale;
   }
+  s.range_at_row.assign(rows.size(), s.residual_range_mg_cm2);
+  for (std::size_t i = 0; i < s.intervals.size(); ++i)
+    s.range_at_row[i + 1] = s.range_at_row[i] + s.intervals[i].path_mg_cm2;
 }
 
 double path_with_step_factor(const StoppingFor& s, double energy_low_mev,
@@ -205,6 +233,7 @@ LossResult<double> path_between(const StoppingFor& s, double energy_low_mev, dou
   if (auto e = outside(s, energy_high_mev, "the energy")) return *e;
   if (energy_low_mev > 0)
     if (auto e = outside(s, energy_low_mev, "the energy")) return *e;
+  if (energy_low_mev == 0) return range_ion(s, energy_high_mev);
   return path_ion(s, energy_low_mev, energy_high_mev);
 }
 
@@ -223,15 +252,14 @@ LossResult<Passage> pass_through(const StoppingFor& s, double energy_in_mev, dou
     p.energy_out_mev = energy_in_mev;
     return p;
   }
-  const double range = path_ion(s, 0, energy_in_mev);
+  const double range = range_ion(s, energy_in_mev);
   if (path_mg_cm2 >= range) {
     p.stopped = true;
     p.stop_depth_mg_cm2 = range;
     p.energy_out_mev = 0;
     return p;
   }
-  const double lowest = s.lowest_energy_mev();
-  if (s.beyond == Beyond::refuse && path_ion(s, lowest, energy_in_mev) < path_mg_cm2)
+  if (s.beyond == Beyond::refuse && range - s.residual_range_mg_cm2 < path_mg_cm2)
     return LossError{"the particle of " + number(energy_in_mev) + " MeV leaves " +
                      number(path_mg_cm2) + " mg/cm2 with an energy below the table " +
                      s.table->path + " (" + energy_range_text(s) + " for this ion)"};

@@ -68,6 +68,27 @@ LossResult<double> electrons_per_mg(const StoppingTable& table) {
   return electrons_per_atom / (*table.mean_atomic_mass_u * u_mg);
 }
 
+LossResult<Layer> layer_of(std::string name, const Thickness& thickness, const StoppingTable& table,
+                           double tilt_deg, std::optional<double> density_g_cm3,
+                           const std::vector<Constituent>& constituents) {
+  const LossResult<double> areal = areal_density_mg_cm2(thickness, density_g_cm3, &table);
+  if (auto* e = std::get_if<LossError>(&areal)) return LossError{"layer " + name + ": " + e->message};
+  if (!std::isfinite(tilt_deg) || std::fabs(tilt_deg) >= 90)
+    return LossError{"layer " + name + ": the tilt " + number(tilt_deg) + " deg is not between -90 and 90"};
+  Layer layer;
+  layer.name = std::move(name);
+  layer.areal_density_mg_cm2 = std::get<double>(areal);
+  layer.tilt_deg = tilt_deg;
+  if (!constituents.empty()) {
+    const LossResult<double> n = electrons_per_mg(constituents);
+    if (auto* e = std::get_if<LossError>(&n)) return LossError{"layer " + layer.name + ": " + e->message};
+    layer.electrons_per_mg = std::get<double>(n);
+  } else if (const auto n = electrons_per_mg(table); std::holds_alternative<double>(n)) {
+    layer.electrons_per_mg = std::get<double>(n);
+  }
+  return layer;
+}
+
 double normal_cosine(double tilt_deg, double theta_deg, double phi_deg) {
   const double tilt = radians(tilt_deg);
   const double theta = radians(theta_deg);

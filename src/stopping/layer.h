@@ -66,6 +66,14 @@ LossResult<double> electrons_per_mg(const std::vector<Constituent>& constituents
 /// either not.
 LossResult<double> electrons_per_mg(const StoppingTable& table);
 
+/// A layer of `thickness` of the material of `table`: its areal density (a
+/// length with `density_g_cm3` or the table's), its electrons per mg from
+/// `constituents` when given, else from the table's composition and mean
+/// atomic mass, else 0 (no Bohr straggling then), and its tilt.
+LossResult<Layer> layer_of(std::string name, const Thickness& thickness, const StoppingTable& table,
+                           double tilt_deg = 0, std::optional<double> density_g_cm3 = std::nullopt,
+                           const std::vector<Constituent>& constituents = {});
+
 /// n . d of the geometry above: the cosine between the layer's normal and
 /// the particle's direction, signed.
 double normal_cosine(double tilt_deg, double theta_deg, double phi_deg);

@@ -27,10 +27,7 @@ double slope(double v0, double v1, double e0, double e1) {
 /// One part at table energy e from the row it is measured from (e0, v0),
 /// with the other end (e1, v1) for the linear case.
 double part_at(double e, double e0, double v0, double e1, double v1, double k) {
-  if (std::isnan(k)) {
-    double v = v0 + (v1 - v0) * ((e - e0) / (e1 - e0));
-    return v > 0 ? v : 0;
-  }
+  if (std::isnan(k)) return detail::stopping_in_interval_part(v0, v1, e0, e1, e);
   return v0 * std::pow(e / e0, k);
 }
 
@@ -92,6 +89,11 @@ LossResult<StoppingFor> stopping_for(const StoppingTable& table, const Ion& ion,
 }
 
 namespace detail {
+
+double stopping_in_interval_part(double v0, double v1, double e0, double e1, double e) {
+  const double v = v0 + (v1 - v0) * ((e - e0) / (e1 - e0));
+  return v > 0 ? v : 0;
+}
 
 double stopping_at_table_energy(const StoppingFor& s, double e) {
   const std::vector<StoppingRow>& rows = s.table->rows;

@@ -71,6 +71,9 @@ struct StoppingFor {
     int steps = 1;
   };
   std::vector<Interval> intervals;  ///< one fewer than the table's rows
+  /// The range (mg/cm2) at each row's energy: the residual range below the
+  /// first row and the paths of the intervals below the row, summed.
+  std::vector<double> range_at_row;
   /// The residual range below the first row, 2 E_0 / S(E_0) in the ion's energy.
   double residual_range_mg_cm2 = 0;
 
@@ -106,6 +109,9 @@ double stopping_at_table_energy(const StoppingFor& s, double table_energy_mev);
 /// The same, by the interpolation of interval `i` (rows i and i+1; the last
 /// interval also serves above the last row). Needs at least two rows.
 double stopping_in_interval(const StoppingFor& s, std::size_t i, double table_energy_mev);
+/// A part that is zero at an end of its interval (e0, v0) .. (e1, v1),
+/// interpolated linearly at e, never below zero.
+double stopping_in_interval_part(double v0, double v1, double e0, double e1, double e);
 }  // namespace detail
 
 }  // namespace tamsor::stopping

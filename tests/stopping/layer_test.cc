@@ -61,7 +61,19 @@ TEST(Layer, ElectronsPerMgFromConstituentsAndFromATablesComposition) {
   t.composition = {{"H", 1, 2.0 / 3, 0}, {"C", 6, 1.0 / 3, 0}};
   t.mean_atomic_mass_u = (2 * 2.01410177812 + 12) / 3;
   EXPECT_NEAR(std::get<double>(electrons_per_mg(t)), by_hand, 1e-12 * by_hand);
+  // A layer of that table takes its electrons from it, or from the
+  // constituents typed, and its areal density from the table's density.
+  t.density_g_cm3 = 0.9;
+  const Layer l = std::get<Layer>(layer_of("target", {5, ThicknessUnit::um}, t, 30));
+  EXPECT_NEAR(l.areal_density_mg_cm2, 0.45, 1e-15);
+  EXPECT_NEAR(l.electrons_per_mg, by_hand, 1e-12 * by_hand);
+  EXPECT_EQ(l.tilt_deg, 30);
+  const Layer typed = std::get<Layer>(layer_of("target", {0.5, ThicknessUnit::mg_cm2}, StoppingTable{}, 0,
+                                               std::nullopt, {{1, 2.01410177812, 2}, {6, 12, 1}}));
+  EXPECT_NEAR(typed.electrons_per_mg, by_hand, 1e-12 * by_hand);
+  EXPECT_TRUE(std::holds_alternative<LossError>(layer_of("t", {1, ThicknessUnit::mg_cm2}, t, 90)));
   t.mean_atomic_mass_u.reset();
+  EXPECT_EQ(std::get<Layer>(layer_of("t", {1, ThicknessUnit::mg_cm2}, t)).electrons_per_mg, 0);
   EXPECT_TRUE(std::holds_alternative<LossError>(electrons_per_mg(t)));
   EXPECT_TRUE(std::holds_alternative<LossError>(electrons_per_mg(std::vector<Constituent>{{1, 1.00782503223, 0}})));
   EXPECT_TRUE(std::holds_alternative<LossError>(electrons_per_mg(std::vector<Constituent>{})));
