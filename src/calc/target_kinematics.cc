@@ -7,6 +7,8 @@
 #include "engine/exit_channel.h"
 #include "engine/frame.h"
 #include "stopping/straggling.h"
+#include "target/resolution_budget.h"
+#include "target/vertex.h"
 
 namespace tamsor::calc {
 
@@ -14,10 +16,8 @@ namespace {
 
 using namespace tamsor::stopping;
 
-// FWHM of a normal distribution per sigma, 2 sqrt(2 ln 2).
-constexpr double fwhm_per_sigma = 2.3548200450309493;
-// The reaction depths the thickness term averages over, evenly spread.
-constexpr int thickness_samples = 64;
+// Gauss-Legendre points over the depth for the thickness term.
+constexpr int thickness_nodes = 16;
 
 template <class T>
 const LossError* error_of(const LossResult<T>& r) {
@@ -69,7 +69,7 @@ double ResolutionBudget::total() const {
                    c_straggling * c_straggling);
 }
 
-double ResolutionBudget::fwhm() const { return fwhm_per_sigma * total(); }
+double ResolutionBudget::fwhm() const { return target::fwhm_per_sigma * total(); }
 
 LossResult<BeamAtReaction> beam_at(const TargetSetup& t, double mass_a, double energy_in, double depth) {
   BeamAtReaction b;
@@ -121,92 +121,9 @@ LossResult<ExitPassage> exit_through(const TargetSetup& t, const ParticleMatter&
   return out;
 }
 
-LossResult<VertexEnergy> vertex_energy(const TargetSetup& t, double t_detector, double theta_deg, double depth) {
-  const std::vector<Crossing> crossings = crossings_out(t, t.c, theta_deg, 0, depth);
-  VertexEnergy v;
-  double energy = t_detector;
-  // Through a fixed path dE_in/dE_out = S(E_in) / S(E_out): the integral of
-  // dE / S over the path is the path, whatever the energies.
-  for (std::size_t k = crossings.size(); k-- > 0;) {
-    const Crossing& c = crossings[k];
-    LossResult<double> path = path_through(c.layer, theta_deg, 0);
-    if (const LossError* e = error_of(path)) return LossError{"C at " + shortest(theta_deg) + " deg: " + e->message};
-    LossResult<double> before = energy_before(c.stopping, energy, std::get<double>(path));
-    if (const LossError* e = error_of(before))
-      return LossError{"C at " + shortest(theta_deg) + " deg, " + c.layer.name + ": " + e->message};
-    const double e_in = std::get<double>(before);
-    v.d_energy_d_measured = v.d_energy_d_measured * (stopping_unchecked(c.stopping, e_in) /
-                                                     stopping_unchecked(c.stopping, energy));
-    energy = e_in;
-  }
-  v.energy = energy;
-  // Only the path in the target turns with the angle: L = t_rest / |cos(theta - tilt)|,
-  // dL/dtheta = t_rest sign(c) sin(theta - tilt) / c^2, and dE_vertex/dL = S(E_vertex).
-  const double psi = (theta_deg - t.tilt_deg) * rad_per_deg;
-  const double c = std::cos(psi);
-  const double rest = rest_of_target(t, theta_deg, 0, depth);
-  const double dl_dtheta = rest * (c > 0 ? 1.0 : -1.0) * std::sin(psi) / (c * c) * rad_per_deg;
-  v.d_energy_d_theta = stopping_unchecked(t.c.in_target.value(), v.energy) * dl_dtheta;
-  return v;
-}
-
 LossResult<BeamAtReaction> beam_for_block(const TargetSetup& t, const Reaction& reaction, double energy_in) {
   return beam_at(t, reaction.mev_per_u * reaction.mass_u[slot_a], energy_in, t.depth);
 }
-
-namespace {
-
-// Ex reconstructed from C measured at the detector, the reaction assumed at
-// `depth` with the beam as it is there.
-struct Reconstructed {
-  PointResult point;
-  VertexEnergy vertex;
-};
-LossResult<Reconstructed> reconstruct(const TargetSetup& t, const Masses& m, const BeamAtReaction& beam,
-                                      double theta_deg, double t_detector) {
-  LossResult<VertexEnergy> v = vertex_energy(t, t_detector, theta_deg, t.depth);
-  if (const LossError* e = error_of(v)) return *e;
-  Reconstructed r;
-  r.vertex = std::get<VertexEnergy>(v);
-  r.point = missing_mass_point(m, beam.energy, theta_deg, r.vertex.energy);
-  return r;
-}
-
-// The spread of the reconstructed Ex when the reaction happens anywhere in
-// the target, uniformly, and is reconstructed at the nominal depth.
-std::optional<double> thickness_spread(const TargetSetup& t, const ReactionData& data, const Request& req,
-                                       const Block& b, const ResultRow& row, const BeamAtReaction& nominal) {
-  const double theta = *row.v.lab_angle_c;
-  double sum = 0, sum2 = 0;
-  Request one = req;
-  one.resolution = false;
-  for (int k = 0; k < thickness_samples; ++k) {
-    const double x = (k + 0.5) / thickness_samples;
-    LossResult<BeamAtReaction> beam = beam_at(t, b.ch.m.a, nominal.energy_in, x);
-    if (error_of(beam)) return std::nullopt;
-    const Block at = compute_block(data, one, b.level_c, b.level_d, std::get<BeamAtReaction>(beam).energy);
-    if (!at.frame) return std::nullopt;
-    std::vector<ResultRow> rows;
-    const double angle[] = {theta};
-    compute_rows(data, one, at, angle, rows);
-    const ResultRow* same = nullptr;
-    for (const ResultRow& r : rows)
-      if (r.reached && r.branch_c == row.branch_c) same = &r;
-    if (!same) return std::nullopt;
-    LossResult<ExitPassage> out = exit_through(t, t.c, same->v.t_c, theta, 0, x);
-    if (error_of(out) || !std::get<ExitPassage>(out).energy_at_detector) return std::nullopt;
-    LossResult<Reconstructed> rec = reconstruct(t, b.ch.m, nominal, theta, *std::get<ExitPassage>(out).energy_at_detector);
-    if (error_of(rec) || !std::get<Reconstructed>(rec).point.excitation) return std::nullopt;
-    const double ex = *std::get<Reconstructed>(rec).point.excitation;
-    sum += ex;
-    sum2 += ex * ex;
-  }
-  const double mean = sum / thickness_samples;
-  const double variance = sum2 / thickness_samples - mean * mean;
-  return std::sqrt(std::max(variance, 0.0));
-}
-
-}  // namespace
 
 std::optional<std::string> add_target_rows(const TargetSetup& t, const ReactionData& data, const Request& req,
                                            const Block& b, std::span<ResultRow> rows) {
@@ -233,26 +150,29 @@ std::optional<std::string> add_target_rows(const TargetSetup& t, const ReactionD
       }
     }
     if (req.resolution && tr.c && tr.c->energy_at_detector) {
-      const double theta = *row.v.lab_angle_c;
-      LossResult<Reconstructed> rec = reconstruct(t, b.ch.m, *b.beam, theta, *tr.c->energy_at_detector);
-      if (const LossError* e = error_of(rec)) return e->message;
-      const Reconstructed& r = std::get<Reconstructed>(rec);
-      if (r.point.excitation) {
-        const double dex_dt = r.point.d_ex_d_t * r.vertex.d_energy_d_measured;
-        const double dex_dtheta = r.point.d_ex_d_theta + r.point.d_ex_d_t * r.vertex.d_energy_d_theta;
-        const double dex_dbeam = r.point.d_ex_d_beam;
+      // The budget of the set-up of C's detector at this angle, with the
+      // widths of this row (an energy resolution in % is of C's energy there).
+      target::BudgetInputs in;
+      in.beam_energy_sigma_mev = t.beam_spread ? t.beam_spread->of(b.beam->energy_in) : 0;
+      in.beam_divergence_sigma_deg = t.divergence_deg;
+      in.detector_angle_sigma_deg = t.angle_resolution_deg;
+      in.detector_energy_sigma_mev = t.energy_resolution ? t.energy_resolution->of(*tr.c->energy_at_detector) : 0;
+      in.depth_nodes = thickness_nodes;
+      const Masses ground = exit_channel(data.reaction, b.level_c, 0).m;
+      const double angle[] = {*row.v.lab_angle_c};
+      LossResult<std::vector<target::BudgetRow>> got =
+          target::resolution_budget(b.ch, ground, t.for_c, b.beam->energy_in, angle, in);
+      if (const LossError* e = error_of(got)) return e->message;
+      for (const target::BudgetRow& r : std::get<std::vector<target::BudgetRow>>(got)) {
+        if (r.branch != row.branch_c || r.error) continue;
         ResolutionBudget budget;
-        // A spread of the beam at the entrance reaches the reaction scaled by
-        // S(E_reaction) / S(E_in), the ratio of a fixed path's energies.
-        const double spread_in = t.beam_spread ? t.beam_spread->of(b.beam->energy_in) : 0;
-        budget.beam_spread = std::fabs(dex_dbeam) * spread_in * (b.beam->stopping / b.beam->stopping_in);
-        budget.divergence = std::fabs(r.point.d_ex_d_theta) * t.divergence_deg;
-        budget.angle_resolution = std::fabs(dex_dtheta) * t.angle_resolution_deg;
-        const double e_res = t.energy_resolution ? t.energy_resolution->of(*tr.c->energy_at_detector) : 0;
-        budget.energy_resolution = std::fabs(dex_dt) * e_res;
-        budget.thickness = thickness_spread(t, data, req, b, row, *b.beam);
-        budget.beam_straggling = std::fabs(dex_dbeam) * b.beam->straggling_sigma;
-        budget.c_straggling = std::fabs(dex_dt) * tr.c->straggling_sigma;
+        budget.beam_spread = r.term(target::BudgetTerm::beam_energy);
+        budget.divergence = r.term(target::BudgetTerm::beam_divergence);
+        budget.angle_resolution = r.term(target::BudgetTerm::detector_angle);
+        budget.energy_resolution = r.term(target::BudgetTerm::detector_energy);
+        budget.thickness = r.term(target::BudgetTerm::target_thickness);
+        budget.beam_straggling = r.term(target::BudgetTerm::beam_straggling);
+        budget.c_straggling = r.term(target::BudgetTerm::c_straggling);
         tr.budget = budget;
       }
     }
@@ -263,26 +183,26 @@ std::optional<std::string> add_target_rows(const TargetSetup& t, const ReactionD
 
 std::optional<std::string> target_point(const TargetSetup& t, const ReactionData& data, MeasuredPoint& point) {
   const Masses m = exit_channel(data.reaction, point.level_c, 0).m;
-  LossResult<BeamAtReaction> beam = beam_for_block(t, data.reaction, point.energy);
-  if (const LossError* e = error_of(beam)) return e->message;
-  const BeamAtReaction& bm = std::get<BeamAtReaction>(beam);
+  LossResult<target::BeamAtDepth> beam = target::beam_at_depth(t.for_c, point.energy);
+  if (const LossError* e = error_of(beam)) return "the beam: " + e->message;
+  const target::BeamAtDepth& bm = std::get<target::BeamAtDepth>(beam);
   TargetPoint tp;
-  tp.energy_at_reaction = bm.energy;
+  tp.energy_at_reaction = bm.energy_mev;
   if (!(point.kinetic > 0)) {
-    point.result = missing_mass_point(m, bm.energy, point.angle, point.kinetic);
+    point.result = missing_mass_point(m, bm.energy_mev, point.angle, point.kinetic);
     point.target = tp;
     return std::nullopt;
   }
-  LossResult<Reconstructed> rec = reconstruct(t, m, bm, point.angle, point.kinetic);
-  if (const LossError* e = error_of(rec)) return e->message;
-  const Reconstructed& r = std::get<Reconstructed>(rec);
-  point.result = r.point;
-  tp.kinetic_c_vertex = r.vertex.energy;
-  if (r.point.excitation) {
-    // The sensitivities of the measured energy and angle: through the path back to the vertex.
-    point.result.d_ex_d_theta = r.point.d_ex_d_theta + r.point.d_ex_d_t * r.vertex.d_energy_d_theta;
-    point.result.d_ex_d_t = r.point.d_ex_d_t * r.vertex.d_energy_d_measured;
-    tp.d_ex_d_beam = r.point.d_ex_d_beam;
+  const target::Vertex v = target::vertex_of(m, t.for_c, bm, point.angle, point.kinetic);
+  if (v.error) return "C at " + shortest(point.angle) + " deg: " + *v.error;
+  // The missing mass at the vertex with its reason, the sensitivities those
+  // of the measured energy and angle.
+  point.result = missing_mass_point(m, bm.energy_mev, point.angle, v.c_energy_at_vertex_mev);
+  tp.kinetic_c_vertex = v.c_energy_at_vertex_mev;
+  if (point.result.excitation) {
+    point.result.d_ex_d_theta = v.d_ex_d_theta_measured;
+    point.result.d_ex_d_t = v.d_ex_d_t_measured;
+    tp.d_ex_d_beam = v.at_vertex.d_ex_d_beam;
   }
   point.target = tp;
   return std::nullopt;

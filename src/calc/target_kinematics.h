@@ -32,17 +32,6 @@ stopping::LossResult<BeamAtReaction> beam_at(const TargetSetup& t, double mass_a
 stopping::LossResult<ExitPassage> exit_through(const TargetSetup& t, const ParticleMatter& p, double t_vertex,
                                                double theta_deg, double phi_deg, double depth);
 
-/// C measured with `t_detector` at theta: its energy at the vertex at
-/// `depth`, with dT_vertex/dT_detector and dT_vertex/dtheta (per deg) at
-/// fixed measured energy.
-struct VertexEnergy {
-  double energy = 0;
-  double d_energy_d_measured = 1;
-  double d_energy_d_theta = 0;
-};
-stopping::LossResult<VertexEnergy> vertex_energy(const TargetSetup& t, double t_detector, double theta_deg,
-                                                 double depth);
-
 /// The target's part of one block and its rows: fills b.beam before the
 /// block is computed (`beam_for_block`) and the TargetRow of every row.
 stopping::LossResult<BeamAtReaction> beam_for_block(const TargetSetup& t, const Reaction& reaction,

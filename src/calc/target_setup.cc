@@ -180,6 +180,14 @@ std::optional<Refusal> set_up_target(const TargetRequest& req, const ReactionNot
       matter->layers.push_back(std::move(c));
     }
   }
+
+  target::Setup& c = out.for_c;
+  c.target.layer = {target.material, out.areal_density_mg_cm2, out.electrons_per_mg, out.tilt_deg};
+  c.target.beam = {out.beam, model_for(req.straggling, *out.beam.table)};
+  if (out.c.in_target) c.target.c = {*out.c.in_target, model_for(req.straggling, *out.c.in_target->table)};
+  c.depth.fraction = out.depth;
+  for (const Crossing& layer : out.c.layers)
+    c.layers.push_back({layer.layer, target::Placement::facing, {layer.stopping, layer.straggling}, std::nullopt});
   return std::nullopt;
 }
 

@@ -16,6 +16,7 @@
 #include "engine/reaction.h"
 #include "stopping/layer_stack.h"
 #include "stopping/stopping_table.h"
+#include "target/target.h"
 
 namespace tamsor::calc {
 
@@ -39,6 +40,9 @@ struct TargetSetup {
   stopping::StoppingFor beam;
   ParticleMatter c, d;
   StragglingChoice straggling = StragglingChoice::automatic;
+  /// The set-up of C's detector for the vertex and the resolution budget: the
+  /// target with the beam's and C's stopping and C's layers, facing C.
+  target::Setup for_c;
   /// Notes of tables used for another nuclide at equal velocity.
   std::vector<std::string> notes;
   // The resolution's widths (sigmas).
