@@ -32,13 +32,6 @@ double rest_of_target(const TargetSetup& t, double theta_deg, double phi_deg, do
   return fraction * t.areal_density_mg_cm2;
 }
 
-StragglingModel model_of(StragglingChoice choice, const StoppingFor& s) {
-  const bool srim_column = !s.table->rows.empty() && s.table->rows.front().longitudinal_straggling.has_value();
-  if (choice == StragglingChoice::bohr) return StragglingModel::bohr;
-  if (choice == StragglingChoice::srim) return StragglingModel::srim_table;
-  return srim_column ? StragglingModel::srim_table : StragglingModel::bohr;
-}
-
 // The crossings of a particle out of the vertex: the rest of the target,
 // then its layers turned across its line of flight.
 std::vector<Crossing> crossings_out(const TargetSetup& t, const ParticleMatter& p, double theta_deg, double phi_deg,
@@ -50,7 +43,7 @@ std::vector<Crossing> crossings_out(const TargetSetup& t, const ParticleMatter& 
   target.layer.electrons_per_mg = t.electrons_per_mg;
   target.layer.tilt_deg = t.tilt_deg;
   target.stopping = *p.in_target;
-  target.straggling = model_of(t.straggling, target.stopping);
+  target.straggling = straggling_model(t.straggling, *target.stopping.table);
   out.push_back(std::move(target));
   for (Crossing c : p.layers) {
     c.layer.tilt_deg = phi_deg == 0 ? theta_deg : -theta_deg;
@@ -58,7 +51,6 @@ std::vector<Crossing> crossings_out(const TargetSetup& t, const ParticleMatter& 
   }
   return out;
 }
-
 
 }  // namespace
 
@@ -81,7 +73,7 @@ LossResult<BeamAtReaction> beam_at(const TargetSetup& t, double mass_a, double e
   c.layer.electrons_per_mg = t.electrons_per_mg;
   c.layer.tilt_deg = t.tilt_deg;
   c.stopping = t.beam;
-  c.straggling = model_of(t.straggling, t.beam);
+  c.straggling = straggling_model(t.straggling, *t.beam.table);
   LossResult<StackPassage> p = through_layers({c}, energy_in, 0, 0);
   if (const LossError* e = error_of(p)) return LossError{"the beam: " + e->message};
   const StackPassage& s = std::get<StackPassage>(p);

@@ -86,16 +86,6 @@ std::optional<Refusal> ready_for(const TableSpec& spec, const StoppingTable& tab
   return std::nullopt;
 }
 
-StragglingModel model_for(StragglingChoice choice, const StoppingTable& table) {
-  const bool srim_column = !table.rows.empty() && table.rows.front().longitudinal_straggling.has_value();
-  switch (choice) {
-    case StragglingChoice::bohr: return StragglingModel::bohr;
-    case StragglingChoice::srim: return StragglingModel::srim_table;
-    case StragglingChoice::automatic: break;
-  }
-  return srim_column ? StragglingModel::srim_table : StragglingModel::bohr;
-}
-
 std::optional<Refusal> straggling_possible(const std::string& option, const StoppingTable& table,
                                            StragglingModel model, double electrons) {
   if (model == StragglingModel::srim_table &&
@@ -113,6 +103,16 @@ double electrons_of(const StoppingTable& table) {
 }
 
 }  // namespace
+
+stopping::StragglingModel straggling_model(StragglingChoice choice, const stopping::StoppingTable& table) {
+  const bool srim_column = !table.rows.empty() && table.rows.front().longitudinal_straggling.has_value();
+  switch (choice) {
+    case StragglingChoice::bohr: return stopping::StragglingModel::bohr;
+    case StragglingChoice::srim: return stopping::StragglingModel::srim_table;
+    case StragglingChoice::automatic: break;
+  }
+  return srim_column ? stopping::StragglingModel::srim_table : stopping::StragglingModel::bohr;
+}
 
 std::optional<Refusal> set_up_target(const TargetRequest& req, const ReactionNotation& notation,
                                      const Reaction& reaction, TargetSetup& out) {
@@ -140,7 +140,7 @@ std::optional<Refusal> set_up_target(const TargetRequest& req, const ReactionNot
                                                                             : ""));
   out.areal_density_mg_cm2 = std::get<double>(areal);
   out.electrons_per_mg = electrons_of(*table_a);
-  if (auto bad = straggling_possible("--stopping-a", *table_a, model_for(req.straggling, *table_a),
+  if (auto bad = straggling_possible("--stopping-a", *table_a, straggling_model(req.straggling, *table_a),
                                      out.electrons_per_mg))
     return bad;
 
@@ -159,7 +159,7 @@ std::optional<Refusal> set_up_target(const TargetRequest& req, const ReactionNot
     StoppingFor s;
     if (auto bad = ready_for(spec, *t, p, mass_u, beyond, out, s)) return bad;
     const double electrons = out.electrons_per_mg > 0 ? out.electrons_per_mg : electrons_of(*t);
-    if (auto bad = straggling_possible(spec.option, *t, model_for(req.straggling, *t), electrons)) return bad;
+    if (auto bad = straggling_possible(spec.option, *t, straggling_model(req.straggling, *t), electrons)) return bad;
     if (!(out.electrons_per_mg > 0)) out.electrons_per_mg = electrons;
     matter->in_target = std::move(s);
     for (const SlabSpec& layer : *layers[i]) {
@@ -174,7 +174,7 @@ std::optional<Refusal> set_up_target(const TargetRequest& req, const ReactionNot
       c.layer.name = layer.material;
       c.layer.areal_density_mg_cm2 = std::get<double>(areal_layer);
       c.layer.electrons_per_mg = electrons_of(*lt);
-      c.straggling = model_for(req.straggling, *lt);
+      c.straggling = straggling_model(req.straggling, *lt);
       if (auto bad = straggling_possible(layer.table->option, *lt, c.straggling, c.layer.electrons_per_mg))
         return bad;
       matter->layers.push_back(std::move(c));
@@ -183,8 +183,8 @@ std::optional<Refusal> set_up_target(const TargetRequest& req, const ReactionNot
 
   target::Setup& c = out.for_c;
   c.target.layer = {target.material, out.areal_density_mg_cm2, out.electrons_per_mg, out.tilt_deg};
-  c.target.beam = {out.beam, model_for(req.straggling, *out.beam.table)};
-  if (out.c.in_target) c.target.c = {*out.c.in_target, model_for(req.straggling, *out.c.in_target->table)};
+  c.target.beam = {out.beam, straggling_model(req.straggling, *out.beam.table)};
+  if (out.c.in_target) c.target.c = {*out.c.in_target, straggling_model(req.straggling, *out.c.in_target->table)};
   c.depth.fraction = out.depth;
   for (const Crossing& layer : out.c.layers)
     c.layers.push_back({layer.layer, target::Placement::facing, {layer.stopping, layer.straggling}, std::nullopt});

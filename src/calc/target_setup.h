@@ -51,6 +51,10 @@ struct TargetSetup {
   double divergence_deg = 0, angle_resolution_deg = 0;
 };
 
+/// The straggling model of a table for the choice: `automatic` takes SRIM's
+/// where the table has its straggling column, Bohr's elsewhere.
+stopping::StragglingModel straggling_model(StragglingChoice choice, const stopping::StoppingTable& table);
+
 /// Reads the tables of `req` and makes the target ready for the particles of
 /// `reaction`; a refusal (status 2) naming the option, the file, its line
 /// and the reason.
