@@ -48,9 +48,11 @@ double gauss_path(const StoppingFor& s, std::size_t i, double ua, double ub, int
       // The log-log interpolation S_i (E / E_i)^k as exp(k (u - u_i)); a part
       // that is zero at an end, linearly (as stopping_in_interval does).
       const double se = log_e ? r0.electronic * std::exp(iv.slope_electronic * (u - u0))
-                              : detail::stopping_in_interval_part(r0.electronic, r1.electronic, r0.energy_mev, r1.energy_mev, e);
+                              : detail::stopping_in_interval_part(r0.electronic, r1.electronic,
+                                                                  r0.energy_mev, r1.energy_mev, e);
       const double sn = log_n ? r0.nuclear * std::exp(iv.slope_nuclear * (u - u0))
-                              : detail::stopping_in_interval_part(r0.nuclear, r1.nuclear, r0.energy_mev, r1.energy_mev, e);
+                              : detail::stopping_in_interval_part(r0.nuclear, r1.nuclear,
+                                                                  r0.energy_mev, r1.energy_mev, e);
       sum += gl_weight[q] * (e / (se + sn));
     }
   }
@@ -108,7 +110,8 @@ double path_table(const StoppingFor& s, double a, double b, int factor) {
       path += part(i_lo, lo, hi);
     } else {
       path += part(i_lo, lo, rows[i_lo + 1].energy_mev);
-      for (std::size_t i = i_lo + 1; i < i_hi; ++i) path += part(i, rows[i].energy_mev, rows[i + 1].energy_mev);
+      for (std::size_t i = i_lo + 1; i < i_hi; ++i)
+        path += part(i, rows[i].energy_mev, rows[i + 1].energy_mev);
       path += part(i_hi, rows[i_hi].energy_mev, hi);
     }
   }
@@ -163,13 +166,15 @@ std::optional<LossError> outside(const StoppingFor& s, double energy_mev, const 
 
 std::optional<LossError> bad_energy(double energy_mev, const char* what) {
   if (!(energy_mev > 0) || !std::isfinite(energy_mev))
-    return LossError{std::string(what) + " " + number(energy_mev) + " MeV is not a positive number"};
+    return LossError{std::string(what) + " " + number(energy_mev) +
+                     " MeV is not a positive number"};
   return std::nullopt;
 }
 
 std::optional<LossError> bad_path(double path_mg_cm2) {
   if (!finite_non_negative(path_mg_cm2))
-    return LossError{"the path " + number(path_mg_cm2) + " mg/cm2 is not a finite non-negative number"};
+    return LossError{"the path " + number(path_mg_cm2) +
+                     " mg/cm2 is not a finite non-negative number"};
   return std::nullopt;
 }
 
@@ -183,7 +188,10 @@ double solve(double lo, double hi, double guess, Residual residual, Slope slope)
     const double r = residual(e);
     if (r == 0) return e;
     // residual increases with e for both uses below
-    if (r > 0) hi = e; else lo = e;
+    if (r > 0)
+      hi = e;
+    else
+      lo = e;
     double next = e - r / slope(e);
     if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
     if (std::fabs(next - e) <= 1e-15 * e || hi - lo <= 4e-16 * hi) return next;
@@ -218,14 +226,15 @@ void prepare_interval_paths(StoppingFor& s) {
     s.range_at_row[i + 1] = s.range_at_row[i] + s.intervals[i].path_mg_cm2;
 }
 
-double path_with_step_factor(const StoppingFor& s, double energy_low_mev,
-                             double energy_high_mev, int step_factor) {
+double path_with_step_factor(const StoppingFor& s, double energy_low_mev, double energy_high_mev,
+                             int step_factor) {
   return path_ion(s, energy_low_mev, energy_high_mev, std::max(1, step_factor));
 }
 
 }  // namespace detail
 
-LossResult<double> path_between(const StoppingFor& s, double energy_low_mev, double energy_high_mev) {
+LossResult<double> path_between(const StoppingFor& s, double energy_low_mev,
+                                double energy_high_mev) {
   if (auto e = bad_energy(energy_high_mev, "the energy")) return *e;
   if (!finite_non_negative(energy_low_mev) || energy_low_mev > energy_high_mev)
     return LossError{"the lower energy " + number(energy_low_mev) +
@@ -294,9 +303,10 @@ LossResult<double> energy_before(const StoppingFor& s, double energy_out_mev, do
   if (s.beyond == Beyond::refuse) {
     hi = s.highest_energy_mev();
     if (path_ion(s, energy_out_mev, hi) < path_mg_cm2)
-      return LossError{"the energy before " + number(path_mg_cm2) + " mg/cm2 of a particle leaving with " +
-                       number(energy_out_mev) + " MeV is above the table " + s.table->path + " (" +
-                       energy_range_text(s) + " for this ion)"};
+      return LossError{"the energy before " + number(path_mg_cm2) +
+                       " mg/cm2 of a particle leaving with " + number(energy_out_mev) +
+                       " MeV is above the table " + s.table->path + " (" + energy_range_text(s) +
+                       " for this ion)"};
   } else {
     hi = 2 * energy_out_mev;
     while (path_ion(s, energy_out_mev, hi) < path_mg_cm2) {

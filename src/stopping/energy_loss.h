@@ -35,11 +35,11 @@ enum class StragglingModel { bohr, srim_table, none };
 /// The particle after a path through matter.
 struct Passage {
   double energy_in_mev = 0;
-  double energy_out_mev = 0;         ///< 0 when stopped
-  double path_mg_cm2 = 0;            ///< the areal density of the path (along the particle's line)
-  bool stopped = false;              ///< stopped inside; then `stop_depth_mg_cm2` tells where
-  double stop_depth_mg_cm2 = 0;      ///< along the path, from where it entered
-  double straggling_sigma_mev = 0;   ///< energy straggling of this path, one standard deviation
+  double energy_out_mev = 0;        ///< 0 when stopped
+  double path_mg_cm2 = 0;           ///< the areal density of the path (along the particle's line)
+  bool stopped = false;             ///< stopped inside; then `stop_depth_mg_cm2` tells where
+  double stop_depth_mg_cm2 = 0;     ///< along the path, from where it entered
+  double straggling_sigma_mev = 0;  ///< energy straggling of this path, one standard deviation
   StragglingModel straggling = StragglingModel::none;
   double loss() const { return energy_in_mev - energy_out_mev; }
 };
@@ -57,19 +57,16 @@ LossResult<double> range_of(const StoppingFor& s, double energy_mev);
 /// The ion entering a path of `path_mg_cm2` with `energy_in_mev`: its energy
 /// out, or stopped with its depth. No straggling here (see straggling.h and
 /// layer_stack.h).
-LossResult<Passage> pass_through(const StoppingFor& s, double energy_in_mev,
-                                 double path_mg_cm2);
+LossResult<Passage> pass_through(const StoppingFor& s, double energy_in_mev, double path_mg_cm2);
 
 /// The path (mg/cm2) over which the ion entering with `energy_in_mev` loses
 /// `loss_mev` (0 <= loss <= energy_in; the whole energy gives the range).
-LossResult<double> path_for_loss(const StoppingFor& s, double energy_in_mev,
-                                 double loss_mev);
+LossResult<double> path_for_loss(const StoppingFor& s, double energy_in_mev, double loss_mev);
 
 /// The energy the ion had before a path of `path_mg_cm2`, from its energy
 /// `energy_out_mev` (> 0) after it: the inverse of pass_through, to 1e-12
 /// relative. Refused when that energy is above the table (unless extrapolating).
-LossResult<double> energy_before(const StoppingFor& s, double energy_out_mev,
-                                 double path_mg_cm2);
+LossResult<double> energy_before(const StoppingFor& s, double energy_out_mev, double path_mg_cm2);
 
 namespace detail {
 /// Fills `s.intervals[i].path_mg_cm2` and `.steps` for every interval of a
@@ -77,8 +74,8 @@ namespace detail {
 void prepare_interval_paths(StoppingFor& s);
 /// path_between with every interval integrated afresh on `step_factor` times
 /// the steps the table was prepared with: halving the steps is factor 2.
-double path_with_step_factor(const StoppingFor& s, double energy_low_mev,
-                             double energy_high_mev, int step_factor);
+double path_with_step_factor(const StoppingFor& s, double energy_low_mev, double energy_high_mev,
+                             int step_factor);
 }  // namespace detail
 
 }  // namespace tamsor::stopping

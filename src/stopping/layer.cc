@@ -23,15 +23,20 @@ double radians(double deg) { return deg * (std::numbers::pi / 180); }
 
 }  // namespace
 
-LossResult<double> areal_density_mg_cm2(const Thickness& thickness, std::optional<double> density_g_cm3,
+LossResult<double> areal_density_mg_cm2(const Thickness& thickness,
+                                        std::optional<double> density_g_cm3,
                                         const StoppingTable* table) {
   if (!std::isfinite(thickness.value) || thickness.value < 0)
-    return LossError{"the thickness " + number(thickness.value) + " is not a finite non-negative number"};
+    return LossError{"the thickness " + number(thickness.value) +
+                     " is not a finite non-negative number"};
   switch (thickness.unit) {
-    case ThicknessUnit::mg_cm2: return thickness.value;
-    case ThicknessUnit::ug_cm2: return thickness.value / 1000;
+    case ThicknessUnit::mg_cm2:
+      return thickness.value;
+    case ThicknessUnit::ug_cm2:
+      return thickness.value / 1000;
     case ThicknessUnit::um:
-    case ThicknessUnit::mm: break;
+    case ThicknessUnit::mm:
+      break;
   }
   std::optional<double> density = density_g_cm3;
   if (!density && table) density = table->density_g_cm3;
@@ -40,7 +45,8 @@ LossResult<double> areal_density_mg_cm2(const Thickness& thickness, std::optiona
   if (!std::isfinite(*density) || !(*density > 0))
     return LossError{"the density " + number(*density) + " g/cm3 is not a positive number"};
   // g/cm3 times cm is g/cm2; 1 um = 1e-4 cm, 1 mm = 0.1 cm; g -> mg is 1000.
-  const double cm = thickness.unit == ThicknessUnit::um ? thickness.value * 1e-4 : thickness.value * 0.1;
+  const double cm =
+      thickness.unit == ThicknessUnit::um ? thickness.value * 1e-4 : thickness.value * 0.1;
   return *density * cm * 1000;
 }
 
@@ -52,7 +58,8 @@ LossResult<double> electrons_per_mg(const std::vector<Constituent>& constituents
     if (c.z < 1 || !(c.atomic_mass_u > 0) || !(c.count > 0) || !std::isfinite(c.atomic_mass_u) ||
         !std::isfinite(c.count))
       return LossError{"a constituent (Z=" + std::to_string(c.z) + ", " + number(c.atomic_mass_u) +
-                       " u, count " + number(c.count) + ") needs Z >= 1, a positive mass and count"};
+                       " u, count " + number(c.count) +
+                       ") needs Z >= 1, a positive mass and count"};
     electrons += c.count * c.z;
     mass_u += c.count * c.atomic_mass_u;
   }
@@ -72,16 +79,19 @@ LossResult<Layer> layer_of(std::string name, const Thickness& thickness, const S
                            double tilt_deg, std::optional<double> density_g_cm3,
                            const std::vector<Constituent>& constituents) {
   const LossResult<double> areal = areal_density_mg_cm2(thickness, density_g_cm3, &table);
-  if (auto* e = std::get_if<LossError>(&areal)) return LossError{"layer " + name + ": " + e->message};
+  if (auto* e = std::get_if<LossError>(&areal))
+    return LossError{"layer " + name + ": " + e->message};
   if (!std::isfinite(tilt_deg) || std::fabs(tilt_deg) >= 90)
-    return LossError{"layer " + name + ": the tilt " + number(tilt_deg) + " deg is not between -90 and 90"};
+    return LossError{"layer " + name + ": the tilt " + number(tilt_deg) +
+                     " deg is not between -90 and 90"};
   Layer layer;
   layer.name = std::move(name);
   layer.areal_density_mg_cm2 = std::get<double>(areal);
   layer.tilt_deg = tilt_deg;
   if (!constituents.empty()) {
     const LossResult<double> n = electrons_per_mg(constituents);
-    if (auto* e = std::get_if<LossError>(&n)) return LossError{"layer " + layer.name + ": " + e->message};
+    if (auto* e = std::get_if<LossError>(&n))
+      return LossError{"layer " + layer.name + ": " + e->message};
     layer.electrons_per_mg = std::get<double>(n);
   } else if (const auto n = electrons_per_mg(table); std::holds_alternative<double>(n)) {
     layer.electrons_per_mg = std::get<double>(n);
@@ -96,9 +106,11 @@ double normal_cosine(double tilt_deg, double theta_deg, double phi_deg) {
   return std::sin(tilt) * (std::sin(theta) * std::cos(phi)) + std::cos(tilt) * std::cos(theta);
 }
 
-LossResult<double> path_along(double depth_mg_cm2, double tilt_deg, double theta_deg, double phi_deg) {
+LossResult<double> path_along(double depth_mg_cm2, double tilt_deg, double theta_deg,
+                              double phi_deg) {
   if (!std::isfinite(depth_mg_cm2) || depth_mg_cm2 < 0)
-    return LossError{"the depth " + number(depth_mg_cm2) + " mg/cm2 is not a finite non-negative number"};
+    return LossError{"the depth " + number(depth_mg_cm2) +
+                     " mg/cm2 is not a finite non-negative number"};
   const double c = normal_cosine(tilt_deg, theta_deg, phi_deg);
   if (!(std::fabs(c) >= parallel_cosine))
     return LossError{"a particle at theta " + number(theta_deg) + " deg, phi " + number(phi_deg) +

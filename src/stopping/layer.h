@@ -81,8 +81,8 @@ double normal_cosine(double tilt_deg, double theta_deg, double phi_deg);
 /// The areal density (mg/cm2) along the particle's line through `depth_mg_cm2`
 /// of a layer measured along its normal: depth / |n . d|. Refused for a
 /// direction parallel to the layer (|n . d| < 1e-9).
-LossResult<double> path_along(double depth_mg_cm2, double tilt_deg,
-                              double theta_deg, double phi_deg);
+LossResult<double> path_along(double depth_mg_cm2, double tilt_deg, double theta_deg,
+                              double phi_deg);
 
 /// The path through the whole layer.
 LossResult<double> path_through(const Layer& layer, double theta_deg, double phi_deg);

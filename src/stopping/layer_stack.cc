@@ -9,7 +9,8 @@ namespace {
 /// The straggling of one passage by the model its crossing asks for.
 LossResult<double> layer_sigma(const Crossing& c, const Passage& p) {
   switch (c.straggling) {
-    case StragglingModel::none: return 0.0;
+    case StragglingModel::none:
+      return 0.0;
     case StragglingModel::bohr:
       if (!(c.layer.electrons_per_mg > 0))
         return LossError{"Bohr's straggling in the layer " + c.layer.name +

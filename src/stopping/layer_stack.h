@@ -24,9 +24,9 @@ struct Crossing {
 struct StackPassage {
   std::vector<Passage> layers;
   double energy_in_mev = 0;
-  double energy_out_mev = 0;       ///< 0 when stopped
+  double energy_out_mev = 0;  ///< 0 when stopped
   bool stopped = false;
-  std::size_t stopped_in = 0;      ///< index of the layer it stopped in
+  std::size_t stopped_in = 0;  ///< index of the layer it stopped in
   double straggling_sigma_mev = 0;
   double loss() const { return energy_in_mev - energy_out_mev; }
 };
@@ -36,15 +36,13 @@ struct StackPassage {
 /// Refused where a layer refuses (a table's range, a direction parallel to
 /// a layer, Bohr asked for a layer with no electrons per mg, SRIM's model for
 /// a table with no straggling column).
-LossResult<StackPassage> through_layers(const std::vector<Crossing>& layers,
-                                        double energy_in_mev, double theta_deg,
-                                        double phi_deg);
+LossResult<StackPassage> through_layers(const std::vector<Crossing>& layers, double energy_in_mev,
+                                        double theta_deg, double phi_deg);
 
 /// The energy at the entrance of the first layer of a particle measured
 /// with `energy_out_mev` behind the last: the layers crossed backwards with
 /// energy_before. Refused where a layer refuses.
-LossResult<double> energy_before_layers(const std::vector<Crossing>& layers,
-                                        double energy_out_mev, double theta_deg,
-                                        double phi_deg);
+LossResult<double> energy_before_layers(const std::vector<Crossing>& layers, double energy_out_mev,
+                                        double theta_deg, double phi_deg);
 
 }  // namespace tamsor::stopping

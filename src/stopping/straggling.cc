@@ -8,7 +8,8 @@ namespace tamsor::stopping {
 
 double bohr_sigma_mev(int z, double electrons_per_mg, double path_mg_cm2) {
   const double ze2 = z * e_squared_mev_cm;
-  const double omega_squared = 4 * std::numbers::pi * (ze2 * ze2) * (electrons_per_mg * path_mg_cm2);
+  const double omega_squared =
+      4 * std::numbers::pi * (ze2 * ze2) * (electrons_per_mg * path_mg_cm2);
   return std::sqrt(omega_squared);
 }
 
@@ -28,14 +29,16 @@ LossResult<double> range_straggling_mg_cm2(const StoppingFor& s, double energy_m
   const StoppingRow& a = *(above - 1);
   const double k = std::log(*b.longitudinal_straggling / *a.longitudinal_straggling) /
                    std::log(b.energy_mev / a.energy_mev);
-  // The table's widths are those of its own ion; at equal velocity the
-  // range of another nuclide scales with its mass like the energy does.
-  return *a.longitudinal_straggling * std::pow(e / a.energy_mev, k) / s.energy_scale;
+  // The table's widths are those of its own ion. At equal velocity the
+  // range variance sigma_R^2 = integral of (dOmega^2/dx) / S^3 dE over the
+  // ion's energy, dE_ion = dE_table / scale, is the table's over the scale:
+  // the width goes with the square root of it (the range itself with the
+  // scale).
+  return *a.longitudinal_straggling * std::pow(e / a.energy_mev, k) / std::sqrt(s.energy_scale);
 }
 
 LossResult<double> srim_sigma_mev(const StoppingFor& s, const Passage& passage) {
-  if (passage.stopped)
-    return LossError{"no energy straggling for a particle that stopped"};
+  if (passage.stopped) return LossError{"no energy straggling for a particle that stopped"};
   const LossResult<double> in = range_straggling_mg_cm2(s, passage.energy_in_mev);
   if (auto* e = std::get_if<LossError>(&in)) return *e;
   const LossResult<double> out = range_straggling_mg_cm2(s, passage.energy_out_mev);

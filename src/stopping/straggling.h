@@ -12,7 +12,10 @@
 // a spread of depth at E_out is a spread of energy through the stopping
 // there: sigma_E = S(E_out) sqrt(sigma_R(E_in)^2 - sigma_R(E_out)^2), 0
 // when the difference is not positive. sigma_R is interpolated log-log
-// between rows, like the stopping.
+// between rows, like the stopping; for another nuclide at equal velocity it
+// is the table's over sqrt(m_table / m_ion), as the variance of a range made
+// by the fluctuations of the loss scales, so that a column built by Bohr's
+// law gives back Bohr's width for every nuclide of the Z.
 #pragma once
 
 #include "stopping/energy_loss.h"

@@ -37,7 +37,8 @@ StoppingFor ready(const StoppingTable& t, Ion ion = {1, 1}, Beyond b = Beyond::r
 
 // S = 2 MeV/(mg/cm2) from 1 to 100 MeV: every path is a straight line in E.
 TEST(EnergyLoss, ConstantStoppingLosesStoppingTimesPathExactly) {
-  const StoppingTable t = table_of([](double) { return 1.5; }, [](double) { return 0.5; }, 1, 100, 1.25);
+  const StoppingTable t =
+      table_of([](double) { return 1.5; }, [](double) { return 0.5; }, 1, 100, 1.25);
   const StoppingFor s = ready(t);
   const Passage p = value(pass_through(s, 50, 3));
   EXPECT_FALSE(p.stopped);
@@ -52,9 +53,12 @@ TEST(EnergyLoss, ConstantStoppingLosesStoppingTimesPathExactly) {
 // so E_out = (E_in^(1+k) - a (1+k) t)^(1/(1+k)).
 TEST(EnergyLoss, PowerLawStoppingFollowsItsClosedForm) {
   const double a = 0.25, k = 0.78;
-  const StoppingTable t = table_of([&](double e) { return a * std::pow(e, -k); }, zero, 0.1, 1000, 1.1);
+  const StoppingTable t =
+      table_of([&](double e) { return a * std::pow(e, -k); }, zero, 0.1, 1000, 1.1);
   const StoppingFor s = ready(t);
-  struct Case { double e_in, path; };
+  struct Case {
+    double e_in, path;
+  };
   for (Case c : {Case{10, 0.5}, Case{10, 100}, Case{250, 3000}, Case{0.5, 0.01}, Case{999, 1e-6}}) {
     const double exact = std::pow(std::pow(c.e_in, 1 + k) - a * (1 + k) * c.path, 1 / (1 + k));
     const Passage p = value(pass_through(s, c.e_in, c.path));
@@ -65,7 +69,8 @@ TEST(EnergyLoss, PowerLawStoppingFollowsItsClosedForm) {
     EXPECT_NEAR(value(path_between(s, lo, hi)), x, x * 1e-12);
   }
   const double e0 = 0.1;
-  const double range = 2 * e0 / (a * std::pow(e0, -k)) + (std::pow(40.0, 1 + k) - std::pow(e0, 1 + k)) / (a * (1 + k));
+  const double range = 2 * e0 / (a * std::pow(e0, -k)) +
+                       (std::pow(40.0, 1 + k) - std::pow(e0, 1 + k)) / (a * (1 + k));
   EXPECT_NEAR(value(range_of(s, 40)), range, range * 1e-11);
 }
 
@@ -132,7 +137,8 @@ TEST(EnergyLoss, ParticleStopsInsideWithItsDepthNeverANegativeEnergy) {
   // Just short of the range it leaves with a little energy, below the table:
   // refused, as nothing is extrapolated unless asked; with extrapolation its
   // energy comes out positive.
-  EXPECT_NE(error(pass_through(s, 5, range * (1 - 1e-6))).find("below the table"), std::string::npos);
+  EXPECT_NE(error(pass_through(s, 5, range * (1 - 1e-6))).find("below the table"),
+            std::string::npos);
   const StoppingFor x = ready(t, {1, 1}, Beyond::extrapolate);
   const Passage p = value(pass_through(x, 5, range * (1 - 1e-6)));
   EXPECT_FALSE(p.stopped);
@@ -150,7 +156,8 @@ TEST(EnergyLoss, TableOfAnotherZIsRefused) {
 
 // A table for 30 u serving 31 u: the stopping at E is the table's at E 30/31.
 TEST(EnergyLoss, TableServesAnotherNuclideOfItsZAtEqualVelocity) {
-  const StoppingTable t = table_of([](double e) { return 40 * std::pow(e, -0.6); }, zero, 1, 1000, 1.2, 12, 30);
+  const StoppingTable t =
+      table_of([](double e) { return 40 * std::pow(e, -0.6); }, zero, 1, 1000, 1.2, 12, 30);
   const StoppingFor same = ready(t, {12, 30});
   const StoppingFor other = ready(t, {12, 31});
   EXPECT_TRUE(same.scaling_note.empty());
@@ -158,7 +165,8 @@ TEST(EnergyLoss, TableServesAnotherNuclideOfItsZAtEqualVelocity) {
   EXPECT_DOUBLE_EQ(other.energy_scale, 30.0 / 31.0);
   EXPECT_DOUBLE_EQ(value(stopping_at(other, 310)), value(stopping_at(same, 300)));
   // Its range at equal velocity is m_ion / m_table times the table's.
-  EXPECT_NEAR(value(range_of(other, 310)), value(range_of(same, 300)) * 31 / 30, 1e-12 * value(range_of(other, 310)));
+  EXPECT_NEAR(value(range_of(other, 310)), value(range_of(same, 300)) * 31 / 30,
+              1e-12 * value(range_of(other, 310)));
   // and its energies are those of the table's rows times 31/30
   EXPECT_DOUBLE_EQ(other.highest_energy_mev(), t.rows.back().energy_mev * 31 / 30);
 }
@@ -174,11 +182,13 @@ TEST(EnergyLoss, StoppingAtARowIsTheRowAndBetweenRowsLogLog) {
 }
 
 TEST(EnergyLoss, EnergiesBeyondTheTableAreRefusedWithItsRange) {
-  const StoppingTable t = table_of([](double e) { return 3 * std::pow(e, -0.7); }, zero, 0.01, 100, 10);
+  const StoppingTable t =
+      table_of([](double e) { return 3 * std::pow(e, -0.7); }, zero, 0.01, 100, 10);
   const StoppingFor s = ready(t);
-  for (const std::string& m : {error(stopping_at(s, 150)), error(stopping_at(s, 0.005)),
-                               error(pass_through(s, 101, 1)), error(energy_before(s, 200, 1)),
-                               error(energy_before(s, 90, 1e4)), error(path_between(s, 0.001, 1))}) {
+  for (const std::string& m :
+       {error(stopping_at(s, 150)), error(stopping_at(s, 0.005)), error(pass_through(s, 101, 1)),
+        error(energy_before(s, 200, 1)), error(energy_before(s, 90, 1e4)),
+        error(path_between(s, 0.001, 1))}) {
     EXPECT_NE(m.find("fixture.txt"), std::string::npos) << m;
     EXPECT_NE(m.find("0.01 .. 100 MeV"), std::string::npos) << m;
   }

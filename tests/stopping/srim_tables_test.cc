@@ -38,7 +38,8 @@ std::vector<std::string> srim_files() {
   std::vector<std::string> files;
   for (const auto& f : std::filesystem::directory_iterator(shared)) {
     const std::string name = f.path().filename().string();
-    if (name.rfind("srim", 0) == 0 || name.rfind("srmodule", 0) == 0) files.push_back(f.path().string());
+    if (name.rfind("srim", 0) == 0 || name.rfind("srmodule", 0) == 0)
+      files.push_back(f.path().string());
   }
   std::sort(files.begin(), files.end());
   return files;
@@ -50,7 +51,8 @@ double energy_of_srim_range(const StoppingTable& t, double r) {
   for (std::size_t i = 0; i + 1 < t.rows.size(); ++i) {
     const double r0 = *t.rows[i].range, r1 = *t.rows[i + 1].range;
     if (r >= r0 && r <= r1) {
-      const double k = std::log(r1 / r0) / std::log(t.rows[i + 1].energy_mev / t.rows[i].energy_mev);
+      const double k =
+          std::log(r1 / r0) / std::log(t.rows[i + 1].energy_mev / t.rows[i].energy_mev);
       return t.rows[i].energy_mev * std::pow(r / r0, 1 / k);
     }
   }
@@ -106,9 +108,10 @@ TEST(SrimTables, StepperAgreesWithSrimsRangeColumnWithinTheTablesPrecision) {
       }
     }
     EXPECT_GT(compared, 20) << path;
-    std::printf("%-48s %3zu rows  E_out vs SRIM's range, from 1 MeV/u: t = R/10 %.2e, t = R/2 %.2e;"
-                " below 1 MeV/u %.2e; range itself %.2e\n",
-                std::filesystem::path(path).filename().c_str(), t.rows.size(), tenth, half, low, range);
+    std::printf(
+        "%-48s %3zu rows  E_out vs SRIM's range, from 1 MeV/u: t = R/10 %.2e, t = R/2 %.2e;"
+        " below 1 MeV/u %.2e; range itself %.2e\n",
+        std::filesystem::path(path).filename().c_str(), t.rows.size(), tenth, half, low, range);
     worst_tenth = std::max(worst_tenth, tenth);
     worst_half = std::max(worst_half, half);
   }
@@ -137,13 +140,15 @@ TEST(SrimTables, StepHalvingAndRoundTripOnEveryTable) {
       for (double f : {1e-7, 1e-4, 0.01, 0.1, 0.5, 0.9}) {
         const LossResult<Passage> p = pass_through(s, e_in, f * range);
         if (!std::holds_alternative<Passage>(p)) continue;
-        const double back = std::get<double>(energy_before(s, std::get<Passage>(p).energy_out_mev, f * range));
+        const double back =
+            std::get<double>(energy_before(s, std::get<Passage>(p).energy_out_mev, f * range));
         round_trip = std::max(round_trip, std::fabs(back - e_in) / e_in);
         ++points;
       }
     }
   }
-  std::printf("on %d points: halving the steps %.2e, round trip %.2e (relative)\n", points, halving, round_trip);
+  std::printf("on %d points: halving the steps %.2e, round trip %.2e (relative)\n", points, halving,
+              round_trip);
   EXPECT_GT(points, 2000);
   EXPECT_LT(halving, 1e-6);
   EXPECT_LT(round_trip, 1e-9);
@@ -164,7 +169,8 @@ TEST(SrimTables, StepHalvingAndRoundTripOnEveryTable) {
 //   2.073485e-26 x 1.50451e20 = 3.92017e-5 MeV^2, Omega = 6.2611 keV.
 TEST(SrimTables, TenMevProtonsThroughHalfAMilligramOfCd2ByHand) {
   const StoppingTable t = read_ok(shared + "/srim2013_1H_in_CD2.txt");
-  const StoppingFor s = ready(t, {1, 1.00727646688});  // a proton, the table's "1 amu" at equal velocity
+  const StoppingFor s =
+      ready(t, {1, 1.00727646688});  // a proton, the table's "1 amu" at equal velocity
   const StoppingFor own = ready(t, {1, 1});
   const Passage p = std::get<Passage>(pass_through(own, 10, 0.5));
   EXPECT_NEAR(p.loss(), 0.0217345, 1e-7);

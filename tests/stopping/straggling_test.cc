@@ -41,6 +41,25 @@ TEST(Straggling, SrimWidthFromTheRangeStragglingOfTheTwoEnergies) {
   EXPECT_TRUE(std::holds_alternative<LossError>(srim_sigma_mev(s, p)));
 }
 
+// A range straggling made by Bohr's law itself: with constant stopping S,
+// sigma_R^2(E) = integral of K / S^3 dE = K E / S^3, K = dOmega^2/dx. Its
+// energy width over any path is Bohr's, sqrt(K t), for the table's own
+// nuclide and for a heavier or a lighter one of its Z at equal velocity.
+TEST(Straggling, SrimWidthFromABohrColumnIsBohrsForEveryNuclideOfTheZ) {
+  const double S = 0.05, n_e = 3e20;
+  const double K = bohr_sigma_mev(2, n_e, 1) * bohr_sigma_mev(2, n_e, 1);
+  StoppingTable t = table_of([&](double) { return S; }, zero, 0.1, 200, 1.2, 2, 4);
+  for (StoppingRow& r : t.rows)
+    r.longitudinal_straggling = std::sqrt(K * r.energy_mev / (S * S * S));
+  for (double mass : {4.0, 3.0, 6.0}) {
+    const StoppingFor s = std::get<StoppingFor>(stopping_for(t, {2, mass}));
+    const Passage p = std::get<Passage>(pass_through(s, 40, 0.8));
+    EXPECT_NEAR(std::get<double>(srim_sigma_mev(s, p)), bohr_sigma_mev(2, n_e, 0.8),
+                1e-9 * bohr_sigma_mev(2, n_e, 0.8))
+        << mass << " u";
+  }
+}
+
 // Two layers of constant stopping crossed at 30 degrees through a target
 // tilted by 30 degrees the other way: each path is t / cos 60.
 TEST(Straggling, StackLosesLayerByLayerAndAddsWidthsInQuadrature) {
@@ -74,8 +93,10 @@ TEST(Straggling, StackLosesLayerByLayerAndAddsWidthsInQuadrature) {
   // Bohr's model for a layer with no electrons per mg, a path parallel to a
   // layer: refused, naming the layer.
   layers[1].straggling = StragglingModel::bohr;
-  EXPECT_NE(std::get<LossError>(through_layers(layers, 10, 30, 0)).message.find("foil"), std::string::npos);
-  EXPECT_NE(std::get<LossError>(through_layers(layers, 10, 60, 0)).message.find("parallel"), std::string::npos);
+  EXPECT_NE(std::get<LossError>(through_layers(layers, 10, 30, 0)).message.find("foil"),
+            std::string::npos);
+  EXPECT_NE(std::get<LossError>(through_layers(layers, 10, 60, 0)).message.find("parallel"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -14,8 +14,8 @@ namespace tamsor::stopping::fixtures {
 /// (MeV) and one at `e_high`, the electronic and nuclear stopping (MeV/(mg/cm2)) given by the
 /// functions, for an ion of charge z and mass m (u).
 inline StoppingTable table_of(std::function<double(double)> electronic,
-                              std::function<double(double)> nuclear, double e_low,
-                              double e_high, double ratio, int z = 1, double mass_u = 1,
+                              std::function<double(double)> nuclear, double e_low, double e_high,
+                              double ratio, int z = 1, double mass_u = 1,
                               std::string path = "fixture.txt") {
   StoppingTable t;
   t.path = std::move(path);
