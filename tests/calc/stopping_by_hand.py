@@ -12,7 +12,7 @@ than the program, for the checks of the target's results.
   16-point Gauss-Legendre quadrature in ln E over each piece between rows;
   the energy out of a path is found by bisection on that integral.
 - SRIM's straggling over a path: S(E_out) sqrt(sigma_R(E_in)^2 - sigma_R(E_out)^2),
-  sigma_R of another nuclide of the table's Z scaled by its mass like a range.
+  sigma_R of another nuclide of the table's Z scaled by the square root of its mass.
 - Bohr's straggling: Omega^2 = 4 pi (Z e^2)^2 n_e dx, e^2 = 1.43996e-13 MeV cm.
 - The kinetic energy of C at a lab angle from the invariants: with
   a = s + m_C^2 - m_D^2, 2 (E E_C - P p_C cos theta) = a solved for p_C.
@@ -144,12 +144,12 @@ def srim_sigma(ion, e_in, e_out):
     """SRIM's straggling turned into an energy width over a path from e_in to
     e_out: S(E_out) sqrt(sigma_R(E_in)^2 - sigma_R(E_out)^2), sigma_R the
     table's longitudinal straggling interpolated log-log at E m_table / m and,
-    like a range at equal velocity, scaled by m / m_table."""
+    as a range variance at equal velocity scales with the mass, by sqrt(m / m_table)."""
     def sigma_r(e):
         x = e * ion.scale
         t = ion.t
         i = min(max(bisect.bisect_right(t.energy, x) - 1, 0), len(t.energy) - 2)
-        return _power_law(t.energy[i], t.energy[i + 1], t.straggling[i], t.straggling[i + 1], x) / ion.scale
+        return _power_law(t.energy[i], t.energy[i + 1], t.straggling[i], t.straggling[i + 1], x) / math.sqrt(ion.scale)
     d = sigma_r(e_in) ** 2 - sigma_r(e_out) ** 2
     return ion.stopping(e_out) * math.sqrt(d) if d > 0 else 0.0
 
