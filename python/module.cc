@@ -30,6 +30,7 @@
 #include "inverse.h"
 #include "kinematics_grid.h"
 #include "reaction_source.h"
+#include "target.h"
 #include "report/result_columns.h"
 
 namespace py = pybind11;
@@ -489,4 +490,5 @@ PYBIND11_MODULE(_core, m) {
         return "tamsor.Reaction('" + r.notation.text + "'" +
                (r.reaction.atomic ? ", atomic=True" : "") + ")";
       });
+  register_target(m);
 }

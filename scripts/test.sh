@@ -51,7 +51,9 @@ TAMSOR_PYTHON_BUILD_DIR=$pydir/build TAMSOR_JOBS=$tamsor_jobs \
 "$python" -m venv --system-site-packages "$pydir/venv"
 "$pydir/venv/bin/python" -m pip install --no-index -q "$pydir"/dist/tamsor-*.whl </dev/null
 py_status=0
-(cd "$pydir" && TAMSOR_CALC=$build/src/calc/tamsor-calc \
+# The real stopping tables the target's tests read: where the build was told they are.
+stopping_tables=${TAMSOR_STOPPING_TABLES:-$(sed -n 's/^TAMSOR_STOPPING_TABLES_DIR:PATH=//p' "$build/CMakeCache.txt")}
+(cd "$pydir" && TAMSOR_CALC=$build/src/calc/tamsor-calc TAMSOR_STOPPING_TABLES=$stopping_tables \
   venv/bin/python -m pytest -q -p no:cacheprovider "$tamsor_repo/tests/python" </dev/null) || py_status=$?
 if ((py_status == 5)); then
   echo "FAILED: pytest found no tests of the Python module" >&2
@@ -62,3 +64,7 @@ echo "== Python worked example: examples/python/sn132_dp.py runs through"
 MPLBACKEND=Agg "$pydir/venv/bin/python" "$tamsor_repo/examples/python/sn132_dp.py" "$pydir/sn132_dp.png" \
   </dev/null >"$pydir/example.log" 2>&1 ||
   { cat "$pydir/example.log" >&2; echo "FAILED: examples/python/sn132_dp.py" >&2; exit 1; }
+echo "== Python worked example: examples/python/mg30_dp_target.py runs through"
+MPLBACKEND=Agg "$pydir/venv/bin/python" "$tamsor_repo/examples/python/mg30_dp_target.py" "$pydir/mg30_dp_target.png" \
+  "$stopping_tables" </dev/null >"$pydir/example_target.log" 2>&1 ||
+  { cat "$pydir/example_target.log" >&2; echo "FAILED: examples/python/mg30_dp_target.py" >&2; exit 1; }

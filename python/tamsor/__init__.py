@@ -25,11 +25,13 @@ from ._core import Masses, ame2020_mev_per_u, standard_mev_per_u
 from ._results import Result
 from ._channel_scan import ChannelScan, scan_channels
 from . import _inverse
+from . import _target
+from ._target import Layer, StoppingTable, Target
 
 __version__ = _core.__version__
 __all__ = ["Reaction", "Masses", "Result", "ChannelScan", "scan_channels", "CoulombBarrier", "coulomb_barrier", "magnetic_rigidity",
            "time_of_flight", "rutherford_cm", "sommerfeld_parameter", "standard_mev_per_u",
-           "ame2020_mev_per_u", "__version__"]
+           "ame2020_mev_per_u", "StoppingTable", "Layer", "Target", "__version__"]
 
 _DATA = _os.path.join(_os.path.dirname(__file__), "data")
 _SHIPPED = {False: "mass12.dat", True: "mass_1.mas20.txt"}
@@ -162,7 +164,7 @@ class Reaction(_inverse.InverseQuestions, _core.Reaction):
 
     def kinematics(self, energy, lab=None, cm=None, lab_d=None, level=0.0, level_c=0.0,
                    charge_c=None, charge_d=None, flight_path=None, rutherford=False, threads=None,
-                   level_a=0.0, level_b=0.0, cm_convention="beam"):
+                   level_a=0.0, level_b=0.0, cm_convention="beam", target=None):
         """The rows of tamsor-calc: every projectile energy with every angle.
 
         ``energy``: projectile kinetic energies (MeV), a number or an array of
@@ -194,7 +196,19 @@ class Reaction(_inverse.InverseQuestions, _core.Reaction):
         where its JSON has null); ``note`` (why a value is missing, "" else).
         A bad number inside an array gives its rows a note; a bad scalar or
         argument is a ValueError.
+
+        ``target``: a tamsor.Target. ``energy`` is then the beam's at the
+        target's entrance, the kinematics at the reaction depth; the rows (of
+        ``lab`` or ``lab_d`` angles) add ``energy_at_reaction`` and C's (and,
+        with D's table, D's) energy at the detector, loss, straggling and
+        where it stops, as tamsor-calc's --target columns.
         """
+        if target is not None:
+            if cm is not None or charge_c is not None or charge_d is not None or flight_path is not None \
+                    or rutherford or level_a != 0.0 or level_b != 0.0 or cm_convention != "beam":
+                raise ValueError("with a target: lab= or lab_d=, level= and level_c= only")
+            return _target.kinematics(self, energy, lab=lab, lab_d=lab_d, level=level, level_c=level_c,
+                                      target=target)
         given = [(k, v) for k, v in (("lab", lab), ("cm", cm), ("lab_d", lab_d)) if v is not None]
         if len(given) != 1:
             raise ValueError("give the angles (deg) with one of lab=, cm= or lab_d=")
@@ -277,7 +291,20 @@ class Reaction(_inverse.InverseQuestions, _core.Reaction):
                                                           _number("level_a", level_a),
                                                           _number("level_b", level_b))]
 
-    def missing_mass(self, energy, angle, kinetic, level_c=0.0, level_a=0.0, level_b=0.0):
+    def resolution(self, energy, lab, target, level=0.0, level_c=0.0, beam_spread=None, divergence=None,
+                   angle_resolution=None, energy_resolution=None):
+        """The parts of sigma(Ex) (MeV, one standard deviation each) per lab
+        angle of C (deg) in ``target`` (a tamsor.Target): ``beam_spread``
+        (MeV, or a text "0.1%" of the energy), ``divergence`` and
+        ``angle_resolution`` (deg), ``energy_resolution`` (MeV or "%" of T_C),
+        the target's thickness and the straggling of the beam and of C; with
+        their total ``sigma_ex`` and ``fwhm_ex``. The rows of ``kinematics``
+        with ``target`` and the columns sigma_*."""
+        return _target.resolution(self, energy, lab, target, level=level, level_c=level_c,
+                                  beam_spread=beam_spread, divergence=divergence,
+                                  angle_resolution=angle_resolution, energy_resolution=energy_resolution)
+
+    def missing_mass(self, energy, angle, kinetic, level_c=0.0, level_a=0.0, level_b=0.0, target=None):
         """The excitation energy of D from measured points of C, as
         tamsor-calc --missing-mass: projectile energy ``energy`` (MeV), lab
         angle ``angle`` of C (deg) and its kinetic energy ``kinetic`` (MeV),
@@ -289,7 +316,18 @@ class Reaction(_inverse.InverseQuestions, _core.Reaction):
         D), invariant_mass_d (MeV), cm_angle_c (deg), dex_dt_c (MeV/MeV),
         dex_dtheta_c (MeV/deg), NaN where the point cannot be reached; reason
         (why not, or that it lies below the ground state; "" else). A bad
-        scalar energy is a ValueError; a bad one in an array a reason."""
+        scalar energy is a ValueError; a bad one in an array a reason.
+
+        ``target``: a tamsor.Target. ``kinetic`` is then measured at the
+        detector and taken back through the layers and the target to the
+        reaction depth, ``energy`` the beam's at the entrance; the columns add
+        energy_at_reaction, kinetic_c_vertex and dex_dbeam, and dex_dt_c and
+        dex_dtheta_c are those of the measured energy and angle."""
+        if target is not None:
+            if level_a != 0.0 or level_b != 0.0:
+                raise ValueError("with a target: level_c= only, the projectile and the target in their ground states")
+            return _target.missing_mass(self, energy, angle, kinetic, level_c=_number("level_c", level_c),
+                                        target=target)
         level_c = _number("level_c", level_c)
         if _core._level_fault(level_c):
             raise ValueError(f"level_c: {_core._level_fault(level_c)}")

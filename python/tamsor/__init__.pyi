@@ -60,6 +60,42 @@ def rutherford_cm(z_a: int, z_b: int, pstar: npt.ArrayLike, beta: npt.ArrayLike,
 def sommerfeld_parameter(z_a: int, z_b: int, beta: float) -> float:
     """eta = Z_A Z_B e^2 / (hbar c beta), beta in c."""
 
+class StoppingTable:
+    """A stopping table (SRIM, LISE++, Geant4-style, plain) read from a file."""
+    spec: str
+    path: str
+    format: str
+    program: str
+    ion_z: int
+    ion_mass_u: float
+    material: str
+    density_g_cm3: float | None
+    gas: bool
+    energy: npt.NDArray[np.float64]
+    electronic: npt.NDArray[np.float64]
+    nuclear: npt.NDArray[np.float64]
+    range: npt.NDArray[np.float64]
+    longitudinal_straggling: npt.NDArray[np.float64]
+    def __init__(self, path: str | os.PathLike[str], units: str | None = None, energy: str | None = None,
+                 density: float | None = None, ion: str | None = None, method: int | None = None) -> None: ...
+
+class Layer:
+    """A layer after the target, across the particle's line of flight."""
+    text: str
+    table: StoppingTable
+    def __init__(self, material: str, thickness: str | float, table: StoppingTable | str,
+                 density: float | None = None) -> None: ...
+
+class Target:
+    """The target: thickness, tables of A, C and D in it, tilt, depth, layers."""
+    options: dict[str, Any]
+    has_d: bool
+    def __init__(self, material: str, thickness: str | float, stopping_a: StoppingTable | str,
+                 stopping_c: StoppingTable | str | None = None, stopping_d: StoppingTable | str | None = None,
+                 density: float | None = None, tilt: float = 0.0, depth: str | float = "middle",
+                 layers_c: list[Layer] | tuple[Layer, ...] = (), layers_d: list[Layer] | tuple[Layer, ...] = (),
+                 straggling: str = "auto", extrapolate: bool = False) -> None: ...
+
 class Reaction:
     def __init__(
         self,
@@ -88,6 +124,7 @@ class Reaction:
         level_a: float = 0.0,
         level_b: float = 0.0,
         cm_convention: str = "beam",
+        target: Target | None = None,
     ) -> Result:
         """tamsor-calc's rows for every energy (MeV) with every angle (deg):
         index columns energy, level_d, level_c (MeV), requested (deg), point;
@@ -107,9 +144,16 @@ class Reaction:
         level_a: float = 0.0, level_b: float = 0.0,
     ) -> list[tuple[float, float | None]]:
         """Projectile energies (MeV) holding C (or D) in a forward cone."""
+    def resolution(
+        self, energy: npt.ArrayLike, lab: npt.ArrayLike, target: Target, level: npt.ArrayLike = 0.0,
+        level_c: npt.ArrayLike = 0.0, beam_spread: float | str | None = None, divergence: float | None = None,
+        angle_resolution: float | None = None, energy_resolution: float | str | None = None,
+    ) -> Result:
+        """The parts of sigma(Ex) (MeV, sigmas) per lab angle of C in the target, their total and FWHM."""
     def missing_mass(
         self, energy: npt.ArrayLike, angle: npt.ArrayLike, kinetic: npt.ArrayLike, level_c: float = 0.0,
         level_a: float = 0.0, level_b: float = 0.0,
+        target: Target | None = None,
     ) -> Result:
         """Ex of D (MeV, signed), invariant mass (MeV), c.m. angle (deg), dEx/dT_C
         (MeV/MeV), dEx/dtheta_C (MeV/deg) and reason per measured point of C

@@ -11,6 +11,7 @@
 
 #include "calc/notation.h"
 #include "engine/cm_convention.h"
+#include "calc/target_values.h"
 #include "engine/cm_frame.h"
 #include "engine/cone.h"
 #include "engine/cone_energies.h"
@@ -60,6 +61,8 @@ struct Request {
     int solution = 1, solutions = 1;
   };
   std::vector<BeamBlock> beam_blocks;
+  /// A target is given (the columns it adds), with C's and D's tables, with the budget.
+  bool target = false, target_c = false, target_d = false, resolution = false;
 };
 
 /// The entrance levels of a request (0 for the ground states).
@@ -87,6 +90,8 @@ struct ResultRow {
   std::optional<double> sigma_cm, sigma_lab_c, sigma_lab_d;
   /// The rigidities at the charge states of Request::charge_states_c and _d, in their order.
   std::vector<double> brho_c_states, brho_d_states;
+  /// With a target: C and D to the detector, the resolution budget.
+  std::optional<TargetRow> target;
 };
 
 /// One level of C, level of D and projectile energy.
@@ -104,6 +109,9 @@ struct Block {
   double sommerfeld = 0;
   /// The beam's magnetic rigidity (T m) at Request::charge_a.
   std::optional<double> brho_a;
+  /// With a target: the beam from the entrance face to the reaction (`energy`
+  /// is then the energy at the reaction).
+  std::optional<BeamAtReaction> beam;
   /// The rows, where the caller keeps them with the head (compute_rows).
   std::vector<ResultRow> rows;
   /// The c.m. kinetic energy and the compound's level the energy was asked
@@ -137,6 +145,8 @@ PointResult missing_mass_point(const Masses& m, double t, double theta_deg, doub
 struct MeasuredPoint {
   double energy = 0, level_c = 0, angle = 0, kinetic = 0;
   PointResult result;
+  /// With a target: the vertex (kinetic is then the energy measured at the detector).
+  std::optional<TargetPoint> target = std::nullopt;
 };
 
 }  // namespace tamsor::calc

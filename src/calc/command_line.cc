@@ -23,6 +23,7 @@
 #include "calc/measured_points.h"
 #include "calc/output.h"
 #include "calc/request.h"
+#include "calc/target_setup.h"
 #include "calc/validate.h"
 #include "io/output_target.h"
 
@@ -125,6 +126,20 @@ int run_request(int argc, const char* const* argv, std::istream& in, std::ostrea
   if (auto r = validate_for_reaction(req, data.notation)) return refused(err, *r);
   if (auto r = resolve_inverse_request(req, data, table_path)) return refused(err, *r);
 
+  // The target's tables, read and made ready for their particles; then every
+  // passage computed once without output, so that a passage a table refuses
+  // is refused before anything is written.
+  std::optional<TargetSetup> target;
+  if (req.target.target) {
+    target.emplace();
+    if (auto r = set_up_target(req.target, data.notation, data.reaction, *target)) return refused(err, *r);
+    Request& physics = req.physics;
+    physics.target = true;
+    physics.target_c = target->c.in_target.has_value();
+    physics.target_d = target->d.in_target.has_value();
+    physics.resolution = target->resolution;
+  }
+
   // The measured points, whole, before anything is written.
   std::optional<PointSpool> spool;
   if (req.missing_mass) {
@@ -143,6 +158,17 @@ int run_request(int argc, const char* const* argv, std::istream& in, std::ostrea
     }
   }
 
+  if (target) {
+    std::string why;
+    const bool passed = compute_and_write(data, req.physics, spool ? &*spool : nullptr, {}, [] { return true; },
+                                          &*target, &why);
+    if (!why.empty()) {
+      if (!req.target.extrapolate && why.find("outside the table") != std::string::npos)
+        why += "; --extrapolate takes such energies by the stated extrapolation";
+      return refused(err, {exit_usage, why});
+    }
+    if (!passed) return refused(err, {exit_file, "cannot read back the measured points from their temporary file"});
+  }
   // Every output open before the first byte goes anywhere. The CSV file is
   // written whole under another name and renamed over FILE at the end; never
   // over a file this run reads its masses from.
@@ -169,7 +195,8 @@ int run_request(int argc, const char* const* argv, std::istream& in, std::ostrea
   for (auto& w : outputs) writers.push_back(w.get());
   auto good = [&] { return static_cast<bool>(out) && (!to_file || static_cast<bool>(file.stream())); };
 
-  const bool whole = compute_and_write(data, req.physics, spool ? &*spool : nullptr, writers, good);
+  const bool whole = compute_and_write(data, req.physics, spool ? &*spool : nullptr, writers, good,
+                                       target ? &*target : nullptr);
   bool written = whole;
   for (auto& w : outputs) written = w->end() && written;
   if (!out) return refused(err, {exit_file, "cannot write the standard output"});

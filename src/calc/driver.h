@@ -11,6 +11,7 @@
 #include "calc/calculation.h"
 #include "calc/measured_points.h"
 #include "calc/output.h"
+#include "calc/target_setup.h"
 
 namespace tamsor::calc {
 
@@ -22,7 +23,12 @@ inline constexpr std::size_t points_per_piece = 4096;
 /// hands them to every output, begin to end. `good` is asked after every
 /// piece; when it says no, nothing more is computed. False when it stopped
 /// so, or the points could not be read back.
+/// With `target`, the beam is slowed to the reaction depth first and C and D
+/// are followed out to the detector (measured points back to the vertex); a
+/// passage the tables refuse stops the computation with its message in
+/// `target_error`.
 bool compute_and_write(const ReactionData& data, const Request& req, PointSpool* points,
-                       std::span<Output* const> outputs, const std::function<bool()>& good);
+                       std::span<Output* const> outputs, const std::function<bool()>& good,
+                       const TargetSetup* target = nullptr, std::string* target_error = nullptr);
 
 }  // namespace tamsor::calc

@@ -120,8 +120,9 @@ Cell row_cell(Id id, const RowContext& ctx, const Block& b, const ResultRow* r) 
     case Id::block: return num(b.number);
     case Id::reaction: return text(ctx.reaction);
     case Id::level_d: return num(b.level_d);
-    case Id::energy: return num(b.energy);
-    case Id::momentum: return num(b.momentum);
+    case Id::energy: return num(b.beam ? b.beam->energy_in : b.energy);
+    case Id::momentum: return num(b.beam ? b.beam->momentum_in : b.momentum);
+    case Id::energy_at_reaction: return b.beam ? num(b.beam->energy) : Cell{};
     case Id::q_value: return num(b.ch.q);
     case Id::cone_c: return cone(b.cone_c);
     case Id::cone_d: return cone(b.cone_d);
@@ -174,6 +175,32 @@ Cell row_cell(Id id, const RowContext& ctx, const Block& b, const ResultRow* r) 
     case Id::brho_c_state: return reached ? num(r->brho_c_states[ctx.state]) : Cell{};
     case Id::brho_d_state: return reached ? num(r->brho_d_states[ctx.state]) : Cell{};
     case Id::note: return text(r->note);
+    default: break;
+  }
+  if (!r->target) return {};
+  const TargetRow& t = *r->target;
+  const std::optional<ResolutionBudget>& budget = t.budget;
+  auto part = [&](double ResolutionBudget::*term) { return budget ? num((*budget).*term) : Cell{}; };
+  switch (id) {
+    case Id::kinetic_c_detector: return t.c ? num(t.c->energy_at_detector) : Cell{};
+    case Id::loss_c: return t.c ? num(t.c->loss) : Cell{};
+    case Id::straggling_c: return t.c ? num(t.c->straggling_sigma) : Cell{};
+    case Id::straggling_by_c: return t.c ? text(t.c->straggling_by) : Cell{};
+    case Id::stopped_c: return t.c ? text(t.c->stopped_in) : Cell{};
+    case Id::kinetic_d_detector: return t.d ? num(t.d->energy_at_detector) : Cell{};
+    case Id::loss_d: return t.d ? num(t.d->loss) : Cell{};
+    case Id::straggling_d: return t.d ? num(t.d->straggling_sigma) : Cell{};
+    case Id::straggling_by_d: return t.d ? text(t.d->straggling_by) : Cell{};
+    case Id::stopped_d: return t.d ? text(t.d->stopped_in) : Cell{};
+    case Id::sigma_beam_spread: return part(&ResolutionBudget::beam_spread);
+    case Id::sigma_divergence: return part(&ResolutionBudget::divergence);
+    case Id::sigma_angle_resolution: return part(&ResolutionBudget::angle_resolution);
+    case Id::sigma_energy_resolution: return part(&ResolutionBudget::energy_resolution);
+    case Id::sigma_thickness: return budget ? num(budget->thickness) : Cell{};
+    case Id::sigma_beam_straggling: return part(&ResolutionBudget::beam_straggling);
+    case Id::sigma_c_straggling: return part(&ResolutionBudget::c_straggling);
+    case Id::sigma_ex: return budget ? num(budget->total()) : Cell{};
+    case Id::fwhm_ex: return budget ? num(budget->fwhm()) : Cell{};
     default: return {};
   }
 }
@@ -195,6 +222,9 @@ Cell point_cell(Id id, const RowContext& ctx, const MeasuredPoint& p) {
     case Id::dex_dt_c: return found ? num(p.result.d_ex_d_t) : Cell{};
     case Id::dex_dtheta_c: return found ? num(p.result.d_ex_d_theta) : Cell{};
     case Id::reason: return text(p.result.reason);
+    case Id::energy_at_reaction: return p.target ? num(p.target->energy_at_reaction) : Cell{};
+    case Id::kinetic_c_vertex: return p.target ? num(p.target->kinetic_c_vertex) : Cell{};
+    case Id::dex_dbeam: return p.target && found ? num(p.target->d_ex_d_beam) : Cell{};
     default: return {};
   }
 }
@@ -248,9 +278,9 @@ std::vector<Id> json_solution_columns(const Request& req) {
   return c;
 }
 
-std::vector<Id> table_point_columns() {
+std::vector<Id> table_point_columns(const Request& req) {
   std::vector<Id> c;
-  for (Id id : point_columns())
+  for (Id id : point_columns(req))
     if (id != Id::reaction) c.push_back(id);
   return c;
 }
@@ -264,7 +294,7 @@ class CsvOutput final : public Output {
   void begin(const ReactionData& data, const Request& req) override {
     reaction_ = data.notation.text;
     ctx_ = context_of(reaction_, data, req);
-    cols_ = points_ ? point_columns() : row_columns(req);
+    cols_ = points_ ? point_columns(req) : row_columns(req);
     apply_cm_convention(cols_, req);
     label_columns(cols_, req, states_, labels_);
     for (std::size_t i = 0; i < cols_.size(); ++i) {
@@ -388,7 +418,7 @@ class TableOutput final : public Output {
     }
     text_ += "  (" + std::string(r.atomic ? "atomic" : "nuclear") + " masses, " +
              head_number(r.mev_per_u) + " MeV/u)\n";
-    cols_ = points_ ? table_point_columns() : table_row_columns(req);
+    cols_ = points_ ? table_point_columns(req) : table_row_columns(req);
     apply_cm_convention(cols_, req);
     label_columns(cols_, req, states_, labels_);
     // The measured points have no block line to say the entrance levels.
@@ -415,7 +445,11 @@ class TableOutput final : public Output {
       text_ += "  C is in a forward cone for incident energies from " + n(e.from) + " MeV";
       text_ += e.to ? " to " + n(*e.to) + " MeV\n" : " up, with no upper limit\n";
     }
-    text_ += "incident lab energy " + n(b.energy) + " MeV, momentum " + n(b.momentum) + " MeV/c\n";
+    if (b.beam)
+      text_ += "incident lab energy " + n(b.beam->energy_in) + " MeV, momentum " + n(b.beam->momentum_in) +
+               " MeV/c; at the reaction " + n(b.energy) + " MeV, momentum " + n(b.momentum) + " MeV/c\n";
+    else
+      text_ += "incident lab energy " + n(b.energy) + " MeV, momentum " + n(b.momentum) + " MeV/c\n";
     if (b.brho_a)
       text_ += "  beam B rho " + n(*b.brho_a) + " T m at charge state " + std::to_string(*ctx_.req->charge_a) + "\n";
     if (b.measured)
@@ -636,8 +670,9 @@ class JsonOutput final : public Output {
       text_ += "}";
     }
     text_ += "]";
-    field(column(Id::energy).json, b.energy);
-    field(column(Id::momentum).json, b.momentum);
+    field(column(Id::energy).json, b.beam ? b.beam->energy_in : b.energy);
+    field(column(Id::momentum).json, b.beam ? b.beam->momentum_in : b.momentum);
+    if (b.beam) field(column(Id::energy_at_reaction).json, b.beam->energy);
     if (b.brho_a) field(column(Id::brho_a).json, *b.brho_a);
     if (b.cm_kinetic) field(column(Id::cm_kinetic_energy).json, *b.cm_kinetic);
     if (b.compound_ex) field(column(Id::compound_ex).json, *b.compound_ex);
@@ -736,6 +771,8 @@ class JsonOutput final : public Output {
           put(id, point_cell(id, ctx_, p));
         }
       }
+      if (p.target)
+        for (Id id : {Id::energy_at_reaction, Id::kinetic_c_vertex, Id::dex_dbeam}) put(id, point_cell(id, ctx_, p));
       const std::string_view reason = note_with(p.result.reason, reasons_, scratch_);
       if (!p.result.excitation || !reason.empty()) {
         key(column(Id::reason).json);
@@ -860,6 +897,17 @@ std::vector<Id> requested_columns(const Request& req) {
   if (req.charge_a) c.push_back(Id::brho_a);
   for (std::size_t k = 0; k < req.charge_states_c.size(); ++k) c.push_back(Id::brho_c_state);
   for (std::size_t k = 0; k < req.charge_states_d.size(); ++k) c.push_back(Id::brho_d_state);
+  if (req.target) c.push_back(Id::energy_at_reaction);
+  if (req.target_c)
+    for (Id id : {Id::kinetic_c_detector, Id::loss_c, Id::straggling_c, Id::straggling_by_c, Id::stopped_c})
+      c.push_back(id);
+  if (req.target_d)
+    for (Id id : {Id::kinetic_d_detector, Id::loss_d, Id::straggling_d, Id::straggling_by_d, Id::stopped_d})
+      c.push_back(id);
+  if (req.resolution)
+    for (Id id : {Id::sigma_beam_spread, Id::sigma_divergence, Id::sigma_angle_resolution, Id::sigma_energy_resolution,
+                  Id::sigma_thickness, Id::sigma_beam_straggling, Id::sigma_c_straggling, Id::sigma_ex, Id::fwhm_ex})
+      c.push_back(id);
   return c;
 }
 
@@ -867,6 +915,12 @@ std::vector<Id> point_columns() {
   return {Id::reaction,      Id::energy,       Id::level_c,          Id::lab_angle_c,
           Id::kinetic_c,     Id::excitation_d, Id::invariant_mass_d, Id::cm_angle_c,
           Id::dex_dt_c,      Id::dex_dtheta_c, Id::reason};
+}
+
+std::vector<Id> point_columns(const Request& req) {
+  std::vector<Id> c = point_columns();
+  if (req.target) c.insert(c.end() - 1, {Id::energy_at_reaction, Id::kinetic_c_vertex, Id::dex_dbeam});
+  return c;
 }
 
 std::string columns_help() {
@@ -880,6 +934,7 @@ std::string columns_help() {
   every.charge_a = 1;
   every.charge_states_c = {1};
   every.charge_states_d = {1};
+  every.target = every.target_c = every.target_d = every.resolution = true;
   std::string s;
   auto list = [&s](const char* title, const std::vector<Id>& ids) {
     s += title;
@@ -901,7 +956,7 @@ std::string columns_help() {
                 Id::cm_angle_c_light_partner, Id::cm_angle_d_light_partner})
     rows.insert(rows.end() - 1, id);
   list("Columns of the rows (CSV header, [JSON key]):\n", rows);
-  list("Columns of --missing-mass (CSV header, [JSON key]):\n", point_columns());
+  list("Columns of --missing-mass (CSV header, [JSON key]):\n", point_columns(every));
   return s;
 }
 

@@ -70,6 +70,9 @@ std::vector<result_columns::Id> row_columns(const Request& req);
 /// the Rutherford cross sections.
 std::vector<result_columns::Id> requested_columns(const Request& req);
 std::vector<result_columns::Id> point_columns();
+/// The columns of the measured points of a request: with a target, the beam
+/// at the reaction, C at the vertex and dEx/dE_beam before the reason.
+std::vector<result_columns::Id> point_columns(const Request& req);
 
 /// The list of the columns for --help: per column its CSV name, its JSON key
 /// and what it holds.

@@ -243,6 +243,8 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
   auto* pfile = app.add_option("--particle-file", req.masses.particle_file,
                                "masses from a particle file (.par) as tamsor reads it, for "
                                "masses of your own (a particle named in the reaction takes the file's)");
+  TargetOptionTexts target_texts;
+  add_target_options(app, target_texts);
   table_opt->excludes(ame);
   // The questions asked backwards: the energy as a c.m. energy or a level of
   // the compound nucleus, the beam energy from a measured point of C.
@@ -369,6 +371,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
       req.charge_a = q;
     }
   }
+  if (std::optional<std::string> p = read_target_options(target_texts, req.target)) return refuse(*p);
   parsed.kind = ParsedCommandLine::Kind::run;
   return parsed;
 }

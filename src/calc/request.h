@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "calc/calculation.h"
+#include "calc/target_options.h"
 
 namespace tamsor::calc {
 
@@ -91,6 +92,8 @@ struct CalcRequest {
   bool beam_from_c = false;
   std::string cm_convention, compound;
   ValueList beam_angles{"--angle", {}}, beam_kinetic{"--kinetic", {}};
+  /// The target, its layers and tables, the resolution budget (target_options.h).
+  TargetRequest target;
   /// The physics request, filled by validation from the values above.
   Request physics;
 };

@@ -164,6 +164,8 @@ std::optional<Refusal> validate_request(CalcRequest& req) {
     return usage("the request asks for " + count_text(lc * e) + " blocks, more than the limit of " +
                  count_text(max_request_rows));
 
+  if (auto bad = validate_target(req)) return bad;
+
   // An excited projectile or target: one energy each.
   for (const ValueList* l : {&req.level_a, &req.level_b}) {
     if (l->items.empty()) continue;
@@ -302,6 +304,35 @@ std::optional<Refusal> scan_size(std::size_t channels, std::size_t energies, std
     return usage("the scan asks for " + count_text(c * e * l * a) + " lines (" + counted(c, "channel", "channels") +
                  " x " + counted(e, "energy", "energies") + " x " + counted(l, "level of D", "levels of D") + " x " +
                  counted(a, "angle", "angles") + "), more than the limit of " + count_text(max_scan_lines));
+  return std::nullopt;
+}
+
+// ---------------------------------------------------------------- the target
+
+std::optional<Refusal> validate_target(const CalcRequest& req) {
+  const TargetRequest& t = req.target;
+  if (!t.target) {
+    if (t.any_given())
+      return usage("the options of a target (--tilt, --depth, --stopping-a/c/d, --layer, --layer-d, --straggling, "
+                   "--extrapolate, --resolution and its widths) need the target: give --target MATERIAL:THICKNESS");
+    return std::nullopt;
+  }
+  if (!t.table_a) return usage("--target needs the stopping table of the beam in it: give --stopping-a FILE");
+  if (!t.table_c && req.angle_kind != AngleKind::lab_d)
+    return usage("--target needs the stopping table of C in it: give --stopping-c FILE");
+  if (!t.table_d && (!t.layers_d.empty() || req.angle_kind == AngleKind::lab_d))
+    return usage(std::string(t.layers_d.empty() ? "--lab-d" : "--layer-d") +
+                 " with a target needs the stopping table of D in it: give --stopping-d FILE");
+  const bool widths = t.beam_spread || t.energy_resolution || t.divergence_deg || t.angle_resolution_deg;
+  if (widths && !t.resolution)
+    return usage("--beam-spread, --divergence, --angle-resolution and --energy-resolution are the terms of "
+                 "--resolution: give --resolution as well");
+  if (t.resolution) {
+    if (req.missing_mass) return usage("--resolution has no meaning with --missing-mass");
+    if (req.angle_kind != AngleKind::lab_c || req.angles.items.empty())
+      return usage("--resolution is a table over the lab angle of C: give the angles with --lab");
+    if (req.rutherford) return usage("--rutherford has no meaning with --resolution");
+  }
   return std::nullopt;
 }
 

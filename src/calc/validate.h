@@ -62,6 +62,11 @@ std::optional<std::string> flight_path_problem(double metres);
 /// of 0 to max_energy_mev; the message without the place it came from.
 std::optional<std::string> point_problem(double angle, double kinetic);
 
+/// The rules of the target options that need no file: each target option
+/// needs --target, the target needs the tables of the beam and of C, D's
+/// layers D's table; the resolution needs --lab and its terms --resolution.
+std::optional<Refusal> validate_target(const CalcRequest& req);
+
 /// The number of measured points a request takes before its size passes the
 /// limit (levels of C x energies x points).
 double max_points(const CalcRequest& req);

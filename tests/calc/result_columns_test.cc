@@ -29,7 +29,7 @@ TEST(ResultColumns, EveryColumnHasOneEntryAndItsOwnNameAndKey) {
       EXPECT_EQ(result_columns::by_csv_name(c.csv), c.id);
     }
   }
-  EXPECT_EQ(static_cast<std::size_t>(Id::cm_angle_d_light_partner) + 1, result_columns::columns.size());
+  EXPECT_EQ(static_cast<std::size_t>(Id::fwhm_ex) + 1, result_columns::columns.size());
 }
 
 // The columns both commands write stand in the same order in both headers,

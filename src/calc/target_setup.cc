@@ -1,0 +1,194 @@
+#include "calc/target_setup.h"
+
+#include <fstream>
+#include <sstream>
+#include <variant>
+
+#include "calc/command_line.h"
+#include "calc/output_format.h"
+#include "stopping/read_stopping_table.h"
+
+namespace tamsor::calc {
+
+namespace {
+
+using namespace tamsor::stopping;
+
+Refusal usage(std::string message) { return {exit_usage, std::move(message)}; }
+
+Thickness thickness_of(const ThicknessTyped& t) {
+  switch (t.unit) {
+    case ThicknessUnitTyped::mg_cm2: return {t.value, ThicknessUnit::mg_cm2};
+    case ThicknessUnitTyped::ug_cm2: return {t.value, ThicknessUnit::ug_cm2};
+    case ThicknessUnitTyped::um: return {t.value, ThicknessUnit::um};
+    case ThicknessUnitTyped::mm: return {t.value, ThicknessUnit::mm};
+  }
+  return {};
+}
+
+// The options of the reader from what the command line gives; the ion, when
+// the file does not say it, is the particle the table is for.
+std::optional<Refusal> table_options(const TableSpec& spec, const std::string& material, const Particle& particle,
+                                     double particle_mass_u, std::optional<TableFormat> format, TableOptions& o) {
+  o.material = material;
+  if (!spec.units.empty()) {
+    o.stopping_unit = stopping_unit_named(spec.units);
+    if (!o.stopping_unit)
+      return usage(spec.option + ": units=" + spec.units +
+                   " is no stopping unit (MeV/(mg/cm2), keV/(ug/cm2), MeV/mm, keV/um, MeV/um, MeV/cm, eV/Angstrom, "
+                   "eV/(1E15 atoms/cm2))");
+  }
+  if (!spec.energy_unit.empty()) {
+    o.energy_unit = energy_unit_named(spec.energy_unit);
+    if (!o.energy_unit)
+      return usage(spec.option + ": energy=" + spec.energy_unit + " is no energy unit (eV, keV, MeV, GeV, MeV/u)");
+  }
+  o.density_g_cm3 = spec.density_g_cm3;
+  if (spec.lise_method) o.lise_method = static_cast<LiseMethod>(*spec.lise_method);
+  if (!spec.ion.empty()) {
+    const std::optional<Particle> ion = particle_named(spec.ion);
+    if (!ion || ion->nuclide.z < 1 || ion->nuclide.a < 1)
+      return usage(spec.option + ": ion=" + spec.ion + " is no nuclide (1H, 4He, 68Ni)");
+    const bool same = ion->nuclide.z == particle.nuclide.z && ion->nuclide.a == particle.nuclide.a;
+    o.ion = TableIon{ion->nuclide.z, same ? particle_mass_u : static_cast<double>(ion->nuclide.a)};
+  } else if (format && *format != TableFormat::srim) {
+    o.ion = TableIon{particle.nuclide.z, particle_mass_u};
+  }
+  return std::nullopt;
+}
+
+std::optional<Refusal> read_table(const TableSpec& spec, const std::string& material, const Particle& particle,
+                                  double particle_mass_u, TargetSetup& setup, const StoppingTable*& table) {
+  std::ifstream in(spec.path, std::ios::binary);
+  std::ostringstream bytes;
+  if (in) bytes << in.rdbuf();
+  if (!in || in.bad()) return Refusal{exit_usage, spec.option + ": " + spec.path + ": cannot be read"};
+  const std::string text = bytes.str();
+  TableOptions options;
+  if (auto bad = table_options(spec, material, particle, particle_mass_u, format_of(text), options)) return bad;
+  TableResult got = parse_stopping_table(text, spec.path, options);
+  if (auto* e = std::get_if<TableError>(&got)) return usage(spec.option + ": " + e->message());
+  setup.tables.push_back(std::make_unique<StoppingTable>(std::move(std::get<StoppingTable>(got))));
+  table = setup.tables.back().get();
+  return std::nullopt;
+}
+
+// The table made ready for the particle: refused for a table of another Z.
+std::optional<Refusal> ready_for(const TableSpec& spec, const StoppingTable& table, const Particle& particle,
+                                 double mass_u, Beyond beyond, TargetSetup& setup, StoppingFor& out) {
+  if (table.ion_z != particle.nuclide.z)
+    return usage(spec.option + ": " + spec.path + " is a table for Z = " + std::to_string(table.ion_z) + ", not for " +
+                 particle.name + " (Z = " + std::to_string(particle.nuclide.z) + ")");
+  LossResult<StoppingFor> s = stopping_for(table, Ion{particle.nuclide.z, mass_u}, beyond);
+  if (auto* e = std::get_if<LossError>(&s)) return usage(spec.option + ": " + spec.path + ": " + e->message);
+  out = std::move(std::get<StoppingFor>(s));
+  if (!out.scaling_note.empty()) setup.notes.push_back(spec.option + ": " + out.scaling_note);
+  return std::nullopt;
+}
+
+std::optional<Refusal> straggling_possible(const std::string& option, const StoppingTable& table,
+                                           StragglingModel model, double electrons) {
+  if (model == StragglingModel::srim_table &&
+      (table.rows.empty() || !table.rows.front().longitudinal_straggling))
+    return usage(option + ": " + table.path + " has no straggling column: use --straggling bohr or auto");
+  if (model == StragglingModel::bohr && !(electrons > 0))
+    return usage(option + ": " + table.path +
+                 " gives no composition for Bohr's straggling (the electrons per mg of the material)");
+  return std::nullopt;
+}
+
+double electrons_of(const StoppingTable& table) {
+  LossResult<double> n = electrons_per_mg(table);
+  return std::holds_alternative<double>(n) ? std::get<double>(n) : 0.0;
+}
+
+}  // namespace
+
+stopping::StragglingModel straggling_model(StragglingChoice choice, const stopping::StoppingTable& table) {
+  const bool srim_column = !table.rows.empty() && table.rows.front().longitudinal_straggling.has_value();
+  switch (choice) {
+    case StragglingChoice::bohr: return stopping::StragglingModel::bohr;
+    case StragglingChoice::srim: return stopping::StragglingModel::srim_table;
+    case StragglingChoice::automatic: break;
+  }
+  return srim_column ? stopping::StragglingModel::srim_table : stopping::StragglingModel::bohr;
+}
+
+std::optional<Refusal> set_up_target(const TargetRequest& req, const ReactionNotation& notation,
+                                     const Reaction& reaction, TargetSetup& out) {
+  const SlabSpec& target = *req.target;
+  const Beyond beyond = req.extrapolate ? Beyond::extrapolate : Beyond::refuse;
+  out.material = target.material;
+  out.tilt_deg = req.tilt_deg;
+  out.depth = req.depth;
+  out.straggling = req.straggling;
+  out.resolution = req.resolution;
+  out.beam_spread = req.beam_spread;
+  out.energy_resolution = req.energy_resolution;
+  out.divergence_deg = req.divergence_deg.value_or(0);
+  out.angle_resolution_deg = req.angle_resolution_deg.value_or(0);
+
+  const Particle& a = notation.particles[slot_a];
+  const StoppingTable* table_a = nullptr;
+  if (auto bad = read_table(*req.table_a, target.material, a, reaction.mass_u[slot_a], out, table_a)) return bad;
+  if (auto bad = ready_for(*req.table_a, *table_a, a, reaction.mass_u[slot_a], beyond, out, out.beam)) return bad;
+
+  LossResult<double> areal = areal_density_mg_cm2(thickness_of(target.thickness), target.density_g_cm3, table_a);
+  if (auto* e = std::get_if<LossError>(&areal))
+    return usage("--target: " + e->message + (target.thickness.is_length() ? " (--stopping-a " + req.table_a->path +
+                                                                                  "); give it as MATERIAL:THICKNESS:DENSITY"
+                                                                            : ""));
+  out.areal_density_mg_cm2 = std::get<double>(areal);
+  out.electrons_per_mg = electrons_of(*table_a);
+  if (auto bad = straggling_possible("--stopping-a", *table_a, straggling_model(req.straggling, *table_a),
+                                     out.electrons_per_mg))
+    return bad;
+
+  const std::pair<int, ParticleMatter*> who[] = {{slot_c, &out.c}, {slot_d, &out.d}};
+  const std::optional<TableSpec>* target_tables[] = {&req.table_c, &req.table_d};
+  const std::vector<SlabSpec>* layers[] = {&req.layers_c, &req.layers_d};
+  for (int i = 0; i < 2; ++i) {
+    const auto [slot, matter] = who[i];
+    const Particle& p = notation.particles[slot];
+    const double mass_u = reaction.mass_u[slot];
+    matter->name = i == 0 ? "C" : "D";
+    if (!*target_tables[i]) continue;
+    const TableSpec& spec = **target_tables[i];
+    const StoppingTable* t = nullptr;
+    if (auto bad = read_table(spec, target.material, p, mass_u, out, t)) return bad;
+    StoppingFor s;
+    if (auto bad = ready_for(spec, *t, p, mass_u, beyond, out, s)) return bad;
+    const double electrons = out.electrons_per_mg > 0 ? out.electrons_per_mg : electrons_of(*t);
+    if (auto bad = straggling_possible(spec.option, *t, straggling_model(req.straggling, *t), electrons)) return bad;
+    if (!(out.electrons_per_mg > 0)) out.electrons_per_mg = electrons;
+    matter->in_target = std::move(s);
+    for (const SlabSpec& layer : *layers[i]) {
+      const StoppingTable* lt = nullptr;
+      if (auto bad = read_table(*layer.table, layer.material, p, mass_u, out, lt)) return bad;
+      Crossing c;
+      if (auto bad = ready_for(*layer.table, *lt, p, mass_u, beyond, out, c.stopping)) return bad;
+      LossResult<double> areal_layer = areal_density_mg_cm2(thickness_of(layer.thickness), layer.density_g_cm3, lt);
+      if (auto* e = std::get_if<LossError>(&areal_layer))
+        return usage(layer.table->option + " " + layer.material + ": " + e->message + " (" + layer.table->path +
+                     "); give it as MATERIAL:THICKNESS:TABLE:DENSITY");
+      c.layer.name = layer.material;
+      c.layer.areal_density_mg_cm2 = std::get<double>(areal_layer);
+      c.layer.electrons_per_mg = electrons_of(*lt);
+      c.straggling = straggling_model(req.straggling, *lt);
+      if (auto bad = straggling_possible(layer.table->option, *lt, c.straggling, c.layer.electrons_per_mg))
+        return bad;
+      matter->layers.push_back(std::move(c));
+    }
+  }
+
+  target::Setup& c = out.for_c;
+  c.target.layer = {target.material, out.areal_density_mg_cm2, out.electrons_per_mg, out.tilt_deg};
+  c.target.beam = {out.beam, straggling_model(req.straggling, *out.beam.table)};
+  if (out.c.in_target) c.target.c = {*out.c.in_target, straggling_model(req.straggling, *out.c.in_target->table)};
+  c.depth.fraction = out.depth;
+  for (const Crossing& layer : out.c.layers)
+    c.layers.push_back({layer.layer, target::Placement::facing, {layer.stopping, layer.straggling}, std::nullopt});
+  return std::nullopt;
+}
+
+}  // namespace tamsor::calc
