@@ -53,7 +53,12 @@ TAMSOR_PYTHON_BUILD_DIR=$pydir/build TAMSOR_JOBS=$tamsor_jobs \
 py_status=0
 # The real stopping tables the target's tests read: where the build was told they are.
 stopping_tables=${TAMSOR_STOPPING_TABLES:-$(sed -n 's/^TAMSOR_STOPPING_TABLES_DIR:PATH=//p' "$build/CMakeCache.txt")}
+# Without them (no ../shared beside the clone, and not in CI, where the
+# configuration requires them) the tests on them are left out, as in ctest.
+stopping_absent=
+[[ -f $stopping_tables/srim2013_1H_in_CD2.txt ]] || stopping_absent=1
 (cd "$pydir" && TAMSOR_CALC=$build/src/calc/tamsor-calc TAMSOR_STOPPING_TABLES=$stopping_tables \
+  TAMSOR_STOPPING_TABLES_ABSENT=$stopping_absent \
   venv/bin/python -m pytest -q -p no:cacheprovider "$tamsor_repo/tests/python" </dev/null) || py_status=$?
 if ((py_status == 5)); then
   echo "FAILED: pytest found no tests of the Python module" >&2
@@ -64,6 +69,10 @@ echo "== Python worked example: examples/python/sn132_dp.py runs through"
 MPLBACKEND=Agg "$pydir/venv/bin/python" "$tamsor_repo/examples/python/sn132_dp.py" "$pydir/sn132_dp.png" \
   </dev/null >"$pydir/example.log" 2>&1 ||
   { cat "$pydir/example.log" >&2; echo "FAILED: examples/python/sn132_dp.py" >&2; exit 1; }
+if [[ -n $stopping_absent ]]; then
+  echo "== Python worked example examples/python/mg30_dp_target.py left out: no stopping tables in $stopping_tables"
+  exit 0
+fi
 echo "== Python worked example: examples/python/mg30_dp_target.py runs through"
 MPLBACKEND=Agg "$pydir/venv/bin/python" "$tamsor_repo/examples/python/mg30_dp_target.py" "$pydir/mg30_dp_target.png" \
   "$stopping_tables" </dev/null >"$pydir/example_target.log" 2>&1 ||

@@ -39,6 +39,7 @@ TableOptions lise_options() {
   return o;
 }
 
+#if TAMSOR_HAVE_STOPPING_TABLES  // the real tables beside the clone
 TEST(LiseTable, SharedFileTakesZieglersPartsByDefaultAndAnotherMethodOnRequest) {
   const std::string path = shared + "lise_68Ni_in_CD2.LISE";
   const StoppingTable t = table_of(path, lise_options());
@@ -65,7 +66,9 @@ TEST(LiseTable, SharedFileTakesZieglersPartsByDefaultAndAnotherMethodOnRequest) 
   EXPECT_EQ(a.rows[36 - 2].nuclear, 0);
   EXPECT_NE(a.program.find("ATIMA 1.2  LS-theory"), std::string::npos);
 }
+#endif
 
+#if TAMSOR_HAVE_STOPPING_TABLES  // the real tables beside the clone
 TEST(LiseTable, WhatTheFileDoesNotStateMustBeGiven) {
   const std::string path = shared + "lise_68Ni_in_CD2.LISE";
   TableOptions no_unit = lise_options();
@@ -83,6 +86,7 @@ TEST(LiseTable, WhatTheFileDoesNotStateMustBeGiven) {
             path + ": a stopping power in MeV/micron needs the material's density (g/cm3), "
                    "which LISE++ tables do not state: give it");
 }
+#endif
 
 TEST(LiseTable, FixtureInMevPerMgCm2AndARowCutShort) {
   TableOptions o;
@@ -98,6 +102,7 @@ TEST(LiseTable, FixtureInMevPerMgCm2AndARowCutShort) {
             fixtures + "lise_row_cut.LISE:5: row cut short: 9 cells, where the head has 12");
 }
 
+#if TAMSOR_HAVE_STOPPING_TABLES  // the real tables beside the clone
 TEST(Geant4Table, SharedFileWithTheUnitsGivenAndTheIonFromTheParticleName) {
   const std::string path = shared + "g4table_proton_in_CD2.G4table";
   TableOptions o;
@@ -127,6 +132,7 @@ TEST(Geant4Table, SharedFileWithTheUnitsGivenAndTheIonFromTheParticleName) {
   EXPECT_EQ(error_of(path, wrong_z),
             path + ":1: the table is for a proton (Z = 1), the options give Z = 2");
 }
+#endif
 
 TEST(Geant4Table, FixtureOfAnAlphaAndParticlesByName) {
   TableOptions o;
@@ -141,6 +147,7 @@ TEST(Geant4Table, FixtureOfAnAlphaAndParticlesByName) {
   EXPECT_FALSE(geant4_particle("GenericIon"));
 }
 
+#if TAMSOR_HAVE_STOPPING_TABLES  // the real tables beside the clone
 TEST(PlainTable, SharedFileInItsOwnUnitAndInTheDocumentedOne) {
   const std::string path = shared + "plain2col_proton_in_D2gas.dat";
   TableOptions o;
@@ -159,6 +166,7 @@ TEST(PlainTable, SharedFileInItsOwnUnitAndInTheDocumentedOne) {
   o.ion.reset();
   EXPECT_EQ(error_of(path, o), path + ": plain tables do not name their ion: give its Z and mass (u)");
 }
+#endif
 
 TEST(PlainTable, FixtureWithCommentsAndALineOfThreeNumbers) {
   TableOptions o;

@@ -25,6 +25,7 @@ std::string bytes_of(const std::string& path) {
   return out.str();
 }
 
+#if TAMSOR_HAVE_STOPPING_TABLES  // the real tables beside the clone
 TEST(ReadStoppingTable, TellsEachShippedFormatFromItsContent) {
   const struct {
     const char* file;
@@ -43,6 +44,7 @@ TEST(ReadStoppingTable, TellsEachShippedFormatFromItsContent) {
   }
   EXPECT_FALSE(format_of("Energy loss of protons\nsee the plot\n"));
 }
+#endif
 
 TEST(ReadStoppingTable, FilesThatAreNoTablesAreRefusedByName) {
   // The AppleDouble file macOS leaves beside a table ("._name.txt"): binary.
@@ -85,10 +87,12 @@ TEST(ReadStoppingTable, CutAndDamagedFilesGiveATableOrAnErrorNeverACrash) {
   options.energy_unit = EnergyUnit::mev;
   options.density_g_cm3 = 1.06;
   std::vector<std::string> files;
-  for (const auto& folder : {shared, fixtures})
+  std::vector<std::string> folders{fixtures};
+  if (TAMSOR_HAVE_STOPPING_TABLES) folders.push_back(shared);
+  for (const auto& folder : folders)
     for (const auto& entry : std::filesystem::directory_iterator(folder))
       if (entry.path().extension() != ".md") files.push_back(entry.path().string());
-  ASSERT_GE(files.size(), 20u);
+  ASSERT_GE(files.size(), TAMSOR_HAVE_STOPPING_TABLES ? 20u : 5u);
 
   std::mt19937_64 random(20261230);
   std::size_t tables = 0, errors = 0;
