@@ -236,18 +236,11 @@ int run_scan(CalcRequest& req, std::ostream& out, std::ostream& err) {
 
   // The table, as tamsor-calc reads it for one reaction.
   const MassSource& src = req.masses;
-  std::string path = src.table_file;
-  if (path.empty()) {
-    std::string tried;
-    const char* shipped = src.ame2020 ? "mass_1.mas20.txt" : "mass12.dat";
-    path = find_shipped_table(shipped, tried);
-    if (path.empty())
-      return refused({exit_file, std::string("the shipped mass table ") + shipped + " is not there (looked in " +
-                                     tried + "); name one with --table FILE"});
-  }
+  std::string path;
   TableFile table;
   MassError mass_error;
-  if (!read_mass_table(path, table, mass_error)) return refused({mass_error.status, mass_error.message});
+  if (!mass_table_path(src.table_file, src.ame2020, path, mass_error) || !read_mass_table(path, table, mass_error))
+    return refused({mass_error.status, mass_error.message});
 
   std::string error;
   const std::optional<ScanEntrance> entrance = read_scan_entrance(req.scan.entrance, table.nuclides, error);

@@ -45,16 +45,9 @@ std::optional<Refusal> load_reaction(CalcRequest& req, ReactionData& data, std::
   auto file_error = [](const MassError& e) { return Refusal{e.status, e.message}; };
   const MassSource& src = req.masses;
   if (src.particle_file.empty()) {
-    std::string path = src.table_file;
-    if (path.empty()) {
-      std::string tried;
-      const char* shipped = src.ame2020 ? "mass_1.mas20.txt" : "mass12.dat";
-      path = find_shipped_table(shipped, tried);
-      if (path.empty())
-        return Refusal{exit_file, std::string("the shipped mass table ") + shipped + " is not there (looked in " +
-                                      tried + "); name one with --table FILE"};
-    }
-    if (!read_mass_table(path, table, mass_error)) return file_error(mass_error);
+    std::string path;
+    if (!mass_table_path(src.table_file, src.ame2020, path, mass_error) || !read_mass_table(path, table, mass_error))
+      return file_error(mass_error);
     table_path = table.path;
   }
   // The particles that are no nuclei, by name: the shipped particle table.

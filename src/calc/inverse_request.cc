@@ -30,16 +30,12 @@ std::optional<Refusal> compound_of(const CalcRequest& req, const ReactionData& d
     name = p[slot_d].name;
     return std::nullopt;
   }
-  std::string path = table_path;
-  if (path.empty()) {
-    std::string tried;
-    path = find_shipped_table(req.masses.ame2020 ? "mass_1.mas20.txt" : "mass12.dat", tried);
-    if (path.empty()) return Refusal{exit_file, "--compound-ex: no mass table for the compound nucleus (looked in " + tried + ")"};
-  }
+  std::string path;
   TableFile table;
   MassError error;
+  if (!mass_table_path(table_path, req.masses.ame2020, path, error))
+    return Refusal{error.status, "--compound-ex: no mass table for the compound nucleus: " + error.message};
   if (!read_mass_table(path, table, error)) return Refusal{error.status, error.message};
-  // The compound as the residual nucleus of capture, A + B -> compound + photon.
   // The compound as the residual nucleus of capture, A + B -> compound + photon
   // (a compound named must hold Z and A of A + B, as that notation checks).
   const NotationResult formed =

@@ -100,6 +100,19 @@ std::string find_shipped_table(const std::string& file, std::string& tried) {
   return "";
 }
 
+bool mass_table_path(const std::string& table_file, bool ame2020, std::string& path, MassError& error) {
+  path = table_file;
+  if (!path.empty()) return true;
+  std::string tried;
+  const char* shipped = ame2020 ? "mass_1.mas20.txt" : "mass12.dat";
+  path = find_shipped_table(shipped, tried);
+  if (!path.empty()) return true;
+  error = MassError{};  // status 1: a file that is not there
+  error.message = std::string("the shipped mass table ") + shipped + " is not there (looked in " + tried +
+                  "); name one with --table FILE";
+  return false;
+}
+
 bool masses_from_table(const TableFile& table, const ReactionNotation& notation, bool atomic,
                        Reaction& reaction, MassError& error) {
   static constexpr const char* role[4] = {"projectile", "target", "outgoing particle",

@@ -39,6 +39,11 @@ bool read_mass_table(const std::string& path, TableFile& table, MassError& error
 /// folder. Returns its path, or empty with the places tried in `tried`.
 std::string find_shipped_table(const std::string& file, std::string& tried);
 
+/// The mass table a request reads: `table_file` when one is named, else the
+/// shipped one of the edition asked for (`ame2020`); false (status 1) with the
+/// places tried when the shipped one is not there.
+bool mass_table_path(const std::string& table_file, bool ame2020, std::string& path, MassError& error);
+
 /// The particle table file `path` (data/particles.txt as shipped), read
 /// into `particles`; false with the file and its line in the error (status 1)
 /// when it cannot be read or does not read as one.
