@@ -142,6 +142,18 @@ def case_stopped(calc, s, chk):
         rng = si.path(e0, t_si) + 2 * e0 / si.stopping(e0)
         chk.near("stopped: depth along the path is the range", float(m.group(1)), rng, 1e-6)
         chk.near("stopped: all of its energy lost", float(r["energy loss of C (MeV)"]), t_c, 0)
+    # Along the faces of a target tilted by 30 degrees (C at 120): the proton
+    # never gets out and rests in the target at its range from the vertex.
+    st, out, err = run(calc, s.args(["--lab", "120", "--tilt", "30", "--csv", "-"]))
+    chk.same("along the target: status", (st, err), (0, ""))
+    r = rows_of(out)[0]
+    m = re.fullmatch(r"target at ([\d.e+-]+) mg/cm2", r["C stopped in"])
+    chk.same(f"along the target: where, {r['C stopped in']!r}", m is not None, True)
+    if m:
+        p = s.proton
+        e0 = p.t.energy[0] / p.scale
+        rng = p.path(e0, float(r["kinetic energy of C (MeV)"])) + 2 * e0 / p.stopping(e0)
+        chk.near("along the target: depth is the range", float(m.group(1)), rng, 1e-6)
 
 
 def case_vertex_round_trip(calc, s, chk):
