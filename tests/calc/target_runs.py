@@ -118,9 +118,11 @@ def case_detector_energies(calc, s, chk):
             t_d = s.recoil.energy_out(float(r["kinetic energy of D (MeV)"]), rest_d)
             chk.near(f"{w}: T_D at the detector", float(r["kinetic energy of D at the detector (MeV)"]), t_d, 1e-8)
         chk.same(f"tilt {tilt}: rows", len(rows_of(out)), 9)
-    # SRIM's own straggling is taken where the table has the column, and named.
-    st, out, err = run(calc, s.args(["--lab", "120", "--csv", "-"]))
-    chk.same("auto straggling: SRIM's column", [r["straggling of C by"] for r in rows_of(out)], ["SRIM"])
+    # Bohr's by default; SRIM's own straggling on request, or with auto where
+    # the table has the column; each named.
+    for asked, named in (([], "Bohr"), (["--straggling", "auto"], "SRIM"), (["--straggling", "srim"], "SRIM")):
+        st, out, err = run(calc, s.args(["--lab", "120", "--csv", "-", *asked]))
+        chk.same(f"straggling {asked or 'by default'}", [r["straggling of C by"] for r in rows_of(out)], [named])
 
 
 def case_stopped(calc, s, chk):
@@ -194,15 +196,23 @@ README_WIDTHS = ["--resolution", "--beam-spread", "0.1%", "--divergence", "0.2",
 def case_resolution_budget(calc, s, chk):
     """Each part of sigma(Ex) of the README's example recomputed by simulating
     the event here: the beam's spread and straggling, its divergence, the
-    detector's angle and energy, the protons' straggling (SRIM's, from the
-    tables' columns), and the reaction depth spread over the target."""
-    st, out, err = run(calc, s.args(["--lab", "100:160:30", "--csv", "-", *README_WIDTHS, *s.layer()]))
-    chk.same("budget: status", (st, err), (0, ""))
+    detector's angle and energy, the straggling of the beam and the protons
+    (Bohr's by default, from the electrons of CD2 and Si; SRIM's from the
+    tables' columns on request), and the reaction depth spread over the
+    target."""
+    for model in ("bohr", "srim"):
+        budget_by(calc, s, chk, model)
+
+
+def budget_by(calc, s, chk, model):
+    asked = [] if model == "bohr" else ["--straggling", model]
+    st, out, err = run(calc, s.args(["--lab", "100:160:30", "--csv", "-", *README_WIDTHS, *s.layer(), *asked]))
+    chk.same(f"budget, {model}: status", (st, err), (0, ""))
     e_r, beam_path = s.beam_at(0.5)
     h = 1e-4
     for r in rows_of(out):
         theta = float(r["lab angle of C (deg)"])
-        w = f"budget at {theta} deg"
+        w = f"budget by {model} at {theta} deg"
 
         def detector(e_vertex=e_r, scatter=theta, depth=0.5, energy=BEAM):
             if energy != BEAM or depth != 0.5:
@@ -215,15 +225,20 @@ def case_resolution_budget(calc, s, chk):
         t_det = detector()
         rec = s.ex_measured
         t_v = hand.kinetic_c(s.m, e_r, theta)
-        t_mid, _ = s.c_out(t_v, theta, 0.5, layer=False)
-        sigma_c = math.hypot(hand.srim_sigma(s.proton, t_v, t_mid), hand.srim_sigma(s.proton_si, t_mid, t_det))
+        t_mid, rest = s.c_out(t_v, theta, 0.5, layer=False)
+        if model == "bohr":
+            sigma_beam = hand.bohr_sigma(12, s.n_e, beam_path)
+            sigma_c = math.hypot(hand.bohr_sigma(1, s.n_e, rest), hand.bohr_sigma(1, s.n_e_si, s.si))
+        else:
+            sigma_beam = hand.srim_sigma(s.beam, BEAM, e_r)
+            sigma_c = math.hypot(hand.srim_sigma(s.proton, t_v, t_mid), hand.srim_sigma(s.proton_si, t_mid, t_det))
         parts = {
             "beam spread": slope(lambda d: rec(theta, detector(energy=BEAM + d))) * 0.001 * BEAM,
             "divergence": slope(lambda d: rec(theta, detector(scatter=theta - d))) * 0.2,
             "angle resolution": slope(lambda d: rec(theta + d, t_det)) * 0.5,
             "energy resolution": slope(lambda d: rec(theta, t_det + d)) * 0.03,
             "beam straggling": slope(lambda d: rec(theta, detector(e_vertex=e_r + d)))
-            * hand.srim_sigma(s.beam, BEAM, e_r),
+            * sigma_beam,
             "straggling of C": slope(lambda d: rec(theta, t_det + d)) * sigma_c,
         }
         n = 128
@@ -242,7 +257,7 @@ def case_resolution_budget(calc, s, chk):
         total = math.sqrt(sum(v * v for v in parts.values()))
         chk.near(f"{w}: sigma", float(r["sigma Ex (MeV)"]), total, 1e-3)
         chk.near(f"{w}: FWHM", float(r["FWHM Ex (MeV)"]), 2 * math.sqrt(2 * math.log(2)) * total, 1e-3)
-        print(f"  {theta:5.1f} deg, keV: " + ", ".join(f"{k} {v * 1000:.1f}" for k, v in parts.items()) +
+        print(f"  {model}, {theta:5.1f} deg, keV: " + ", ".join(f"{k} {v * 1000:.1f}" for k, v in parts.items()) +
               f"; sigma {total * 1000:.1f}, FWHM {2 * math.sqrt(2 * math.log(2)) * total * 1000:.1f}")
 
 

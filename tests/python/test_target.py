@@ -59,6 +59,7 @@ def test_rows_and_budget_are_tamsor_calc_s(calc, tables, target):
         csv_name = tamsor._core.columns[key][0]
         assert list(got[key]) == [float(w[csv_name]) for w in want], key
     assert list(got.straggling_by_c) == [w["straggling of C by"] for w in want]
+    assert set(got.straggling_by_c) == {"Bohr"}  # the default, in both
     assert got.units["fwhm_ex"] == "MeV" and got.energy[0] == 300
     plain = r.kinematics(300, lab=[95.0], target=target)
     assert "sigma_ex" not in plain.columns and plain.kinetic_c_detector[0] == got.kinetic_c_detector[0]
