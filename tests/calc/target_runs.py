@@ -118,6 +118,14 @@ def case_detector_energies(calc, s, chk):
             t_d = s.recoil.energy_out(float(r["kinetic energy of D (MeV)"]), rest_d)
             chk.near(f"{w}: T_D at the detector", float(r["kinetic energy of D at the detector (MeV)"]), t_d, 1e-8)
         chk.same(f"tilt {tilt}: rows", len(rows_of(out)), 9)
+    # The c.m. angles measured from the light partner (the target's direction,
+    # the projectile being heavier) name the same events: 30 from it is 150
+    # from the beam, with the same passages.
+    light = rows_of(run(calc, s.args(["--cm", "30", "--cm-convention", "light-partner", "--csv", "-"]))[1])
+    beam = rows_of(run(calc, s.args(["--cm", "150", "--csv", "-"]))[1])
+    for key in ("lab angle of C (deg)", "beam energy at the reaction (MeV)",
+                "kinetic energy of C at the detector (MeV)", "energy straggling of C (MeV)"):
+        chk.same(f"light-partner convention: {key}", [r[key] for r in light], [r[key] for r in beam])
     # Bohr's by default; SRIM's own straggling on request, or with auto where
     # the table has the column; each named.
     for asked, named in (([], "Bohr"), (["--straggling", "auto"], "SRIM"), (["--straggling", "srim"], "SRIM")):
@@ -309,6 +317,24 @@ def case_refusals(calc, s, chk):
              r"terms of --resolution"),
             ("a table that is not there", s.args(["--lab", "100"], "/nonexistent.txt"),
              r"--stopping-c: /nonexistent.txt"),
+            ("a measured point of a beam that stops before the depth",
+             [REACTION, "--energy", "300", "--target", "CD2:500mg/cm2", "--stopping-a", s.files["a"],
+              "--stopping-c", s.files["c"], "--missing-mass", "--angle", "120", "--kinetic", "3"],
+             r"^tamsor-calc: the beam: stopped at 32.54\d* mg/cm2 along its path"),
+        ]
+        # What --energy with a target (the beam's at its entrance) cannot be
+        # asked with: energies at the reaction, a scan, an excited entrance pair.
+        matter = s.args()[3:]
+        cases += [
+            ("--ecm", [REACTION, "--ecm", "10", "--lab", "120", *matter], r"--ecm is a c.m. energy at the reaction"),
+            ("--compound-ex", [REACTION, "--compound-ex", "20", "--compound", "32Al", "--lab", "120", *matter],
+             r"--compound-ex is a resonance at the reaction"),
+            ("--beam-from-c", [REACTION, "--beam-from-c", "--angle", "120", "--kinetic", "3", *matter],
+             r"--beam-from-c finds the beam's energy at the reaction"),
+            ("--scan", ["--scan", "2H(30Mg,*)", "--energy", "300", "--lab", "120", *matter],
+             r"--scan lists the exit channels"),
+            ("--level-a", s.args(["--lab", "120", "--level-a", "0.5"]), r"--level-a with --target: .*ground states"),
+            ("--level-b", s.args(["--lab", "120", "--level-b", "0.5"]), r"--level-b with --target: .*ground states"),
         ]
         for name, args, message in cases:
             st, out, err = run(calc, args)
