@@ -109,8 +109,8 @@ py::dict target_rows(const LoadedReaction& r, const py::dict& options, const Val
   req.levels_c = levels_c;
   req.angle_kind = kind == "lab_d" ? calc::AngleKind::lab_d : calc::AngleKind::lab_c;
   req.target = true;
-  req.target_c = t.setup.c.in_target.has_value();
-  req.target_d = t.setup.d.in_target.has_value();
+  req.target_c = t.setup.follows_c;
+  req.target_d = t.setup.follows_d;
   req.resolution = t.setup.resolution;
   if (req.resolution && req.angle_kind != calc::AngleKind::lab_c)
     raise_value_error("the resolution is a table over the lab angle of C: give lab=");

@@ -94,7 +94,7 @@ class Target:
                  stopping_c: StoppingTable | str | None = None, stopping_d: StoppingTable | str | None = None,
                  density: float | None = None, tilt: float = 0.0, depth: str | float = "middle",
                  layers_c: list[Layer] | tuple[Layer, ...] = (), layers_d: list[Layer] | tuple[Layer, ...] = (),
-                 straggling: str = "auto", extrapolate: bool = False) -> None: ...
+                 straggling: str = "bohr", extrapolate: bool = False) -> None: ...
 
 class Reaction:
     def __init__(

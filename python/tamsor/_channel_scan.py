@@ -50,6 +50,10 @@ def scan_channels(notation=None, energy=None, *, projectile=None, target=None, l
     ``left_out``, the channels the table cannot serve with the reason.
     """
     from . import shipped_table
+    from ._target import Target
+    if isinstance(target, Target):
+        raise ValueError("scan_channels lists the exit channels and follows no particle through a target: "
+                         "target= is the target nucleus by name ('208Pb')")
     if notation is None:
         if projectile is None or target is None:
             raise ValueError("give the entrance pair as notation ('208Pb(a,*)') or as projectile= and target=")

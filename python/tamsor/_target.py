@@ -92,11 +92,14 @@ class Target:
     (``stopping_c``) and of D (``stopping_d``, for D's columns) in it; its
     ``tilt`` (deg, towards C), the reaction ``depth`` ("front", "middle",
     "back" or a fraction 0 to 1), the Layers C and D cross after it,
-    ``straggling`` ("auto", "bohr", "srim") and ``extrapolate`` beyond the
-    tables' rows. The same as tamsor-calc's --target options."""
+    ``straggling`` ("bohr", the default: Bohr's from the electrons of each
+    layer; "srim": SRIM's range straggling as an energy width, which carries
+    more than the spread of the loss; "auto": SRIM's where a table has the
+    column, else Bohr's) and ``extrapolate`` beyond the tables' rows. The same
+    as tamsor-calc's --target options."""
 
     def __init__(self, material, thickness, stopping_a, stopping_c=None, stopping_d=None, density=None, tilt=0.0,
-                 depth="middle", layers_c=(), layers_d=(), straggling="auto", extrapolate=False):
+                 depth="middle", layers_c=(), layers_d=(), straggling="bohr", extrapolate=False):
         tables = [t if t is None or isinstance(t, StoppingTable) else StoppingTable(t)
                   for t in (stopping_a, stopping_c, stopping_d)]
         text = f"{material}:{_thickness('thickness', thickness)}"

@@ -128,8 +128,8 @@ int run_request(int argc, const char* const* argv, std::istream& in, std::ostrea
     if (auto r = set_up_target(req.target, data.notation, data.reaction, *target)) return refused(err, *r);
     Request& physics = req.physics;
     physics.target = true;
-    physics.target_c = target->c.in_target.has_value();
-    physics.target_d = target->d.in_target.has_value();
+    physics.target_c = target->follows_c;
+    physics.target_d = target->follows_d;
     physics.resolution = target->resolution;
   }
 

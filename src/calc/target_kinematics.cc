@@ -7,6 +7,7 @@
 #include "engine/exit_channel.h"
 #include "engine/frame.h"
 #include "stopping/straggling.h"
+#include "target/reaction_in_target.h"
 #include "target/resolution_budget.h"
 #include "target/vertex.h"
 
@@ -24,31 +25,26 @@ const LossError* error_of(const LossResult<T>& r) {
   return std::get_if<LossError>(&r);
 }
 
-// The rest of the target on the particle's way out: the back face when it
-// moves away from the beam's entrance face, else the front face.
-double rest_of_target(const TargetSetup& t, double theta_deg, double phi_deg, double depth) {
-  const double cosine = normal_cosine(t.tilt_deg, theta_deg, phi_deg);
-  const double fraction = cosine > 0 ? 1 - depth : depth;
-  return fraction * t.areal_density_mg_cm2;
-}
-
-// The crossings of a particle out of the vertex: the rest of the target,
-// then its layers turned across its line of flight.
-std::vector<Crossing> crossings_out(const TargetSetup& t, const ParticleMatter& p, double theta_deg, double phi_deg,
-                                    double depth) {
-  std::vector<Crossing> out;
-  Crossing target;
-  target.layer.name = "target";
-  target.layer.areal_density_mg_cm2 = rest_of_target(t, theta_deg, phi_deg, depth);
-  target.layer.electrons_per_mg = t.electrons_per_mg;
-  target.layer.tilt_deg = t.tilt_deg;
-  target.stopping = *p.in_target;
-  target.straggling = straggling_model(t.straggling, *target.stopping.table);
-  out.push_back(std::move(target));
-  for (Crossing c : p.layers) {
-    c.layer.tilt_deg = phi_deg == 0 ? theta_deg : -theta_deg;
-    out.push_back(std::move(c));
+// A product out of the vertex by the set-up's way out, as the command
+// reports it: where it stopped ("Si at 23.1 mg/cm2" along its path) and the
+// straggling models of the legs it crossed.
+ExitPassage exit_passage(const target::ProductOut& p) {
+  ExitPassage out;
+  out.energy_at_vertex = p.energy_at_vertex_mev;
+  const target::Travel& t = p.travel;
+  out.straggling_sigma = t.straggling_sigma_mev;
+  bool srim = false, bohr = false;
+  for (const Passage& leg : t.legs) {
+    if (leg.straggling_sigma_mev == 0 && leg.path_mg_cm2 == 0) continue;
+    (leg.straggling == StragglingModel::srim_table ? srim : bohr) = true;
   }
+  out.straggling_by = srim && bohr ? "SRIM+Bohr" : srim ? "SRIM" : bohr ? "Bohr" : "";
+  if (t.stopped) {
+    out.stopped_in = p.way.legs[t.stopped->leg].name + " at " + shortest(t.stopped->depth_mg_cm2) + " mg/cm2";
+  } else {
+    out.energy_at_detector = t.energy_out_mev;
+  }
+  out.loss = t.loss();
   return out;
 }
 
@@ -63,58 +59,36 @@ double ResolutionBudget::total() const {
 
 double ResolutionBudget::fwhm() const { return target::fwhm_per_sigma * total(); }
 
-LossResult<BeamAtReaction> beam_at(const TargetSetup& t, double mass_a, double energy_in, double depth) {
+LossResult<BeamAtReaction> beam_at(const TargetSetup& t, double mass_a, double energy_in) {
   BeamAtReaction b;
   b.energy_in = energy_in;
   b.momentum_in = std::sqrt(energy_in * (energy_in + 2 * mass_a));
-  Crossing c;
-  c.layer.name = "target";
-  c.layer.areal_density_mg_cm2 = depth * t.areal_density_mg_cm2;
-  c.layer.electrons_per_mg = t.electrons_per_mg;
-  c.layer.tilt_deg = t.tilt_deg;
-  c.stopping = t.beam;
-  c.straggling = straggling_model(t.straggling, *t.beam.table);
-  LossResult<StackPassage> p = through_layers({c}, energy_in, 0, 0);
-  if (const LossError* e = error_of(p)) return LossError{"the beam: " + e->message};
-  const StackPassage& s = std::get<StackPassage>(p);
+  LossResult<target::Travel> p = target::beam_to_depth(t.setup, energy_in);
+  if (const LossError* e = error_of(p)) return LossError{"the " + e->message};
+  const target::Travel& s = std::get<target::Travel>(p);
   if (s.stopped)
-    return LossError{"the beam stops in the target at " + shortest(s.layers.back().stop_depth_mg_cm2) +
-                     " mg/cm2, before the reaction depth (" + shortest(c.layer.areal_density_mg_cm2) + " mg/cm2)"};
-  b.energy = s.energy_out_mev;
+    return LossError{"the beam stops in the target at " + shortest(s.stopped->depth_mg_cm2) +
+                     " mg/cm2, before the reaction depth (" +
+                     shortest(t.setup.depth.fraction * t.areal_density_mg_cm2) + " mg/cm2)"};
+  const StoppingFor& beam = t.setup.target.beam.stopping;
+  b.energy = *s.energy_out_mev;
   b.straggling_sigma = s.straggling_sigma_mev;
-  b.stopping = stopping_unchecked(t.beam, b.energy);
-  b.stopping_in = stopping_unchecked(t.beam, energy_in);
+  b.stopping = stopping_unchecked(beam, b.energy);
+  b.stopping_in = stopping_unchecked(beam, energy_in);
   return b;
 }
 
-LossResult<ExitPassage> exit_through(const TargetSetup& t, const ParticleMatter& p, double t_vertex,
-                                     double theta_deg, double phi_deg, double depth) {
-  ExitPassage out;
-  out.energy_at_vertex = t_vertex;
-  const std::vector<Crossing> crossings = crossings_out(t, p, theta_deg, phi_deg, depth);
-  LossResult<StackPassage> r = through_layers(crossings, t_vertex, theta_deg, phi_deg);
-  if (const LossError* e = error_of(r)) return LossError{p.name + " at " + shortest(theta_deg) + " deg: " + e->message};
-  const StackPassage& s = std::get<StackPassage>(r);
-  out.straggling_sigma = s.straggling_sigma_mev;
-  bool srim = false, bohr = false;
-  for (std::size_t i = 0; i < s.layers.size(); ++i) {
-    if (s.layers[i].straggling_sigma_mev == 0 && s.layers[i].path_mg_cm2 == 0) continue;
-    (crossings[i].straggling == StragglingModel::srim_table ? srim : bohr) = true;
-  }
-  out.straggling_by = srim && bohr ? "SRIM+Bohr" : srim ? "SRIM" : bohr ? "Bohr" : "";
-  if (s.stopped) {
-    const Passage& last = s.layers.back();
-    out.stopped_in = crossings[s.stopped_in].layer.name + " at " + shortest(last.stop_depth_mg_cm2) + " mg/cm2";
-    out.loss = t_vertex;
-  } else {
-    out.energy_at_detector = s.energy_out_mev;
-    out.loss = t_vertex - s.energy_out_mev;
-  }
-  return out;
+LossResult<ExitPassage> exit_through(const TargetSetup& t, target::Product p, double t_vertex, double theta_deg) {
+  const double phi_deg = p == target::Product::c ? t.setup.azimuth_c_deg : t.setup.azimuth_c_deg + 180;
+  LossResult<target::ProductOut> r = target::product_out(t.setup, p, theta_deg, phi_deg, t_vertex);
+  if (const LossError* e = error_of(r))
+    return LossError{std::string(p == target::Product::c ? "C" : "D") + " at " + shortest(theta_deg) +
+                     " deg: " + e->message};
+  return exit_passage(std::get<target::ProductOut>(r));
 }
 
 LossResult<BeamAtReaction> beam_for_block(const TargetSetup& t, const Reaction& reaction, double energy_in) {
-  return beam_at(t, reaction.mev_per_u * reaction.mass_u[slot_a], energy_in, t.depth);
+  return beam_at(t, reaction.mev_per_u * reaction.mass_u[slot_a], energy_in);
 }
 
 std::optional<std::string> add_target_rows(const TargetSetup& t, const ReactionData& data, const Request& req,
@@ -123,20 +97,20 @@ std::optional<std::string> add_target_rows(const TargetSetup& t, const ReactionD
   for (ResultRow& row : rows) {
     if (!row.reached) continue;
     TargetRow tr;
-    if (t.c.in_target) {
+    if (t.follows_c) {
       if (!row.v.lab_angle_c) {
         tr.c = ExitPassage{0, std::nullopt, 0, 0, "", "target at 0 mg/cm2"};
       } else {
-        LossResult<ExitPassage> c = exit_through(t, t.c, row.v.t_c, *row.v.lab_angle_c, 0, t.depth);
+        LossResult<ExitPassage> c = exit_through(t, target::Product::c, row.v.t_c, *row.v.lab_angle_c);
         if (const LossError* e = error_of(c)) return e->message;
         tr.c = std::get<ExitPassage>(c);
       }
     }
-    if (t.d.in_target) {
+    if (t.follows_d) {
       if (!row.v.lab_angle_d) {
         tr.d = ExitPassage{0, std::nullopt, 0, 0, "", "target at 0 mg/cm2"};
       } else {
-        LossResult<ExitPassage> d = exit_through(t, t.d, row.v.t_d, *row.v.lab_angle_d, 180, t.depth);
+        LossResult<ExitPassage> d = exit_through(t, target::Product::d, row.v.t_d, *row.v.lab_angle_d);
         if (const LossError* e = error_of(d)) return e->message;
         tr.d = std::get<ExitPassage>(d);
       }
@@ -176,7 +150,7 @@ std::optional<std::string> add_target_rows(const TargetSetup& t, const ReactionD
 std::optional<std::string> target_point(const TargetSetup& t, const ReactionData& data, MeasuredPoint& point) {
   const Masses m = exit_channel(data.reaction, point.level_c, 0).m;
   LossResult<target::BeamAtDepth> beam = target::beam_at_depth(t.for_c, point.energy);
-  if (const LossError* e = error_of(beam)) return "the beam: " + e->message;
+  if (const LossError* e = error_of(beam)) return "the " + e->message;
   const target::BeamAtDepth& bm = std::get<target::BeamAtDepth>(beam);
   TargetPoint tp;
   tp.energy_at_reaction = bm.energy_mev;

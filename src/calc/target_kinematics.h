@@ -3,13 +3,10 @@
 // layers, measured energies of C taken back to the vertex, and the parts of
 // the excitation-energy resolution.
 //
-// Geometry (as stopping/layer.h): the beam along +z, the target's normal
-// tilted by `tilt` towards +x, C leaving at azimuth 0 and D at 180. The beam
-// crosses depth x t / cos(tilt) to the reaction (x the fraction of the areal
-// density t); a particle at lab angle theta crosses the rest, (1 - x) t out of
-// the back face or x t out of the front one, over t_rest / |n . d|. The layers
-// after the target stand across the particle's line: it crosses their
-// thickness.
+// The passages themselves are the set-up's (target/way_out.h,
+// target/reaction_in_target.h): the beam to the reaction depth, C at azimuth
+// 0 and D at 180 out through the rest of the target and their own layers,
+// each layer facing its particle. Here they are put into the request's rows.
 #pragma once
 
 #include <optional>
@@ -20,17 +17,19 @@
 #include "calc/calculation.h"
 #include "calc/target_values.h"
 #include "calc/target_setup.h"
+#include "target/way_out.h"
 
 namespace tamsor::calc {
 
-/// The beam of entrance energy `energy_in` at the fraction `depth` of the
-/// target; an error when the beam stops before it or leaves its table.
-stopping::LossResult<BeamAtReaction> beam_at(const TargetSetup& t, double mass_a, double energy_in, double depth);
+/// The beam of entrance energy `energy_in` at the set-up's reaction depth;
+/// an error when the beam stops before it or leaves its table.
+stopping::LossResult<BeamAtReaction> beam_at(const TargetSetup& t, double mass_a, double energy_in);
 
-/// Particle `p` (C with phi 0, D with phi 180) leaving the vertex at `depth`
-/// with kinetic energy `t_vertex` at lab angle theta (deg).
-stopping::LossResult<ExitPassage> exit_through(const TargetSetup& t, const ParticleMatter& p, double t_vertex,
-                                               double theta_deg, double phi_deg, double depth);
+/// Product C (at azimuth 0) or D (at 180) leaving the vertex with kinetic
+/// energy `t_vertex` at lab angle theta (deg), by the set-up's way out; a
+/// refusal names the product and its angle.
+stopping::LossResult<ExitPassage> exit_through(const TargetSetup& t, target::Product p, double t_vertex,
+                                               double theta_deg);
 
 /// The target's part of one block and its rows: fills b.beam before the
 /// block is computed (`beam_for_block`) and the TargetRow of every row.

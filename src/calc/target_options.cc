@@ -44,7 +44,7 @@ std::string in_quotes(std::string_view s) { return "'" + std::string(s) + "'"; }
 
 bool TargetRequest::any_given() const {
   return target || tilt_deg != 0 || depth != 0.5 || table_a || table_c || table_d || !layers_c.empty() ||
-         !layers_d.empty() || straggling != StragglingChoice::automatic || extrapolate || resolution ||
+         !layers_d.empty() || straggling_given || extrapolate || resolution ||
          beam_spread || energy_resolution || divergence_deg || angle_resolution_deg;
 }
 
@@ -159,7 +159,9 @@ void add_target_options(CLI::App& app, TargetOptionTexts& t) {
                  "e.g. Al:0.5um:p_in_al.txt (across C's flight)");
   app.add_option("--layer-d", t.layers_d, "a layer D crosses after the target, as --layer");
   app.add_option("--straggling", t.straggling,
-                 "energy straggling: auto (SRIM's where the table has it, else Bohr's), bohr or srim");
+                 "energy straggling: bohr (the default, Bohr's from the electrons of each layer), srim (SRIM's "
+                 "range straggling as an energy width: more than the spread of the loss) or auto (SRIM's where "
+                 "the table has it, else Bohr's)");
   app.add_flag("--extrapolate", t.extrapolate,
                "take energies beyond a table's rows by the stated extrapolation instead of refusing them");
   app.add_flag("--resolution", t.resolution,
@@ -203,6 +205,7 @@ std::optional<std::string> read_target_options(const TargetOptionTexts& t, Targe
       layers->push_back(s);
     }
   if (!t.straggling.empty()) {
+    out.straggling_given = true;
     if (t.straggling == "auto") out.straggling = StragglingChoice::automatic;
     else if (t.straggling == "bohr") out.straggling = StragglingChoice::bohr;
     else if (t.straggling == "srim") out.straggling = StragglingChoice::srim;

@@ -50,6 +50,11 @@ struct WidthTyped {
   double of(double energy_mev) const { return relative ? value * energy_mev : value; }
 };
 
+/// The energy straggling asked for: Bohr's from each layer's electrons (the
+/// default: the spread of the energy loss itself), SRIM's longitudinal range
+/// straggling turned into an energy width (which carries more than the spread
+/// of the loss: several times Bohr's), or `automatic`, SRIM's where a table
+/// has its column and Bohr's elsewhere.
 enum class StragglingChoice { automatic, bohr, srim };
 
 /// Everything of a request about the target, as read from the command line.
@@ -59,7 +64,8 @@ struct TargetRequest {
   double depth = 0.5;  ///< fraction of the thickness from the beam's entrance face
   std::optional<TableSpec> table_a, table_c, table_d;
   std::vector<SlabSpec> layers_c, layers_d;
-  StragglingChoice straggling = StragglingChoice::automatic;
+  StragglingChoice straggling = StragglingChoice::bohr;
+  bool straggling_given = false;  ///< --straggling on the command line
   bool extrapolate = false;
   bool resolution = false;
   std::optional<WidthTyped> beam_spread, energy_resolution;

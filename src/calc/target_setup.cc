@@ -119,19 +119,20 @@ std::optional<Refusal> set_up_target(const TargetRequest& req, const ReactionNot
   const SlabSpec& target = *req.target;
   const Beyond beyond = req.extrapolate ? Beyond::extrapolate : Beyond::refuse;
   out.material = target.material;
-  out.tilt_deg = req.tilt_deg;
-  out.depth = req.depth;
-  out.straggling = req.straggling;
   out.resolution = req.resolution;
   out.beam_spread = req.beam_spread;
   out.energy_resolution = req.energy_resolution;
   out.divergence_deg = req.divergence_deg.value_or(0);
   out.angle_resolution_deg = req.angle_resolution_deg.value_or(0);
+  target::Setup& set = out.setup;
+  set.depth.fraction = req.depth;
+  set.azimuth_c_deg = 0;
 
   const Particle& a = notation.particles[slot_a];
   const StoppingTable* table_a = nullptr;
   if (auto bad = read_table(*req.table_a, target.material, a, reaction.mass_u[slot_a], out, table_a)) return bad;
-  if (auto bad = ready_for(*req.table_a, *table_a, a, reaction.mass_u[slot_a], beyond, out, out.beam)) return bad;
+  StoppingFor beam;
+  if (auto bad = ready_for(*req.table_a, *table_a, a, reaction.mass_u[slot_a], beyond, out, beam)) return bad;
 
   LossResult<double> areal = areal_density_mg_cm2(thickness_of(target.thickness), target.density_g_cm3, table_a);
   if (auto* e = std::get_if<LossError>(&areal))
@@ -143,15 +144,17 @@ std::optional<Refusal> set_up_target(const TargetRequest& req, const ReactionNot
   if (auto bad = straggling_possible("--stopping-a", *table_a, straggling_model(req.straggling, *table_a),
                                      out.electrons_per_mg))
     return bad;
+  set.target.beam = {std::move(beam), straggling_model(req.straggling, *table_a)};
 
-  const std::pair<int, ParticleMatter*> who[] = {{slot_c, &out.c}, {slot_d, &out.d}};
+  // C and D: the stopping in the target, then the layers each crosses after
+  // it, each standing across the particle's line (facing its detector).
   const std::optional<TableSpec>* target_tables[] = {&req.table_c, &req.table_d};
   const std::vector<SlabSpec>* layers[] = {&req.layers_c, &req.layers_d};
+  std::vector<target::FurtherLayer> layers_d;
   for (int i = 0; i < 2; ++i) {
-    const auto [slot, matter] = who[i];
+    const int slot = i == 0 ? slot_c : slot_d;
     const Particle& p = notation.particles[slot];
     const double mass_u = reaction.mass_u[slot];
-    matter->name = i == 0 ? "C" : "D";
     if (!*target_tables[i]) continue;
     const TableSpec& spec = **target_tables[i];
     const StoppingTable* t = nullptr;
@@ -161,33 +164,47 @@ std::optional<Refusal> set_up_target(const TargetRequest& req, const ReactionNot
     const double electrons = out.electrons_per_mg > 0 ? out.electrons_per_mg : electrons_of(*t);
     if (auto bad = straggling_possible(spec.option, *t, straggling_model(req.straggling, *t), electrons)) return bad;
     if (!(out.electrons_per_mg > 0)) out.electrons_per_mg = electrons;
-    matter->in_target = std::move(s);
+    const target::ParticleStopping in_target{std::move(s), straggling_model(req.straggling, *t)};
+    if (i == 0) {
+      set.target.c = in_target;
+      out.follows_c = true;
+    } else {
+      set.target.d = in_target;
+      out.follows_d = true;
+    }
     for (const SlabSpec& layer : *layers[i]) {
       const StoppingTable* lt = nullptr;
       if (auto bad = read_table(*layer.table, layer.material, p, mass_u, out, lt)) return bad;
-      Crossing c;
-      if (auto bad = ready_for(*layer.table, *lt, p, mass_u, beyond, out, c.stopping)) return bad;
+      StoppingFor ls;
+      if (auto bad = ready_for(*layer.table, *lt, p, mass_u, beyond, out, ls)) return bad;
       LossResult<double> areal_layer = areal_density_mg_cm2(thickness_of(layer.thickness), layer.density_g_cm3, lt);
       if (auto* e = std::get_if<LossError>(&areal_layer))
         return usage(layer.table->option + " " + layer.material + ": " + e->message + " (" + layer.table->path +
                      "); give it as MATERIAL:THICKNESS:TABLE:DENSITY");
-      c.layer.name = layer.material;
-      c.layer.areal_density_mg_cm2 = std::get<double>(areal_layer);
-      c.layer.electrons_per_mg = electrons_of(*lt);
-      c.straggling = straggling_model(req.straggling, *lt);
-      if (auto bad = straggling_possible(layer.table->option, *lt, c.straggling, c.layer.electrons_per_mg))
+      target::FurtherLayer further;
+      further.layer = {layer.material, std::get<double>(areal_layer), electrons_of(*lt), 0};
+      further.placement = target::Placement::facing;
+      const target::ParticleStopping stopping{std::move(ls), straggling_model(req.straggling, *lt)};
+      if (auto bad = straggling_possible(layer.table->option, *lt, stopping.straggling, further.layer.electrons_per_mg))
         return bad;
-      matter->layers.push_back(std::move(c));
+      if (i == 0) {
+        further.c = stopping;
+        set.layers.push_back(std::move(further));
+      } else {
+        further.d = stopping;
+        layers_d.push_back(std::move(further));
+      }
     }
   }
+  // The target's electrons per mg: the beam's table's composition, else C's
+  // or D's, whichever tells it first.
+  set.target.layer = {target.material, out.areal_density_mg_cm2, out.electrons_per_mg, req.tilt_deg};
+  // D's detector has its own layers (none without --layer-d), never C's.
+  set.layers_d = std::move(layers_d);
 
-  target::Setup& c = out.for_c;
-  c.target.layer = {target.material, out.areal_density_mg_cm2, out.electrons_per_mg, out.tilt_deg};
-  c.target.beam = {out.beam, straggling_model(req.straggling, *out.beam.table)};
-  if (out.c.in_target) c.target.c = {*out.c.in_target, straggling_model(req.straggling, *out.c.in_target->table)};
-  c.depth.fraction = out.depth;
-  for (const Crossing& layer : out.c.layers)
-    c.layers.push_back({layer.layer, target::Placement::facing, {layer.stopping, layer.straggling}, std::nullopt});
+  out.for_c = set;
+  out.for_c.target.d.reset();
+  out.for_c.layers_d.reset();
   return std::nullopt;
 }
 

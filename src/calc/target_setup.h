@@ -14,34 +14,26 @@
 #include "calc/target_options.h"
 #include "calc/validate.h"
 #include "engine/reaction.h"
-#include "stopping/layer_stack.h"
 #include "stopping/stopping_table.h"
 #include "target/target.h"
 
 namespace tamsor::calc {
 
-/// One particle's matter after the reaction point: the table of the target
-/// for it, and the layers it crosses after the target, each with its table.
-struct ParticleMatter {
-  std::optional<stopping::StoppingFor> in_target;
-  std::vector<stopping::Crossing> layers;  ///< tilt set per angle: across the line of flight
-  std::string name;                        ///< "C", "D" for messages
-};
-
 /// The whole target of a request.
 struct TargetSetup {
-  /// The tables, owned here: the StoppingFor values point into them.
+  /// The tables, owned here: the stopping values of the set-ups point into them.
   std::vector<std::unique_ptr<stopping::StoppingTable>> tables;
   std::string material;
   double areal_density_mg_cm2 = 0;
   double electrons_per_mg = 0;  ///< 0 when no table tells the composition
-  double tilt_deg = 0;
-  double depth = 0.5;
-  stopping::StoppingFor beam;
-  ParticleMatter c, d;
-  StragglingChoice straggling = StragglingChoice::automatic;
-  /// The set-up of C's detector for the vertex and the resolution budget: the
-  /// target with the beam's and C's stopping and C's layers, facing C.
+  /// C's and D's stopping in the target given: their columns are computed.
+  bool follows_c = false, follows_d = false;
+  /// The whole set-up: the target with the stopping of the beam, of C and
+  /// (with D's table) of D in it, C's layers (`--layer`, facing C) and D's
+  /// own (`--layer-d`, facing D); C at azimuth 0, D at 180.
+  target::Setup setup;
+  /// The same without D: the set-up of C's detector for the vertex and the
+  /// resolution budget.
   target::Setup for_c;
   /// Notes of tables used for another nuclide at equal velocity.
   std::vector<std::string> notes;

@@ -317,6 +317,37 @@ std::optional<Refusal> validate_target(const CalcRequest& req) {
                    "--extrapolate, --resolution and its widths) need the target: give --target MATERIAL:THICKNESS");
     return std::nullopt;
   }
+  // What a target cannot be asked with. --energy is the beam's at the
+  // target's entrance and the kinematics are at the reaction depth below it:
+  // a c.m. energy, a resonance or a beam energy found from C is one at the
+  // reaction, which no entrance energy is; a scan lists channels, not
+  // passages; an excited entrance pair is not followed through a target (as
+  // in the Python module; --level-c, the ejectile's level, is). The convention of the c.m. angles changes no
+  // lab angle, and works as without a target.
+  struct Excluded {
+    bool given;
+    const char* what;
+  };
+  const Excluded excluded[] = {
+      {!req.scan.entrance.empty(), "--scan lists the exit channels and follows no particle through a target"},
+      {!req.ecm.items.empty(),
+       "--ecm is a c.m. energy at the reaction, and --energy with --target the beam's at the target's entrance: "
+       "give the entrance energy with --energy"},
+      {!req.compound_ex.items.empty(),
+       "--compound-ex is a resonance at the reaction, and --energy with --target the beam's at the target's "
+       "entrance: give the entrance energy with --energy"},
+      {req.beam_from_c,
+       "--beam-from-c finds the beam's energy at the reaction, and --energy with --target is the beam's at the "
+       "target's entrance: give the entrance energy with --energy (and --missing-mass for measured points)"},
+      {!req.level_a.items.empty(),
+       "--level-a with --target: the passages are computed for the entrance pair in its ground states; leave out "
+       "--level-a (--level-c, the ejectile's, is taken)"},
+      {!req.level_b.items.empty(),
+       "--level-b with --target: the passages are computed for the entrance pair in its ground states; leave out "
+       "--level-b (--level-c, the ejectile's, is taken)"},
+  };
+  for (const Excluded& x : excluded)
+    if (x.given) return usage(x.what);
   if (!t.table_a) return usage("--target needs the stopping table of the beam in it: give --stopping-a FILE");
   if (!t.table_c && req.angle_kind != AngleKind::lab_d)
     return usage("--target needs the stopping table of C in it: give --stopping-c FILE");

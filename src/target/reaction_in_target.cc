@@ -14,15 +14,9 @@ using stopping::LossResult;
 
 LossResult<ProductOut> follow(const Setup& setup, Product p, double theta_deg, double phi_deg,
                               double energy_at_vertex) {
-  ProductOut out;
-  out.lab_angle_deg = theta_deg;
-  out.azimuth_deg = phi_deg;
-  out.energy_at_vertex_mev = energy_at_vertex;
-  out.way = way_out(setup, p, theta_deg, phi_deg);
-  LossResult<Travel> t = travel(out.way.legs, energy_at_vertex);
-  if (const auto* e = std::get_if<LossError>(&t))
+  LossResult<ProductOut> out = product_out(setup, p, theta_deg, phi_deg, energy_at_vertex);
+  if (const auto* e = std::get_if<LossError>(&out))
     return LossError{std::string(p == Product::c ? "C: " : "D: ") + e->message};
-  out.travel = std::get<Travel>(std::move(t));
   return out;
 }
 
@@ -36,11 +30,24 @@ ProductOut at_rest(double phi_deg) {
 
 }  // namespace
 
+LossResult<ProductOut> product_out(const Setup& setup, Product p, double theta_deg, double phi_deg,
+                                   double energy_at_vertex_mev) {
+  ProductOut out;
+  out.lab_angle_deg = theta_deg;
+  out.azimuth_deg = phi_deg;
+  out.energy_at_vertex_mev = energy_at_vertex_mev;
+  out.way = way_out(setup, p, theta_deg, phi_deg);
+  LossResult<Travel> t = travel(out.way.legs, energy_at_vertex_mev);
+  if (const auto* e = std::get_if<LossError>(&t)) return *e;
+  out.travel = std::get<Travel>(std::move(t));
+  return out;
+}
+
 LossResult<Travel> beam_to_depth(const Setup& setup, double beam_energy_mev) {
   const LossResult<double> path = beam_path_mg_cm2(setup);
   if (const auto* e = std::get_if<LossError>(&path)) return *e;
   const std::vector<Leg> legs{
-      Leg{&setup.target.beam, setup.target.layer.electrons_per_mg, std::get<double>(path), 0}};
+      Leg{&setup.target.beam, setup.target.layer.electrons_per_mg, std::get<double>(path), 0, "target"}};
   LossResult<Travel> t = travel(legs, beam_energy_mev);
   if (const auto* e = std::get_if<LossError>(&t)) return LossError{"beam: " + e->message};
   return t;

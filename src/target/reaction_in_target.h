@@ -46,6 +46,12 @@ struct SolutionInTarget {
   std::optional<stopping::LossResult<ProductOut>> d;
 };
 
+/// Product `p` leaving the vertex with `energy_at_vertex_mev` at lab angle
+/// theta and azimuth phi (deg), along its way out to the detector. Refused
+/// where a table refuses, the message naming the layer.
+stopping::LossResult<ProductOut> product_out(const Setup& setup, Product p, double theta_deg,
+                                             double phi_deg, double energy_at_vertex_mev);
+
 /// The beam at the reaction depth and the solutions there.
 struct ReactionInTarget {
   /// The beam from the front face to the depth (its straggling by the

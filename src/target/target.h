@@ -70,17 +70,25 @@ struct FurtherLayer {
 };
 
 /// A whole set-up: the target, the reaction depth, the further layers in
-/// the order C (or D) crosses them, and the azimuth of C's detector.
+/// the order C (and D) crosses them, and the azimuth of C's detector. When
+/// D's detector stands behind other matter than C's, `layers_d` holds D's
+/// own layers in the order it crosses them (each with D's stopping in `d`;
+/// their `c` is not used), and D crosses those instead of `layers`; an empty
+/// `layers_d` is a detector of D with nothing in front of it.
 struct Setup {
   Target target;
   ReactionDepth depth;
   std::vector<FurtherLayer> layers;
+  std::optional<std::vector<FurtherLayer>> layers_d;
   double azimuth_c_deg = 0;
+
+  /// The layers D crosses after the target.
+  const std::vector<FurtherLayer>& layers_of_d() const { return layers_d ? *layers_d : layers; }
 
   /// D is followed only where every layer it crosses has its stopping.
   bool follows_d() const {
     if (!target.d) return false;
-    for (const FurtherLayer& l : layers)
+    for (const FurtherLayer& l : layers_of_d())
       if (!l.d) return false;
     return true;
   }

@@ -30,8 +30,8 @@ double d_normal_cosine(double tilt_deg, double theta_deg, double phi_deg) {
 // The leg through `depth` (along the normal) of a layer tilted by tilt_deg:
 // path depth / |c|, d(path)/dtheta = -depth sign(c) c' / c^2 per degree.
 Leg tilted_leg(const ParticleStopping* s, double electrons, double depth, double tilt_deg,
-               double theta_deg, double phi_deg, double c) {
-  Leg leg{s, electrons, 0, 0};
+               double theta_deg, double phi_deg, double c, const std::string& name) {
+  Leg leg{s, electrons, 0, 0, name};
   if (depth == 0) return leg;
   const double abs_c = std::fabs(c);
   leg.path_mg_cm2 = depth / abs_c;
@@ -41,8 +41,8 @@ Leg tilted_leg(const ParticleStopping* s, double electrons, double depth, double
   return leg;
 }
 
-LossError error_of(const char* what, const LossError& e) {
-  return LossError{std::string(what) + e.message};
+LossError error_of(const Leg& leg, const char* what, const LossError& e) {
+  return LossError{"layer " + leg.name + ": " + what + e.message};
 }
 
 }  // namespace
@@ -51,6 +51,7 @@ WayOut way_out(const Setup& setup, Product p, double theta_deg, double phi_deg) 
   WayOut w;
   const Target& t = setup.target;
   const ParticleStopping* in_target = p == Product::c ? &t.c : (t.d ? &*t.d : nullptr);
+  const std::vector<FurtherLayer>& layers = p == Product::c ? setup.layers : setup.layers_of_d();
   const double tilt = t.layer.tilt_deg;
   const double c = stopping::normal_cosine(tilt, theta_deg, phi_deg);
   w.through_front = c < 0;
@@ -59,19 +60,19 @@ WayOut way_out(const Setup& setup, Product p, double theta_deg, double phi_deg) 
   if (depth != 0 && std::fabs(c) < parallel_cosine) {
     w.along_target_plane = true;
     w.legs.push_back(
-        Leg{in_target, t.layer.electrons_per_mg, std::numeric_limits<double>::infinity(), 0});
+        Leg{in_target, t.layer.electrons_per_mg, std::numeric_limits<double>::infinity(), 0, "target"});
     return w;
   }
   w.legs.push_back(
-      tilted_leg(in_target, t.layer.electrons_per_mg, depth, tilt, theta_deg, phi_deg, c));
-  for (const FurtherLayer& l : setup.layers) {
+      tilted_leg(in_target, t.layer.electrons_per_mg, depth, tilt, theta_deg, phi_deg, c, "target"));
+  for (const FurtherLayer& l : layers) {
     const ParticleStopping* s = p == Product::c ? &l.c : (l.d ? &*l.d : nullptr);
     if (l.placement == Placement::facing) {
-      w.legs.push_back(Leg{s, l.layer.electrons_per_mg, l.layer.areal_density_mg_cm2, 0});
+      w.legs.push_back(Leg{s, l.layer.electrons_per_mg, l.layer.areal_density_mg_cm2, 0, l.layer.name});
     } else {
       const double cl = stopping::normal_cosine(l.layer.tilt_deg, theta_deg, phi_deg);
       w.legs.push_back(tilted_leg(s, l.layer.electrons_per_mg, l.layer.areal_density_mg_cm2,
-                                  l.layer.tilt_deg, theta_deg, phi_deg, cl));
+                                  l.layer.tilt_deg, theta_deg, phi_deg, cl, l.layer.name));
     }
   }
   return w;
@@ -102,21 +103,22 @@ LossResult<Travel> travel(const std::vector<Leg>& legs, double energy_in_mev) {
       out.legs.push_back(pass);
       continue;
     }
-    if (leg.stopping == nullptr) return LossError{"no stopping table for a layer it crosses"};
+    if (leg.stopping == nullptr) return error_of(leg, "", LossError{"no stopping table for a layer it crosses"});
     const stopping::StoppingFor& s = leg.stopping->stopping;
     if (std::isinf(leg.path_mg_cm2)) {
       // Along the target's plane: it runs until it rests, its range away.
       const LossResult<double> range = stopping::range_of(s, energy);
-      if (const auto* e = std::get_if<LossError>(&range)) return *e;
+      if (const auto* e = std::get_if<LossError>(&range)) return error_of(leg, "", *e);
       pass.path_mg_cm2 = leg.path_mg_cm2;
       pass.energy_out_mev = 0;
       pass.stopped = true;
       pass.stop_depth_mg_cm2 = std::get<double>(range);
     } else {
       LossResult<Passage> r = stopping::pass_through(s, energy, leg.path_mg_cm2);
-      if (const auto* e = std::get_if<LossError>(&r)) return *e;
+      if (const auto* e = std::get_if<LossError>(&r)) return error_of(leg, "", *e);
       pass = std::get<Passage>(r);
     }
+    pass.straggling = leg.stopping->straggling;
     if (pass.stopped) {
       out.legs.push_back(pass);
       out.stopped = StopPoint{i, pass.stop_depth_mg_cm2};
@@ -124,17 +126,16 @@ LossResult<Travel> travel(const std::vector<Leg>& legs, double energy_in_mev) {
       return out;
     }
     // The straggling of this leg by its model.
-    pass.straggling = leg.stopping->straggling;
     switch (leg.stopping->straggling) {
       case StragglingModel::bohr:
         if (!(leg.electrons_per_mg > 0))
-          return LossError{"Bohr's straggling needs the electrons per mg of every layer crossed"};
+          return error_of(leg, "", LossError{"Bohr's straggling needs its electrons per mg"});
         pass.straggling_sigma_mev =
             stopping::bohr_sigma_mev(s.ion.z, leg.electrons_per_mg, pass.path_mg_cm2);
         break;
       case StragglingModel::srim_table: {
         const LossResult<double> sigma = stopping::srim_sigma_mev(s, pass);
-        if (const auto* e = std::get_if<LossError>(&sigma)) return error_of("straggling: ", *e);
+        if (const auto* e = std::get_if<LossError>(&sigma)) return error_of(leg, "straggling: ", *e);
         pass.straggling_sigma_mev = std::get<double>(sigma);
         break;
       }

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "stopping/energy_loss.h"
@@ -21,12 +22,14 @@ enum class Product { c, d };
 /// One leg of a way: the stopping of the particle in it, the layer's
 /// electrons per mg (for Bohr's straggling), the path along the particle's
 /// line (mg/cm2) and its derivative with the lab angle (mg/cm2 per degree;
-/// 0 for a layer that faces the particle).
+/// 0 for a layer that faces the particle), and the layer's name for messages
+/// ("target" for the target's own).
 struct Leg {
   const ParticleStopping* stopping = nullptr;
   double electrons_per_mg = 0;
   double path_mg_cm2 = 0;
   double d_path_d_theta = 0;
+  std::string name;
 };
 
 /// The legs of a product leaving at (theta, phi), in the order it crosses
@@ -73,7 +76,8 @@ struct Travel {
 /// them in order, with the straggling of each leg by its model (Bohr's from
 /// the leg's electrons, refused where it has none; SRIM's from its table).
 /// A leg of infinite path (along the target's plane) stops it at its range.
-/// Refused where a table refuses (its range, with the range in the message).
+/// Refused where a table refuses (its range, with the range in the message),
+/// the message led by the leg's name ("layer Si: ...").
 stopping::LossResult<Travel> travel(const std::vector<Leg>& legs, double energy_in_mev);
 
 /// A particle measured with `energy_out_mev` after the legs, taken back to

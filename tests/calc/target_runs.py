@@ -118,9 +118,19 @@ def case_detector_energies(calc, s, chk):
             t_d = s.recoil.energy_out(float(r["kinetic energy of D (MeV)"]), rest_d)
             chk.near(f"{w}: T_D at the detector", float(r["kinetic energy of D at the detector (MeV)"]), t_d, 1e-8)
         chk.same(f"tilt {tilt}: rows", len(rows_of(out)), 9)
-    # SRIM's own straggling is taken where the table has the column, and named.
-    st, out, err = run(calc, s.args(["--lab", "120", "--csv", "-"]))
-    chk.same("auto straggling: SRIM's column", [r["straggling of C by"] for r in rows_of(out)], ["SRIM"])
+    # The c.m. angles measured from the light partner (the target's direction,
+    # the projectile being heavier) name the same events: 30 from it is 150
+    # from the beam, with the same passages.
+    light = rows_of(run(calc, s.args(["--cm", "30", "--cm-convention", "light-partner", "--csv", "-"]))[1])
+    beam = rows_of(run(calc, s.args(["--cm", "150", "--csv", "-"]))[1])
+    for key in ("lab angle of C (deg)", "beam energy at the reaction (MeV)",
+                "kinetic energy of C at the detector (MeV)", "energy straggling of C (MeV)"):
+        chk.same(f"light-partner convention: {key}", [r[key] for r in light], [r[key] for r in beam])
+    # Bohr's by default; SRIM's own straggling on request, or with auto where
+    # the table has the column; each named.
+    for asked, named in (([], "Bohr"), (["--straggling", "auto"], "SRIM"), (["--straggling", "srim"], "SRIM")):
+        st, out, err = run(calc, s.args(["--lab", "120", "--csv", "-", *asked]))
+        chk.same(f"straggling {asked or 'by default'}", [r["straggling of C by"] for r in rows_of(out)], [named])
 
 
 def case_stopped(calc, s, chk):
@@ -142,6 +152,18 @@ def case_stopped(calc, s, chk):
         rng = si.path(e0, t_si) + 2 * e0 / si.stopping(e0)
         chk.near("stopped: depth along the path is the range", float(m.group(1)), rng, 1e-6)
         chk.near("stopped: all of its energy lost", float(r["energy loss of C (MeV)"]), t_c, 0)
+    # Along the faces of a target tilted by 30 degrees (C at 120): the proton
+    # never gets out and rests in the target at its range from the vertex.
+    st, out, err = run(calc, s.args(["--lab", "120", "--tilt", "30", "--csv", "-"]))
+    chk.same("along the target: status", (st, err), (0, ""))
+    r = rows_of(out)[0]
+    m = re.fullmatch(r"target at ([\d.e+-]+) mg/cm2", r["C stopped in"])
+    chk.same(f"along the target: where, {r['C stopped in']!r}", m is not None, True)
+    if m:
+        p = s.proton
+        e0 = p.t.energy[0] / p.scale
+        rng = p.path(e0, float(r["kinetic energy of C (MeV)"])) + 2 * e0 / p.stopping(e0)
+        chk.near("along the target: depth is the range", float(m.group(1)), rng, 1e-6)
 
 
 def case_vertex_round_trip(calc, s, chk):
@@ -182,15 +204,23 @@ README_WIDTHS = ["--resolution", "--beam-spread", "0.1%", "--divergence", "0.2",
 def case_resolution_budget(calc, s, chk):
     """Each part of sigma(Ex) of the README's example recomputed by simulating
     the event here: the beam's spread and straggling, its divergence, the
-    detector's angle and energy, the protons' straggling (SRIM's, from the
-    tables' columns), and the reaction depth spread over the target."""
-    st, out, err = run(calc, s.args(["--lab", "100:160:30", "--csv", "-", *README_WIDTHS, *s.layer()]))
-    chk.same("budget: status", (st, err), (0, ""))
+    detector's angle and energy, the straggling of the beam and the protons
+    (Bohr's by default, from the electrons of CD2 and Si; SRIM's from the
+    tables' columns on request), and the reaction depth spread over the
+    target."""
+    for model in ("bohr", "srim"):
+        budget_by(calc, s, chk, model)
+
+
+def budget_by(calc, s, chk, model):
+    asked = [] if model == "bohr" else ["--straggling", model]
+    st, out, err = run(calc, s.args(["--lab", "100:160:30", "--csv", "-", *README_WIDTHS, *s.layer(), *asked]))
+    chk.same(f"budget, {model}: status", (st, err), (0, ""))
     e_r, beam_path = s.beam_at(0.5)
     h = 1e-4
     for r in rows_of(out):
         theta = float(r["lab angle of C (deg)"])
-        w = f"budget at {theta} deg"
+        w = f"budget by {model} at {theta} deg"
 
         def detector(e_vertex=e_r, scatter=theta, depth=0.5, energy=BEAM):
             if energy != BEAM or depth != 0.5:
@@ -203,15 +233,20 @@ def case_resolution_budget(calc, s, chk):
         t_det = detector()
         rec = s.ex_measured
         t_v = hand.kinetic_c(s.m, e_r, theta)
-        t_mid, _ = s.c_out(t_v, theta, 0.5, layer=False)
-        sigma_c = math.hypot(hand.srim_sigma(s.proton, t_v, t_mid), hand.srim_sigma(s.proton_si, t_mid, t_det))
+        t_mid, rest = s.c_out(t_v, theta, 0.5, layer=False)
+        if model == "bohr":
+            sigma_beam = hand.bohr_sigma(12, s.n_e, beam_path)
+            sigma_c = math.hypot(hand.bohr_sigma(1, s.n_e, rest), hand.bohr_sigma(1, s.n_e_si, s.si))
+        else:
+            sigma_beam = hand.srim_sigma(s.beam, BEAM, e_r)
+            sigma_c = math.hypot(hand.srim_sigma(s.proton, t_v, t_mid), hand.srim_sigma(s.proton_si, t_mid, t_det))
         parts = {
             "beam spread": slope(lambda d: rec(theta, detector(energy=BEAM + d))) * 0.001 * BEAM,
             "divergence": slope(lambda d: rec(theta, detector(scatter=theta - d))) * 0.2,
             "angle resolution": slope(lambda d: rec(theta + d, t_det)) * 0.5,
             "energy resolution": slope(lambda d: rec(theta, t_det + d)) * 0.03,
             "beam straggling": slope(lambda d: rec(theta, detector(e_vertex=e_r + d)))
-            * hand.srim_sigma(s.beam, BEAM, e_r),
+            * sigma_beam,
             "straggling of C": slope(lambda d: rec(theta, t_det + d)) * sigma_c,
         }
         n = 128
@@ -230,7 +265,7 @@ def case_resolution_budget(calc, s, chk):
         total = math.sqrt(sum(v * v for v in parts.values()))
         chk.near(f"{w}: sigma", float(r["sigma Ex (MeV)"]), total, 1e-3)
         chk.near(f"{w}: FWHM", float(r["FWHM Ex (MeV)"]), 2 * math.sqrt(2 * math.log(2)) * total, 1e-3)
-        print(f"  {theta:5.1f} deg, keV: " + ", ".join(f"{k} {v * 1000:.1f}" for k, v in parts.items()) +
+        print(f"  {model}, {theta:5.1f} deg, keV: " + ", ".join(f"{k} {v * 1000:.1f}" for k, v in parts.items()) +
               f"; sigma {total * 1000:.1f}, FWHM {2 * math.sqrt(2 * math.log(2)) * total * 1000:.1f}")
 
 
@@ -282,6 +317,24 @@ def case_refusals(calc, s, chk):
              r"terms of --resolution"),
             ("a table that is not there", s.args(["--lab", "100"], "/nonexistent.txt"),
              r"--stopping-c: /nonexistent.txt"),
+            ("a measured point of a beam that stops before the depth",
+             [REACTION, "--energy", "300", "--target", "CD2:500mg/cm2", "--stopping-a", s.files["a"],
+              "--stopping-c", s.files["c"], "--missing-mass", "--angle", "120", "--kinetic", "3"],
+             r"^tamsor-calc: the beam: stopped at 32.54\d* mg/cm2 along its path"),
+        ]
+        # What --energy with a target (the beam's at its entrance) cannot be
+        # asked with: energies at the reaction, a scan, an excited entrance pair.
+        matter = s.args()[3:]
+        cases += [
+            ("--ecm", [REACTION, "--ecm", "10", "--lab", "120", *matter], r"--ecm is a c.m. energy at the reaction"),
+            ("--compound-ex", [REACTION, "--compound-ex", "20", "--compound", "32Al", "--lab", "120", *matter],
+             r"--compound-ex is a resonance at the reaction"),
+            ("--beam-from-c", [REACTION, "--beam-from-c", "--angle", "120", "--kinetic", "3", *matter],
+             r"--beam-from-c finds the beam's energy at the reaction"),
+            ("--scan", ["--scan", "2H(30Mg,*)", "--energy", "300", "--lab", "120", *matter],
+             r"--scan lists the exit channels"),
+            ("--level-a", s.args(["--lab", "120", "--level-a", "0.5"]), r"--level-a with --target: .*ground states"),
+            ("--level-b", s.args(["--lab", "120", "--level-b", "0.5"]), r"--level-b with --target: .*ground states"),
         ]
         for name, args, message in cases:
             st, out, err = run(calc, args)

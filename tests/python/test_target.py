@@ -61,6 +61,7 @@ def test_rows_and_budget_are_tamsor_calc_s(calc, tables, target):
         csv_name = tamsor._core.columns[key][0]
         assert list(got[key]) == [float(w[csv_name]) for w in want], key
     assert list(got.straggling_by_c) == [w["straggling of C by"] for w in want]
+    assert set(got.straggling_by_c) == {"Bohr"}  # the default, in both
     assert got.units["fwhm_ex"] == "MeV" and got.energy[0] == 300
     plain = r.kinematics(300, lab=[95.0], target=target)
     assert "sigma_ex" not in plain.columns and plain.kinetic_c_detector[0] == got.kinetic_c_detector[0]
@@ -106,3 +107,15 @@ def test_bad_tables_and_targets_are_refused_with_their_messages(tables, tmp_path
         tamsor.Target("CD2", "0.5", stopping_a=tables["a"])
     with pytest.raises(TypeError, match=r"tamsor.Layer"):
         tamsor.Target("CD2", 0.5, stopping_a=tables["a"], layers_c=["Si:1um"])
+
+
+def test_what_a_target_cannot_be_asked_with(target):
+    # The command's refusals: an excited entrance pair, c.m. angles, a scan.
+    r = tamsor.Reaction(REACTION, table=TABLE_2012)
+    for extra in (dict(level_a=0.5), dict(level_b=0.5), dict(cm_convention="light-partner")):
+        with pytest.raises(ValueError, match=r"with a target: lab= or lab_d=, level= and level_c= only"):
+            r.kinematics(300, lab=[120.0], target=target, **extra)
+    with pytest.raises(ValueError, match=r"with a target: level_c= only"):
+        r.missing_mass(300, [120.0], [3.0], level_a=0.5, target=target)
+    with pytest.raises(ValueError, match=r"follows no particle through a target"):
+        tamsor.scan_channels(projectile="30Mg", target=target, energy=300)

@@ -245,7 +245,34 @@ TEST_F(ConstantStopping, RefusalsNameTheirReason) {
   setup.target.layer.tilt_deg = 0;
   setup.layers[0].layer.electrons_per_mg = 0;
   const ReactionInTarget r = value(reaction_in_target(ch, setup, 10, 40));
+  EXPECT_NE(error_of(r.solution[0].c).find("C: layer dead layer: "), std::string::npos);
   EXPECT_NE(error_of(r.solution[0].c).find("electrons per mg"), std::string::npos);
+}
+
+TEST_F(ConstantStopping, DBehindItsOwnLayersCrossesThoseAndNotCs) {
+  // D's detector behind 0.05 mg/cm2 facing it (13C 2.0 MeV/(mg/cm2)), the
+  // target 0.1 mg/cm2 so that D gets out; C's way stays as it was.
+  setup.target.layer.areal_density_mg_cm2 = 0.1;
+  const ReactionInTarget shared = value(reaction_in_target(ch, setup, 10, 40));
+  FurtherLayer own{{"D's foil", 0.05, foil_electrons, 0}, Placement::facing, {}, ready(*c13_foil)};
+  setup.layers_d = std::vector<FurtherLayer>{own};
+  const ReactionInTarget r = value(reaction_in_target(ch, setup, 10, 40));
+  ASSERT_EQ(r.count, 1);
+  EXPECT_EQ(*value(r.solution[0].c).energy_at_detector_mev(),
+            *value(shared.solution[0].c).energy_at_detector_mev());
+  const ProductOut& d = value(*r.solution[0].d);
+  ASSERT_EQ(d.way.legs.size(), 2u);
+  EXPECT_EQ(d.way.legs[1].name, "D's foil");
+  const double theta_d = *r.solution[0].row.lab_angle_d;
+  const double n_d = -std::sin(theta_d * kDeg) * 0.5 + std::cos(theta_d * kDeg) * std::cos(30 * kDeg);
+  const double in_target = (n_d < 0 ? 0.25 : 0.75) * 0.1 / std::fabs(n_d);
+  ASSERT_TRUE(d.energy_at_detector_mev());
+  EXPECT_NEAR(*d.energy_at_detector_mev(), r.solution[0].row.t_d - 1.0 * in_target - 2.0 * 0.05, 1e-11);
+  // An empty stack of its own: D's detector with nothing in front of it.
+  setup.layers_d = std::vector<FurtherLayer>{};
+  const ReactionInTarget bare = value(reaction_in_target(ch, setup, 10, 40));
+  EXPECT_NEAR(*value(*bare.solution[0].d).energy_at_detector_mev(), r.solution[0].row.t_d - 1.0 * in_target,
+              1e-11);
 }
 
 }  // namespace
