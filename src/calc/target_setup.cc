@@ -1,5 +1,8 @@
 #include "calc/target_setup.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <variant>
@@ -59,10 +62,20 @@ std::optional<Refusal> table_options(const TableSpec& spec, const std::string& m
 
 std::optional<Refusal> read_table(const TableSpec& spec, const std::string& material, const Particle& particle,
                                   double particle_mass_u, TargetSetup& setup, const StoppingTable*& table) {
+  std::error_code folder;
+  if (std::filesystem::is_directory(spec.path, folder))
+    return Refusal{exit_usage, spec.option + ": " + spec.path + ": is a folder, not a table"};
+  errno = 0;
   std::ifstream in(spec.path, std::ios::binary);
+  // The reason the system gives, where it gives one ("No such file or directory").
+  const auto cannot = [&] {
+    return Refusal{exit_usage, spec.option + ": " + spec.path + ": cannot be read" +
+                                   (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string())};
+  };
+  if (!in) return cannot();
   std::ostringstream bytes;
-  if (in) bytes << in.rdbuf();
-  if (!in || in.bad()) return Refusal{exit_usage, spec.option + ": " + spec.path + ": cannot be read"};
+  bytes << in.rdbuf();
+  if (in.bad()) return cannot();
   const std::string text = bytes.str();
   TableOptions options;
   if (auto bad = table_options(spec, material, particle, particle_mass_u, format_of(text), options)) return bad;
