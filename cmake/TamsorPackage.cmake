@@ -2,9 +2,11 @@
 # without the dialogue's own reproduction in src/engine/as_printed/), the
 # reader of the physicist's notation (src/calc/notation.*), the mass tables and
 # particle files as values (src/masses/, with the fields and column layouts of
-# src/text/ they are read by) and the names, keys and units of the result
-# columns (src/report/result_columns.h), as one static library with its
-# headers, for analysis code:
+# src/text/ they are read by), the names, keys and units of the result
+# columns (src/report/result_columns.h), the stopping tables and the energy
+# loss through layers (src/stopping/) and the reaction inside a target with
+# its vertex and resolution budget (src/target/), as one static library with
+# its headers, for analysis code:
 #
 #   find_package(tamsor 0.1 REQUIRED)
 #   target_link_libraries(my_analysis PRIVATE tamsor::engine)
@@ -23,10 +25,15 @@ file(GLOB tamsor_public_masses_headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/s
 file(GLOB tamsor_public_text_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/text/*.cc)
 file(GLOB tamsor_public_text_headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/text/*.h)
 set(tamsor_public_report_headers ${PROJECT_SOURCE_DIR}/src/report/result_columns.h)
+file(GLOB tamsor_public_stopping_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/stopping/*.cc)
+file(GLOB tamsor_public_stopping_headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/stopping/*.h)
+file(GLOB tamsor_public_target_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/target/*.cc)
+file(GLOB tamsor_public_target_headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/target/*.h)
 
 add_library(tamsor_package_engine STATIC
   ${tamsor_public_engine_sources} ${PROJECT_SOURCE_DIR}/src/calc/notation.cc
-  ${tamsor_public_masses_sources} ${tamsor_public_text_sources})
+  ${tamsor_public_masses_sources} ${tamsor_public_text_sources}
+  ${tamsor_public_stopping_sources} ${tamsor_public_target_sources})
 add_library(tamsor::engine ALIAS tamsor_package_engine)
 set_target_properties(tamsor_package_engine PROPERTIES
   OUTPUT_NAME tamsor_engine
@@ -58,6 +65,10 @@ install(FILES ${tamsor_public_text_headers}
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tamsor/text)
 install(FILES ${tamsor_public_report_headers}
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tamsor/report)
+install(FILES ${tamsor_public_stopping_headers}
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tamsor/stopping)
+install(FILES ${tamsor_public_target_headers}
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tamsor/target)
 install(EXPORT tamsorTargets NAMESPACE tamsor:: DESTINATION ${tamsor_cmake_dir})
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/tamsorConfig.cmake.in
   ${PROJECT_BINARY_DIR}/package/tamsorConfig.cmake
