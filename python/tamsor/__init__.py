@@ -177,13 +177,16 @@ class Reaction(_inverse.InverseQuestions, _core.Reaction):
         the particle's Z (none for a neutral one): a number (or a list of one)
         gives the column ``brho_c`` (``brho_d``), a list of several states such
         as ``[48, 49, 50]`` a column per state in its order, ``brho_c_q48``,
-        ``brho_c_q49``, ... as tamsor-calc --charge-c 48,49,50; a state the
-        particle cannot have (1 to Z, Z to -1 for a negative one; 0 for a
-        charged one; any for a neutral one) or one listed twice is a
-        ValueError. ``charge_a``: the beam's own rigidity, the column
-        ``brho_a`` (the same in every row of an energy), at that charge state,
-        or fully stripped with ``"full"``, as tamsor-calc --charge-a; None (the
-        default) gives none. ``flight_path`` (m): the
+        ``brho_c_q49``, ... as tamsor-calc --charge-c 48,49,50 (a list, tuple
+        or 1-d array of whole numbers); a state the particle cannot have (it
+        has 1 to Z, Z to -1 when negative; a neutral one none, so not 0 either)
+        or one listed twice is a ValueError. ``charge_a``: the beam's own
+        rigidity, the column ``brho_a``, at that charge state, or fully
+        stripped with ``"full"``, as tamsor-calc --charge-a; None (the default)
+        gives none. It is the block's value, the same in every row of an energy
+        with a solution (NaN in a row without one, as every value). The
+        rigidity columns follow tamsor-calc's order: brho_c, brho_d, ...,
+        brho_a, then the states of C, then of D. ``flight_path`` (m): the
         times of flight of C and D. ``rutherford``: the Rutherford cross
         sections (elastic scattering only). ``threads``: how many threads share
         the energies of a large grid (by default the cores this process may
