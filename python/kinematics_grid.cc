@@ -54,8 +54,9 @@ class NoteIndex {
 
 // What of the request decides which columns a row has.
 struct Extras {
-  bool brho_c = false, brho_d = false, tof = false, rutherford = false;
+  bool brho_c = false, brho_d = false, tof = false, rutherford = false, brho_a = false;
   std::optional<double> level_a, level_b;
+  std::size_t states_c = 0, states_d = 0;
 };
 
 Extras extras_of(const calc::Request& req) {
@@ -66,6 +67,9 @@ Extras extras_of(const calc::Request& req) {
   x.rutherford = req.rutherford;
   x.level_a = req.level_a;
   x.level_b = req.level_b;
+  x.brho_a = req.charge_a.has_value();
+  x.states_c = req.charge_states_c.size();
+  x.states_d = req.charge_states_d.size();
   return x;
 }
 
@@ -77,6 +81,25 @@ std::vector<Id> number_ids_of(const calc::Request& req) {
                          Id::kinetic_d,  Id::momentum_d,  Id::velocity_d, Id::jacobian_d};
   for (Id id : calc::requested_columns(req)) ids.push_back(id);
   return ids;
+}
+
+// The names of the columns `ids` (JSON keys or CSV headings by `of`), a
+// rigidity column of one of several charge states named with its state in
+// the order of the request's states, as tamsor-calc names them.
+std::vector<std::string> labels_of(const std::vector<Id>& ids, const calc::Request& req,
+                                   std::string_view result_columns::Column::*of) {
+  std::vector<std::string> out;
+  std::size_t next_c = 0, next_d = 0;
+  for (Id id : ids) {
+    std::string name(column(id).*of);
+    const std::size_t at = name.find(result_columns::charge_mark);
+    if (at != std::string::npos) {
+      const int q = id == Id::brho_c_state ? req.charge_states_c.at(next_c++) : req.charge_states_d.at(next_d++);
+      name.replace(at, result_columns::charge_mark.size(), std::to_string(q));
+    }
+    out.push_back(std::move(name));
+  }
+  return out;
 }
 
 // The columns of a grid sized for all its rows, and a writer that fills the
@@ -116,9 +139,11 @@ struct BranchWords {
 
 class GridWriter {
  public:
-  GridWriter(const Columns& c, const std::vector<Id>& ids, const calc::Request& req,
-             std::vector<std::string>& notes, std::size_t from, std::size_t to)
-      : c_(c), ids_(ids), extras_(extras_of(req)), notes_(notes), at_(from), end_(to) {}
+  GridWriter(const Columns& c, const std::vector<Id>& ids, const std::vector<std::string>& headings,
+             const calc::Request& req, std::vector<std::string>& notes, std::size_t from, std::size_t to)
+      : c_(c), ids_(ids), headings_(headings), extras_(extras_of(req)), notes_(notes), at_(from), end_(to) {
+    x_.resize(ids.size());
+  }
 
   // Whether n more rows fit in the rows counted for this writer.
   void expect(std::size_t n) const {
@@ -135,7 +160,7 @@ class GridWriter {
       return;
     }
     const RowValues& v = r.v;
-    double x[21];
+    double* x = x_.data();
     std::size_t n = 0;
     x[n++] = v.cm_angle_c;
     x[n++] = or_nan(v.lab_angle_c);
@@ -163,6 +188,11 @@ class GridWriter {
     // The excited entrance pair, as tamsor-calc's columns after the others.
     if (extras_.level_a) x[n++] = *extras_.level_a;
     if (extras_.level_b) x[n++] = *extras_.level_b;
+    // The beam's rigidity, a value of the block, then one per charge state.
+    if (extras_.brho_a) x[n++] = or_nan(b.brho_a);
+    for (std::size_t k = 0; k < extras_.states_c; ++k) x[n++] = r.brho_c_states[k];
+    for (std::size_t k = 0; k < extras_.states_d; ++k) x[n++] = r.brho_d_states[k];
+    if (n != x_.size()) throw std::logic_error("a row gave other columns than its grid has");
     // An absent value (NaN from or_nan) is null in the JSON without a reason;
     // a value the engine gave that is no finite number is null with one.
     reasons_.clear();
@@ -179,6 +209,7 @@ class GridWriter {
         case Id::rutherford_cm: return r.sigma_cm.has_value();
         case Id::rutherford_lab_c: return r.sigma_lab_c.has_value();
         case Id::rutherford_lab_d: return r.sigma_lab_d.has_value();
+        case Id::brho_a: return b.brho_a.has_value();
         default: return true;
       }
     };
@@ -186,7 +217,7 @@ class GridWriter {
       c_.numbers[i][at_] = x[i];
       if (!std::isfinite(x[i]) && engine_gave(i)) {
         if (!reasons_.empty()) reasons_ += "; ";
-        reasons_ += column(ids_[i]).csv;
+        reasons_ += headings_[i];
         reasons_ += std::isnan(x[i]) ? " is not a number" : " is infinite";
       }
     }
@@ -230,7 +261,9 @@ class GridWriter {
 
   const Columns& c_;
   const std::vector<Id>& ids_;
+  const std::vector<std::string>& headings_;
   Extras extras_;
+  std::vector<double> x_;
   NoteIndex notes_;
   std::size_t at_, end_;
   std::string reasons_, scratch_;
@@ -267,6 +300,35 @@ std::optional<calc::Request> request_of(const calc::ReactionData& data, const Gr
       error = r->message;
       return std::nullopt;
     }
+  // Several states: each one as a single one, none twice; then no column of one state.
+  for (auto [given, x, name, states] :
+       {std::tuple{&ask.charge_states_c, &p[slot_c], "charge_c", &req.charge_states_c},
+        std::tuple{&ask.charge_states_d, &p[slot_d], "charge_d", &req.charge_states_d}}) {
+    for (int q : *given) {
+      std::optional<int> state;
+      if (std::optional<calc::Refusal> r = calc::charge_state(q, *x, name, state)) {
+        error = r->message;
+        return std::nullopt;
+      }
+      if (std::find(states->begin(), states->end(), q) != states->end()) {
+        error = std::string(name) + ": the charge state " + std::to_string(q) + " is listed twice";
+        return std::nullopt;
+      }
+      states->push_back(q);
+    }
+  }
+  if (!req.charge_states_c.empty()) req.charge_c.reset();
+  if (!req.charge_states_d.empty()) req.charge_d.reset();
+  if (ask.charge_a_given) {
+    if (p[slot_a].nuclide.z == 0) {
+      error = "charge_a: " + p[slot_a].name + " is neutral: it has no charge state";
+      return std::nullopt;
+    }
+    if (std::optional<calc::Refusal> r = calc::charge_state(ask.charge_a, p[slot_a], "charge_a", req.charge_a)) {
+      error = r->message;
+      return std::nullopt;
+    }
+  }
   if (ask.flight_path)
     if (std::optional<std::string> why = calc::flight_path_problem(*ask.flight_path)) {
       error = "flight_path: " + *why;
@@ -463,11 +525,13 @@ Grid compute_grid(const calc::ReactionData& data, const calc::Request& req, unsi
   for (std::size_t t = 0; t < parts; ++t) first_row[t + 1] = first_row[t] + counts[t].rows;
   Grid g;
   g.number_ids = number_ids_of(req);
+  g.number_keys = labels_of(g.number_ids, req, &result_columns::Column::json);
+  const std::vector<std::string> headings = labels_of(g.number_ids, req, &result_columns::Column::csv);
   g.numbers.resize(g.number_ids.size());
   const Columns c = columns_of(g, first_row[parts]);
   std::vector<std::vector<std::string>> notes(parts, std::vector<std::string>{""});
   run_parallel(parts, [&](std::size_t t) {
-    GridWriter out(c, g.number_ids, req, notes[t], first_row[t], first_row[t + 1]);
+    GridWriter out(c, g.number_ids, headings, req, notes[t], first_row[t], first_row[t + 1]);
     fill_part(data, req, angle_faults, first_block(t), first_block(t + 1), counts[t], out);
     if (out.at() != first_row[t + 1]) throw std::logic_error("a grid gave fewer rows than were counted");
   });

@@ -25,6 +25,12 @@ struct GridAsk {
   std::vector<double> energies, angles, levels_d{0.0}, levels_c{0.0};
   calc::AngleKind angle_kind = calc::AngleKind::lab_c;
   std::optional<int> charge_c, charge_d;
+  /// Several charge states of C or of D, a rigidity column each (then
+  /// charge_c or charge_d is not given); empty for one state or none.
+  std::vector<int> charge_states_c, charge_states_d;
+  /// The beam's rigidity is asked for: at charge_a, absent fully stripped.
+  bool charge_a_given = false;
+  std::optional<int> charge_a;
   std::optional<double> flight_path;
   bool rutherford = false;
   /// Excitation energies (MeV) of the projectile and the target; 0: the ground state, no column.
@@ -32,7 +38,7 @@ struct GridAsk {
 };
 
 /// The request of `ask` for the reaction, or the message of the argument that
-/// cannot be (a charge state the particle cannot have, a flight path not above
+/// cannot be (a charge state the particle cannot have or listed twice, a flight path not above
 /// 0, Rutherford cross sections outside elastic scattering). Energies and
 /// angles are not looked at here: each bad one gives its own rows a note.
 std::optional<calc::Request> request_of(const calc::ReactionData& data, const GridAsk& ask,
@@ -49,6 +55,8 @@ struct Grid {
   ResultColumn<double> energy, level_d, level_c, requested;
   ResultColumn<std::int64_t> point;  ///< flat index of (level C, level D, energy, angle)
   std::vector<result_columns::Id> number_ids;
+  /// The JSON key of each of `number_ids`, a charge state's with its state.
+  std::vector<std::string> number_keys;
   std::vector<ResultColumn<double>> numbers;
   /// Branches by name, branch_width UCS-4 characters a row as numpy's "<U8"
   /// holds them ("single", "forward", "backward"; "" without a solution).

@@ -196,7 +196,9 @@ py::tuple grid_columns(const LoadedReaction& r, const Values& energies, const Va
                        const std::string& kind, const Values& levels_d, const Values& levels_c,
                        std::optional<int> charge_c, std::optional<int> charge_d,
                        std::optional<double> flight_path, bool rutherford, unsigned threads,
-                       double level_a, double level_b) {
+                       double level_a, double level_b, const std::vector<int>& charge_states_c,
+                       const std::vector<int>& charge_states_d, bool charge_a_given,
+                       std::optional<int> charge_a) {
   GridAsk ask;
   ask.energies = values_of(energies);
   ask.angles = values_of(angles);
@@ -207,6 +209,10 @@ py::tuple grid_columns(const LoadedReaction& r, const Values& energies, const Va
                                      : calc::AngleKind::lab_c;
   ask.charge_c = charge_c;
   ask.charge_d = charge_d;
+  ask.charge_states_c = charge_states_c;
+  ask.charge_states_d = charge_states_d;
+  ask.charge_a_given = charge_a_given;
+  ask.charge_a = charge_a;
   ask.flight_path = flight_path;
   ask.rutherford = rutherford;
   const EntranceLevels entrance = entrance_of(r, level_a, level_b);
@@ -232,7 +238,7 @@ py::tuple grid_columns(const LoadedReaction& r, const Values& energies, const Va
   cols["point"] = to_array(g.point);
   cols[key(Id::branch_c)] = branch_names(g.branch_c);
   cols[key(Id::branch_d)] = branch_names(g.branch_d);
-  for (std::size_t i = 0; i < g.number_ids.size(); ++i) cols[key(g.number_ids[i])] = to_array(g.numbers[i]);
+  for (std::size_t i = 0; i < g.number_ids.size(); ++i) cols[py::str(g.number_keys[i])] = to_array(g.numbers[i]);
   cols[key(Id::note)] = to_array(g.note);
   py::list notes;
   for (const std::string& n : g.notes) notes.append(n);

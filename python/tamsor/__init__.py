@@ -25,6 +25,7 @@ from ._core import Masses, ame2020_mev_per_u, standard_mev_per_u
 from ._results import Result
 from ._channel_scan import ChannelScan, scan_channels
 from . import _inverse
+from . import _charges
 from . import _target
 from ._target import Layer, StoppingTable, Target
 
@@ -164,7 +165,7 @@ class Reaction(_inverse.InverseQuestions, _core.Reaction):
 
     def kinematics(self, energy, lab=None, cm=None, lab_d=None, level=0.0, level_c=0.0,
                    charge_c=None, charge_d=None, flight_path=None, rutherford=False, threads=None,
-                   level_a=0.0, level_b=0.0, cm_convention="beam", target=None):
+                   level_a=0.0, level_b=0.0, cm_convention="beam", target=None, charge_a=None):
         """The rows of tamsor-calc: every projectile energy with every angle.
 
         ``energy``: projectile kinetic energies (MeV), a number or an array of
@@ -173,7 +174,19 @@ class Reaction(_inverse.InverseQuestions, _core.Reaction):
         0 to 180, a number or an array. ``level``, ``level_c``: excitation
         energies of D and of C (MeV), a number or an array. ``charge_c``,
         ``charge_d``: charge states (e) for the magnetic rigidities, by default
-        the particle's Z (none for a neutral one). ``flight_path`` (m): the
+        the particle's Z (none for a neutral one): a number (or a list of one)
+        gives the column ``brho_c`` (``brho_d``), a list of several states such
+        as ``[48, 49, 50]`` a column per state in its order, ``brho_c_q48``,
+        ``brho_c_q49``, ... as tamsor-calc --charge-c 48,49,50 (a list, tuple
+        or 1-d array of whole numbers); a state the particle cannot have (it
+        has 1 to Z, Z to -1 when negative; a neutral one none, so not 0 either)
+        or one listed twice is a ValueError. ``charge_a``: the beam's own
+        rigidity, the column ``brho_a``, at that charge state, or fully
+        stripped with ``"full"``, as tamsor-calc --charge-a; None (the default)
+        gives none. It is the block's value, the same in every row of an energy
+        with a solution (NaN in a row without one, as every value). The
+        rigidity columns follow tamsor-calc's order: brho_c, brho_d, ...,
+        brho_a, then the states of C, then of D. ``flight_path`` (m): the
         times of flight of C and D. ``rutherford``: the Rutherford cross
         sections (elastic scattering only). ``threads``: how many threads share
         the energies of a large grid (by default the cores this process may
@@ -204,7 +217,8 @@ class Reaction(_inverse.InverseQuestions, _core.Reaction):
         where it stops, as tamsor-calc's --target columns.
         """
         if target is not None:
-            if cm is not None or charge_c is not None or charge_d is not None or flight_path is not None \
+            if cm is not None or charge_c is not None or charge_d is not None or charge_a is not None \
+                    or flight_path is not None \
                     or rutherford or level_a != 0.0 or level_b != 0.0 or cm_convention != "beam":
                 raise ValueError("with a target: lab= or lab_d=, level= and level_c= only")
             return _target.kinematics(self, energy, lab=lab, lab_d=lab_d, level=level, level_c=level_c,
@@ -217,17 +231,23 @@ class Reaction(_inverse.InverseQuestions, _core.Reaction):
         angles, _ = _values(kind, angles, _core._angle_fault)
         if flight_path is not None:
             flight_path = _number("flight_path", flight_path)
+        one_c, states_c = _charges.states("charge_c", charge_c)
+        one_d, states_d = _charges.states("charge_d", charge_d)
+        beam_given, beam_state = _charges.beam(charge_a)
         typed = angles
         if kind == "cm" and _inverse.from_target(self, cm_convention):
             angles = 180.0 - angles
         columns, notes = self._grid(energies, angles, kind, _levels("level", level),
-                                    _levels("level_c", level_c), _charge("charge_c", charge_c),
-                                    _charge("charge_d", charge_d), flight_path, bool(rutherford),
-                                    _threads(threads), _number("level_a", level_a),
-                                    _number("level_b", level_b))
+                                    _levels("level_c", level_c), one_c, one_d, flight_path,
+                                    bool(rutherford), _threads(threads), _number("level_a", level_a),
+                                    _number("level_b", level_b), states_c, states_d, beam_given,
+                                    beam_state)
         columns["note"] = _texts(columns["note"], notes)
         columns = _inverse.quote_cm_angles(columns, self, cm_convention, kind, typed)
-        return Result(columns, _UNITS)
+        units = _UNITS
+        if states_c or states_d:
+            units = dict(_UNITS, **{k: "T m" for k in columns if k.startswith(("brho_c_q", "brho_d_q"))})
+        return Result(columns, units)
 
     def _heads_of(self, energy, level, level_c, level_a=0.0, level_b=0.0):
         flat, shape = _values("energy", energy, _core._energy_fault)

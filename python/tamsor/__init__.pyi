@@ -1,6 +1,6 @@
 import os
-from collections.abc import Mapping
-from typing import Any, Iterator, NamedTuple, overload
+from collections.abc import Mapping, Sequence
+from typing import Any, Iterator, Literal, NamedTuple, overload
 
 import numpy as np
 import numpy.typing as npt
@@ -116,8 +116,8 @@ class Reaction:
         lab_d: npt.ArrayLike | None = None,
         level: npt.ArrayLike = 0.0,
         level_c: npt.ArrayLike = 0.0,
-        charge_c: int | None = None,
-        charge_d: int | None = None,
+        charge_c: int | Sequence[int] | None = None,
+        charge_d: int | Sequence[int] | None = None,
         flight_path: float | None = None,
         rutherford: bool = False,
         threads: int | None = None,
@@ -125,10 +125,13 @@ class Reaction:
         level_b: float = 0.0,
         cm_convention: str = "beam",
         target: Target | None = None,
+        charge_a: int | Literal["full"] | None = None,
     ) -> Result:
         """tamsor-calc's rows for every energy (MeV) with every angle (deg):
         index columns energy, level_d, level_c (MeV), requested (deg), point;
-        branch_c, branch_d; the JSON row keys (float64, NaN where it has null); note."""
+        branch_c, branch_d; the JSON row keys (float64, NaN where it has null); note.
+        charge_c/charge_d: one state (column brho_c) or a list of several
+        (brho_c_q48, ...); charge_a: the beam's brho_a at a state or "full"."""
     def frame(
         self, energy: npt.ArrayLike, level: float = 0.0, level_c: float = 0.0,
         level_a: float = 0.0, level_b: float = 0.0,
