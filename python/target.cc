@@ -195,27 +195,27 @@ py::dict target_points(const LoadedReaction& r, const py::dict& options, const V
   return cols.done();
 }
 
-py::dict read_table(const std::string& spec_text, const std::string& material) {
-  calc::TableSpec spec;
-  if (std::optional<std::string> bad = calc::read_table_spec(spec_text, spec)) raise_value_error(*bad);
+py::dict read_table(const std::string& argument_text, const std::string& material) {
+  calc::TableArgument argument;
+  if (std::optional<std::string> bad = calc::read_table_argument(argument_text, argument)) raise_value_error(*bad);
   stopping::TableOptions o;
   o.material = material;
-  if (!spec.units.empty()) {
-    o.stopping_unit = stopping::stopping_unit_named(spec.units);
-    if (!o.stopping_unit) raise_value_error("units=" + spec.units + " is no stopping unit");
+  if (!argument.units.empty()) {
+    o.stopping_unit = stopping::stopping_unit_named(argument.units);
+    if (!o.stopping_unit) raise_value_error("units=" + argument.units + " is no stopping unit");
   }
-  if (!spec.energy_unit.empty()) {
-    o.energy_unit = stopping::energy_unit_named(spec.energy_unit);
-    if (!o.energy_unit) raise_value_error("energy=" + spec.energy_unit + " is no energy unit");
+  if (!argument.energy_unit.empty()) {
+    o.energy_unit = stopping::energy_unit_named(argument.energy_unit);
+    if (!o.energy_unit) raise_value_error("energy=" + argument.energy_unit + " is no energy unit");
   }
-  o.density_g_cm3 = spec.density_g_cm3;
-  if (spec.lise_method) o.lise_method = static_cast<stopping::LiseMethod>(*spec.lise_method);
-  if (!spec.ion.empty()) {
-    const std::optional<calc::Particle> ion = calc::particle_named(spec.ion);
-    if (!ion || ion->nuclide.z < 1) raise_value_error("ion=" + spec.ion + " is no nuclide");
+  o.density_g_cm3 = argument.density_g_cm3;
+  if (argument.lise_method) o.lise_method = static_cast<stopping::LiseMethod>(*argument.lise_method);
+  if (!argument.ion.empty()) {
+    const std::optional<calc::Particle> ion = calc::particle_named(argument.ion);
+    if (!ion || ion->nuclide.z < 1) raise_value_error("ion=" + argument.ion + " is no nuclide");
     o.ion = stopping::TableIon{ion->nuclide.z, static_cast<double>(ion->nuclide.a)};
   }
-  stopping::TableResult got = stopping::read_stopping_table(spec.path, o);
+  stopping::TableResult got = stopping::read_stopping_table(argument.path, o);
   if (auto* e = std::get_if<stopping::TableError>(&got)) raise_value_error(e->message());
   const stopping::StoppingTable& t = std::get<stopping::StoppingTable>(got);
   const std::size_t n = t.rows.size();
@@ -247,9 +247,9 @@ py::dict read_table(const std::string& spec_text, const std::string& material) {
 }  // namespace
 
 void register_target(py::module_& m) {
-  m.def("_read_stopping_table", &read_table, py::arg("spec"), py::arg("material") = "");
-  m.def("_read_target_spec", [](const std::string& text, bool layer) {
-    calc::SlabSpec s;
+  m.def("_read_stopping_table", &read_table, py::arg("argument"), py::arg("material") = "");
+  m.def("_read_target_argument", [](const std::string& text, bool layer) {
+    calc::SlabArgument s;
     if (std::optional<std::string> bad = calc::read_slab(text, layer, s)) raise_value_error(*bad);
     return true;
   });

@@ -62,7 +62,7 @@ def sommerfeld_parameter(z_a: int, z_b: int, beta: float) -> float:
 
 class StoppingTable:
     """A stopping table (SRIM, LISE++, Geant4-style, plain) read from a file."""
-    spec: str
+    argument: str
     path: str
     format: str
     program: str

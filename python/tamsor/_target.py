@@ -50,13 +50,13 @@ class StoppingTable:
 
     def __init__(self, path, units=None, energy=None, density=None, ion=None, method=None):
         path = _os.fspath(path)
-        spec = path
+        argument = path
         for key, value in (("units", units), ("energy", energy), ("density", density), ("ion", ion),
                            ("method", method)):
             if value is not None:
-                spec += f",{key}={value}"
-        self.spec = spec
-        self._t = _core._read_stopping_table(spec)
+                argument += f",{key}={value}"
+        self.argument = argument
+        self._t = _core._read_stopping_table(argument)
 
     def __getattr__(self, name):
         try:
@@ -79,10 +79,10 @@ class Layer:
     def __init__(self, material, thickness, table, density=None):
         if not isinstance(table, StoppingTable):
             table = StoppingTable(table)
-        self.text = f"{material}:{_thickness('thickness', thickness)}:{table.spec}"
+        self.text = f"{material}:{_thickness('thickness', thickness)}:{table.argument}"
         if density is not None:
             self.text += f":{float(density)!r}"
-        _core._read_target_spec(self.text, True)
+        _core._read_target_argument(self.text, True)
         self.table = table
 
 
@@ -105,11 +105,11 @@ class Target:
         text = f"{material}:{_thickness('thickness', thickness)}"
         if density is not None:
             text += f":{float(density)!r}"
-        _core._read_target_spec(text, False)
+        _core._read_target_argument(text, False)
         self.options = dict(target=text, tilt=float(tilt), depth=str(depth), straggling=str(straggling),
                             extrapolate=bool(extrapolate),
-                            stopping_a=tables[0].spec, stopping_c=tables[1].spec if tables[1] else None,
-                            stopping_d=tables[2].spec if tables[2] else None,
+                            stopping_a=tables[0].argument, stopping_c=tables[1].argument if tables[1] else None,
+                            stopping_d=tables[2].argument if tables[2] else None,
                             layers_c=[_layer(x).text for x in layers_c], layers_d=[_layer(x).text for x in layers_d])
         self.has_d = tables[2] is not None
 

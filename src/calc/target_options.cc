@@ -72,7 +72,7 @@ std::optional<std::string> read_density(std::string_view text, double& out) {
   return std::nullopt;
 }
 
-std::optional<std::string> read_table_spec(std::string_view text, TableSpec& out) {
+std::optional<std::string> read_table_argument(std::string_view text, TableArgument& out) {
   const std::vector<std::string_view> parts = split(text, ',');
   out.path = std::string(parts[0]);
   if (out.path.empty()) return "no table file in " + in_quotes(text);
@@ -101,7 +101,7 @@ std::optional<std::string> read_table_spec(std::string_view text, TableSpec& out
   return std::nullopt;
 }
 
-std::optional<std::string> read_slab(std::string_view text, bool with_table, SlabSpec& out) {
+std::optional<std::string> read_slab(std::string_view text, bool with_table, SlabArgument& out) {
   const std::vector<std::string_view> parts = split(text, ':');
   const std::size_t least = with_table ? 3 : 2;
   if (parts.size() < least || parts.size() > least + 1)
@@ -111,8 +111,8 @@ std::optional<std::string> read_slab(std::string_view text, bool with_table, Sla
   if (out.material.empty()) return "no material in " + in_quotes(text);
   if (std::optional<std::string> p = read_thickness(parts[1], out.thickness)) return *p;
   if (with_table) {
-    TableSpec t;
-    if (std::optional<std::string> p = read_table_spec(parts[2], t)) return *p;
+    TableArgument t;
+    if (std::optional<std::string> p = read_table_argument(parts[2], t)) return *p;
     out.table = t;
   }
   if (parts.size() == least + 1) {
@@ -176,7 +176,7 @@ void add_target_options(CLI::App& app, TargetOptionTexts& t) {
 std::optional<std::string> read_target_options(const TargetOptionTexts& t, TargetRequest& out) {
   auto named = [](const char* option, const std::string& message) { return std::string(option) + ": " + message; };
   if (!t.target.empty()) {
-    SlabSpec s;
+    SlabArgument s;
     if (auto p = read_slab(t.target, false, s)) return named("--target", *p);
     out.target = s;
   }
@@ -188,18 +188,18 @@ std::optional<std::string> read_target_options(const TargetOptionTexts& t, Targe
     if (auto p = read_depth(t.depth, out.depth)) return named("--depth", *p);
   const std::pair<const char*, const std::string*> tables[] = {
       {"--stopping-a", &t.stopping_a}, {"--stopping-c", &t.stopping_c}, {"--stopping-d", &t.stopping_d}};
-  std::optional<TableSpec>* into[] = {&out.table_a, &out.table_c, &out.table_d};
+  std::optional<TableArgument>* into[] = {&out.table_a, &out.table_c, &out.table_d};
   for (int i = 0; i < 3; ++i) {
     if (tables[i].second->empty()) continue;
-    TableSpec s;
+    TableArgument s;
     s.option = tables[i].first;
-    if (auto p = read_table_spec(*tables[i].second, s)) return named(tables[i].first, *p);
+    if (auto p = read_table_argument(*tables[i].second, s)) return named(tables[i].first, *p);
     *into[i] = s;
   }
   for (const auto& [option, texts, layers] :
        {std::tuple{"--layer", &t.layers_c, &out.layers_c}, std::tuple{"--layer-d", &t.layers_d, &out.layers_d}})
     for (const std::string& text : *texts) {
-      SlabSpec s;
+      SlabArgument s;
       if (auto p = read_slab(text, true, s)) return named(option, *p);
       s.table->option = option;
       layers->push_back(s);

@@ -27,7 +27,7 @@ struct ThicknessTyped {
 
 /// A stopping table named on the command line with what its file may not
 /// state: FILE[,units=U][,energy=U][,density=D][,ion=NUCLIDE][,method=N].
-struct TableSpec {
+struct TableArgument {
   std::string option;  ///< "--stopping-c", "--layer", for messages
   std::string path;
   std::string units, energy_unit, ion;  ///< empty: not given
@@ -36,11 +36,11 @@ struct TableSpec {
 };
 
 /// A slab of matter: the target, or a layer a particle crosses after it.
-struct SlabSpec {
+struct SlabArgument {
   std::string material;
   ThicknessTyped thickness;
   std::optional<double> density_g_cm3;
-  std::optional<TableSpec> table;  ///< a layer's own table; the target's come per particle
+  std::optional<TableArgument> table;  ///< a layer's own table; the target's come per particle
 };
 
 /// An energy width as typed: a fraction of the energy ("0.1%") or in MeV.
@@ -59,11 +59,11 @@ enum class StragglingChoice { automatic, bohr, srim };
 
 /// Everything of a request about the target, as read from the command line.
 struct TargetRequest {
-  std::optional<SlabSpec> target;
+  std::optional<SlabArgument> target;
   double tilt_deg = 0;
   double depth = 0.5;  ///< fraction of the thickness from the beam's entrance face
-  std::optional<TableSpec> table_a, table_c, table_d;
-  std::vector<SlabSpec> layers_c, layers_d;
+  std::optional<TableArgument> table_a, table_c, table_d;
+  std::vector<SlabArgument> layers_c, layers_d;
   StragglingChoice straggling = StragglingChoice::bohr;
   bool straggling_given = false;  ///< --straggling on the command line
   bool extrapolate = false;
@@ -92,9 +92,9 @@ std::optional<std::string> read_target_options(const TargetOptionTexts& texts, T
 /// The pieces of the forms, each with its message (without the option's name).
 std::optional<std::string> read_thickness(std::string_view text, ThicknessTyped& out);
 std::optional<std::string> read_density(std::string_view text, double& out);
-std::optional<std::string> read_table_spec(std::string_view text, TableSpec& out);
+std::optional<std::string> read_table_argument(std::string_view text, TableArgument& out);
 /// MATERIAL:THICKNESS[:DENSITY] (a target), MATERIAL:THICKNESS:TABLE[:DENSITY] (a layer).
-std::optional<std::string> read_slab(std::string_view text, bool with_table, SlabSpec& out);
+std::optional<std::string> read_slab(std::string_view text, bool with_table, SlabArgument& out);
 std::optional<std::string> read_depth(std::string_view text, double& out);
 std::optional<std::string> read_width(std::string_view text, WidthTyped& out);
 

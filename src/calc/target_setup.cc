@@ -31,27 +31,27 @@ Thickness thickness_of(const ThicknessTyped& t) {
 
 // The options of the reader from what the command line gives; the ion, when
 // the file does not say it, is the particle the table is for.
-std::optional<Refusal> table_options(const TableSpec& spec, const std::string& material, const Particle& particle,
+std::optional<Refusal> table_options(const TableArgument& argument, const std::string& material, const Particle& particle,
                                      double particle_mass_u, std::optional<TableFormat> format, TableOptions& o) {
   o.material = material;
-  if (!spec.units.empty()) {
-    o.stopping_unit = stopping_unit_named(spec.units);
+  if (!argument.units.empty()) {
+    o.stopping_unit = stopping_unit_named(argument.units);
     if (!o.stopping_unit)
-      return usage(spec.option + ": units=" + spec.units +
+      return usage(argument.option + ": units=" + argument.units +
                    " is no stopping unit (MeV/(mg/cm2), keV/(ug/cm2), MeV/mm, keV/um, MeV/um, MeV/cm, eV/Angstrom, "
                    "eV/(1E15 atoms/cm2))");
   }
-  if (!spec.energy_unit.empty()) {
-    o.energy_unit = energy_unit_named(spec.energy_unit);
+  if (!argument.energy_unit.empty()) {
+    o.energy_unit = energy_unit_named(argument.energy_unit);
     if (!o.energy_unit)
-      return usage(spec.option + ": energy=" + spec.energy_unit + " is no energy unit (eV, keV, MeV, GeV, MeV/u)");
+      return usage(argument.option + ": energy=" + argument.energy_unit + " is no energy unit (eV, keV, MeV, GeV, MeV/u)");
   }
-  o.density_g_cm3 = spec.density_g_cm3;
-  if (spec.lise_method) o.lise_method = static_cast<LiseMethod>(*spec.lise_method);
-  if (!spec.ion.empty()) {
-    const std::optional<Particle> ion = particle_named(spec.ion);
+  o.density_g_cm3 = argument.density_g_cm3;
+  if (argument.lise_method) o.lise_method = static_cast<LiseMethod>(*argument.lise_method);
+  if (!argument.ion.empty()) {
+    const std::optional<Particle> ion = particle_named(argument.ion);
     if (!ion || ion->nuclide.z < 1 || ion->nuclide.a < 1)
-      return usage(spec.option + ": ion=" + spec.ion + " is no nuclide (1H, 4He, 68Ni)");
+      return usage(argument.option + ": ion=" + argument.ion + " is no nuclide (1H, 4He, 68Ni)");
     const bool same = ion->nuclide.z == particle.nuclide.z && ion->nuclide.a == particle.nuclide.a;
     o.ion = TableIon{ion->nuclide.z, same ? particle_mass_u : static_cast<double>(ion->nuclide.a)};
   } else if (format && *format != TableFormat::srim) {
@@ -60,16 +60,16 @@ std::optional<Refusal> table_options(const TableSpec& spec, const std::string& m
   return std::nullopt;
 }
 
-std::optional<Refusal> read_table(const TableSpec& spec, const std::string& material, const Particle& particle,
+std::optional<Refusal> read_table(const TableArgument& argument, const std::string& material, const Particle& particle,
                                   double particle_mass_u, TargetSetup& setup, const StoppingTable*& table) {
   std::error_code folder;
-  if (std::filesystem::is_directory(spec.path, folder))
-    return Refusal{exit_usage, spec.option + ": " + spec.path + ": is a folder, not a table"};
+  if (std::filesystem::is_directory(argument.path, folder))
+    return Refusal{exit_usage, argument.option + ": " + argument.path + ": is a folder, not a table"};
   errno = 0;
-  std::ifstream in(spec.path, std::ios::binary);
+  std::ifstream in(argument.path, std::ios::binary);
   // The reason the system gives, where it gives one ("No such file or directory").
   const auto cannot = [&] {
-    return Refusal{exit_usage, spec.option + ": " + spec.path + ": cannot be read" +
+    return Refusal{exit_usage, argument.option + ": " + argument.path + ": cannot be read" +
                                    (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string())};
   };
   if (!in) return cannot();
@@ -78,24 +78,24 @@ std::optional<Refusal> read_table(const TableSpec& spec, const std::string& mate
   if (in.bad()) return cannot();
   const std::string text = bytes.str();
   TableOptions options;
-  if (auto bad = table_options(spec, material, particle, particle_mass_u, format_of(text), options)) return bad;
-  TableResult got = parse_stopping_table(text, spec.path, options);
-  if (auto* e = std::get_if<TableError>(&got)) return usage(spec.option + ": " + e->message());
+  if (auto bad = table_options(argument, material, particle, particle_mass_u, format_of(text), options)) return bad;
+  TableResult got = parse_stopping_table(text, argument.path, options);
+  if (auto* e = std::get_if<TableError>(&got)) return usage(argument.option + ": " + e->message());
   setup.tables.push_back(std::make_unique<StoppingTable>(std::move(std::get<StoppingTable>(got))));
   table = setup.tables.back().get();
   return std::nullopt;
 }
 
 // The table made ready for the particle: refused for a table of another Z.
-std::optional<Refusal> ready_for(const TableSpec& spec, const StoppingTable& table, const Particle& particle,
+std::optional<Refusal> ready_for(const TableArgument& argument, const StoppingTable& table, const Particle& particle,
                                  double mass_u, Beyond beyond, TargetSetup& setup, StoppingFor& out) {
   if (table.ion_z != particle.nuclide.z)
-    return usage(spec.option + ": " + spec.path + " is a table for Z = " + std::to_string(table.ion_z) + ", not for " +
+    return usage(argument.option + ": " + argument.path + " is a table for Z = " + std::to_string(table.ion_z) + ", not for " +
                  particle.name + " (Z = " + std::to_string(particle.nuclide.z) + ")");
   LossResult<StoppingFor> s = stopping_for(table, Ion{particle.nuclide.z, mass_u}, beyond);
-  if (auto* e = std::get_if<LossError>(&s)) return usage(spec.option + ": " + spec.path + ": " + e->message);
+  if (auto* e = std::get_if<LossError>(&s)) return usage(argument.option + ": " + argument.path + ": " + e->message);
   out = std::move(std::get<StoppingFor>(s));
-  if (!out.scaling_note.empty()) setup.notes.push_back(spec.option + ": " + out.scaling_note);
+  if (!out.scaling_note.empty()) setup.notes.push_back(argument.option + ": " + out.scaling_note);
   return std::nullopt;
 }
 
@@ -129,7 +129,7 @@ stopping::StragglingModel straggling_model(StragglingChoice choice, const stoppi
 
 std::optional<Refusal> set_up_target(const TargetRequest& req, const ReactionNotation& notation,
                                      const Reaction& reaction, TargetSetup& out) {
-  const SlabSpec& target = *req.target;
+  const SlabArgument& target = *req.target;
   const Beyond beyond = req.extrapolate ? Beyond::extrapolate : Beyond::refuse;
   out.material = target.material;
   out.resolution = req.resolution;
@@ -161,21 +161,21 @@ std::optional<Refusal> set_up_target(const TargetRequest& req, const ReactionNot
 
   // C and D: the stopping in the target, then the layers each crosses after
   // it, each standing across the particle's line (facing its detector).
-  const std::optional<TableSpec>* target_tables[] = {&req.table_c, &req.table_d};
-  const std::vector<SlabSpec>* layers[] = {&req.layers_c, &req.layers_d};
+  const std::optional<TableArgument>* target_tables[] = {&req.table_c, &req.table_d};
+  const std::vector<SlabArgument>* layers[] = {&req.layers_c, &req.layers_d};
   std::vector<target::FurtherLayer> layers_d;
   for (int i = 0; i < 2; ++i) {
     const int slot = i == 0 ? slot_c : slot_d;
     const Particle& p = notation.particles[slot];
     const double mass_u = reaction.mass_u[slot];
     if (!*target_tables[i]) continue;
-    const TableSpec& spec = **target_tables[i];
+    const TableArgument& argument = **target_tables[i];
     const StoppingTable* t = nullptr;
-    if (auto bad = read_table(spec, target.material, p, mass_u, out, t)) return bad;
+    if (auto bad = read_table(argument, target.material, p, mass_u, out, t)) return bad;
     StoppingFor s;
-    if (auto bad = ready_for(spec, *t, p, mass_u, beyond, out, s)) return bad;
+    if (auto bad = ready_for(argument, *t, p, mass_u, beyond, out, s)) return bad;
     const double electrons = out.electrons_per_mg > 0 ? out.electrons_per_mg : electrons_of(*t);
-    if (auto bad = straggling_possible(spec.option, *t, straggling_model(req.straggling, *t), electrons)) return bad;
+    if (auto bad = straggling_possible(argument.option, *t, straggling_model(req.straggling, *t), electrons)) return bad;
     if (!(out.electrons_per_mg > 0)) out.electrons_per_mg = electrons;
     const target::ParticleStopping in_target{std::move(s), straggling_model(req.straggling, *t)};
     if (i == 0) {
@@ -185,7 +185,7 @@ std::optional<Refusal> set_up_target(const TargetRequest& req, const ReactionNot
       set.target.d = in_target;
       out.follows_d = true;
     }
-    for (const SlabSpec& layer : *layers[i]) {
+    for (const SlabArgument& layer : *layers[i]) {
       const StoppingTable* lt = nullptr;
       if (auto bad = read_table(*layer.table, layer.material, p, mass_u, out, lt)) return bad;
       StoppingFor ls;

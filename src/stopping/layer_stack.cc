@@ -4,29 +4,6 @@
 
 namespace tamsor::stopping {
 
-namespace {
-
-/// The straggling of one passage by the model its crossing asks for.
-LossResult<double> layer_sigma(const Crossing& c, const Passage& p) {
-  switch (c.straggling) {
-    case StragglingModel::none:
-      return 0.0;
-    case StragglingModel::bohr:
-      if (!(c.layer.electrons_per_mg > 0))
-        return LossError{"Bohr's straggling in the layer " + c.layer.name +
-                         " needs its electrons per mg"};
-      // The electrons met up to where it stopped, or along the whole path.
-      return bohr_sigma_mev(c.stopping.ion.z, c.layer.electrons_per_mg,
-                            p.stopped ? p.stop_depth_mg_cm2 : p.path_mg_cm2);
-    case StragglingModel::srim_table:
-      if (p.stopped) return 0.0;
-      return srim_sigma_mev(c.stopping, p);
-  }
-  return 0.0;
-}
-
-}  // namespace
-
 LossResult<StackPassage> through_layers(const std::vector<Crossing>& layers, double energy_in_mev,
                                         double theta_deg, double phi_deg) {
   StackPassage stack;
@@ -42,7 +19,7 @@ LossResult<StackPassage> through_layers(const std::vector<Crossing>& layers, dou
     if (auto* e = std::get_if<LossError>(&passage))
       return LossError{"layer " + c.layer.name + ": " + e->message};
     Passage p = std::get<Passage>(passage);
-    const LossResult<double> sigma = layer_sigma(c, p);
+    const LossResult<double> sigma = passage_sigma_mev(c.stopping, c.straggling, c.layer.electrons_per_mg, p);
     if (auto* e = std::get_if<LossError>(&sigma))
       return LossError{"layer " + c.layer.name + ": " + e->message};
     p.straggling_sigma_mev = std::get<double>(sigma);

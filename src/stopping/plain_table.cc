@@ -55,13 +55,7 @@ TableResult parse_plain_table(std::string_view bytes, const std::string& path,
     if (fields.size() != 2)
       return table_error(path, n, "not a line of two numbers (energy, stopping): " +
                                       quoted(trimmed(lines[i])));
-    double values[2];
-    if (auto bad = read_cells(marks, fields, path, n, values)) return *bad;
-    StoppingRow row;
-    row.energy_mev = values[0] * mev_per_unit;
-    row.electronic = values[1] * to_mg;
-    table.rows.push_back(row);
-    row_lines.push_back(n);
+    if (auto bad = add_two_column_row(marks, fields, path, n, mev_per_unit, to_mg, table, row_lines)) return *bad;
   }
   if (auto bad = check_rows(path, table.rows, row_lines)) return *bad;
   return table;

@@ -50,4 +50,21 @@ LossResult<double> srim_sigma_mev(const StoppingFor& s, const Passage& passage) 
   return stopping_unchecked(s, passage.energy_out_mev) * std::sqrt(depth_variance);
 }
 
+LossResult<double> passage_sigma_mev(const StoppingFor& s, StragglingModel model, double electrons_per_mg,
+                                     const Passage& passage) {
+  switch (model) {
+    case StragglingModel::none:
+      return 0.0;
+    case StragglingModel::bohr:
+      if (!(electrons_per_mg > 0)) return LossError{"Bohr's straggling needs the layer's electrons per mg"};
+      // The electrons met up to where it stopped, or along the whole path.
+      return bohr_sigma_mev(s.ion.z, electrons_per_mg,
+                            passage.stopped ? passage.stop_depth_mg_cm2 : passage.path_mg_cm2);
+    case StragglingModel::srim_table:
+      if (passage.stopped) return 0.0;
+      return srim_sigma_mev(s, passage);
+  }
+  return 0.0;
+}
+
 }  // namespace tamsor::stopping

@@ -37,4 +37,11 @@ LossResult<double> range_straggling_mg_cm2(const StoppingFor& s, double energy_m
 /// stop: S(E_out) sqrt(sigma_R(E_in)^2 - sigma_R(E_out)^2).
 LossResult<double> srim_sigma_mev(const StoppingFor& s, const Passage& passage);
 
+/// The energy straggling (MeV, one sigma) of one passage by `model`: none, 0;
+/// Bohr's over the path, or up to where the particle stopped, from
+/// `electrons_per_mg` (refused when that is not known); SRIM's, 0 for a
+/// particle that stopped.
+LossResult<double> passage_sigma_mev(const StoppingFor& s, StragglingModel model, double electrons_per_mg,
+                                     const Passage& passage);
+
 }  // namespace tamsor::stopping

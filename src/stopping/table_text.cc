@@ -93,6 +93,20 @@ std::optional<TableError> read_cells(DecimalMarks& marks, const std::vector<std:
   return std::nullopt;
 }
 
+std::optional<TableError> add_two_column_row(DecimalMarks& marks, const std::vector<std::string_view>& cells,
+                                             const std::string& path, int line, double mev_per_unit,
+                                             double to_mev_per_mg_cm2, StoppingTable& table,
+                                             std::vector<int>& row_lines) {
+  double values[2];
+  if (auto bad = read_cells(marks, cells, path, line, values)) return bad;
+  StoppingRow row;
+  row.energy_mev = values[0] * mev_per_unit;
+  row.electronic = values[1] * to_mev_per_mg_cm2;
+  table.rows.push_back(row);
+  row_lines.push_back(line);
+  return std::nullopt;
+}
+
 std::string quoted(std::string_view text) {
   std::string out = "\"";
   std::size_t n = 0;

@@ -51,6 +51,15 @@ class DecimalMarks {
 std::optional<TableError> read_cells(DecimalMarks& marks, const std::vector<std::string_view>& cells,
                                      const std::string& path, int line, double* values);
 
+/// The row of a two-column table on line `line`: its energy and stopping
+/// (`cells`, in the file's units, turned into MeV and MeV/(mg/cm2) by the two
+/// factors) appended to `table` and its line to `row_lines`; an error naming
+/// the cell that is not a number.
+std::optional<TableError> add_two_column_row(DecimalMarks& marks, const std::vector<std::string_view>& cells,
+                                             const std::string& path, int line, double mev_per_unit,
+                                             double to_mev_per_mg_cm2, StoppingTable& table,
+                                             std::vector<int>& row_lines);
+
 /// "FILE:LINE: REASON" as a value.
 TableError table_error(const std::string& path, int line, std::string reason);
 

@@ -126,22 +126,10 @@ LossResult<Travel> travel(const std::vector<Leg>& legs, double energy_in_mev) {
       return out;
     }
     // The straggling of this leg by its model.
-    switch (leg.stopping->straggling) {
-      case StragglingModel::bohr:
-        if (!(leg.electrons_per_mg > 0))
-          return error_of(leg, "", LossError{"Bohr's straggling needs its electrons per mg"});
-        pass.straggling_sigma_mev =
-            stopping::bohr_sigma_mev(s.ion.z, leg.electrons_per_mg, pass.path_mg_cm2);
-        break;
-      case StragglingModel::srim_table: {
-        const LossResult<double> sigma = stopping::srim_sigma_mev(s, pass);
-        if (const auto* e = std::get_if<LossError>(&sigma)) return error_of(leg, "straggling: ", *e);
-        pass.straggling_sigma_mev = std::get<double>(sigma);
-        break;
-      }
-      case StragglingModel::none:
-        break;
-    }
+    const LossResult<double> sigma =
+        stopping::passage_sigma_mev(s, leg.stopping->straggling, leg.electrons_per_mg, pass);
+    if (const auto* e = std::get_if<LossError>(&sigma)) return error_of(leg, "straggling: ", *e);
+    pass.straggling_sigma_mev = std::get<double>(sigma);
     variance += pass.straggling_sigma_mev * pass.straggling_sigma_mev;
     energy = pass.energy_out_mev;
     out.legs.push_back(pass);
